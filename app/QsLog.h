@@ -1,0 +1,104 @@
+// Process-wide logger: a record per message, one dispatcher, ordered destinations.
+//
+// Call sites test the level before building anything:
+//     QLOG_DEBUG() << "ConnectServerHelper::connect" << ip;
+// Any thread may log; lines are serialised by the dispatcher's mutex.
+#pragma once
+
+#include <QAtomicInt>
+#include <QDebug>
+#include <QMutex>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+
+namespace QsLogging {
+
+enum LogLevel {
+    TraceLevel = 0,
+    DebugLevel = 1,
+    InfoLevel = 2,
+    WarnLevel = 3,
+    ErrorLevel = 4,
+    FatalLevel = 5,
+    OffLevel = 6
+};
+
+// The time pattern of every log line.
+extern const char *const kTimeFormat;
+
+// The five-character name written for a level ("INFO " and "WARN " carry a
+// trailing blank); OFF gives an empty text, unknown values "INFO ".
+QString levelName(int level);
+
+class Destination;
+using DestinationPtr = QSharedPointer<Destination>;
+
+class LogDispatcher
+{
+public:
+    static LogDispatcher *instance();
+
+    int level() const { return m_level.loadRelaxed(); }
+    void setLevel(int level) { m_level.storeRelaxed(level); }
+
+    void addDestination(const DestinationPtr &destination);
+    void removeDestination(const DestinationPtr &destination);
+
+    // Hands one composed line to every destination, in the order they were added.
+    void dispatch(const QString &line, int level);
+
+    // The level whose name begins the line; OffLevel and *ok = false when none does.
+    static int levelFromLine(const QString &line, bool *ok = nullptr);
+
+private:
+    LogDispatcher();
+
+    QMutex m_mutex;
+    QAtomicInt m_level;
+    QVector<DestinationPtr> m_destinations;
+};
+
+// One message under construction; its destructor writes the line.
+class LogRecord
+{
+public:
+    explicit LogRecord(int level);
+    ~LogRecord();
+    QDebug &stream() { return m_stream; }
+
+    LogRecord(const LogRecord &) = delete;
+    LogRecord &operator=(const LogRecord &) = delete;
+
+private:
+    int m_level;
+    QString m_buffer;
+    QDebug m_stream;
+};
+
+inline bool enabled(int level)
+{
+    return LogDispatcher::instance()->level() <= level;
+}
+
+} // namespace QsLogging
+
+// printf-style helper: formats into a 4096-byte buffer and logs "debug:" and
+// the text at DEBUG.
+void debugLog(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+#define QLOG_AT(lvl)                                                                  \
+    if (!QsLogging::enabled(lvl)) {                                                   \
+    } else                                                                            \
+        QsLogging::LogRecord(lvl).stream()
+
+#define QLOG_TRACE() QLOG_AT(QsLogging::TraceLevel)
+#define QLOG_DEBUG() QLOG_AT(QsLogging::DebugLevel)
+#define QLOG_INFO() QLOG_AT(QsLogging::InfoLevel)
+#define QLOG_WARN() QLOG_AT(QsLogging::WarnLevel)
+#define QLOG_ERROR() QLOG_AT(QsLogging::ErrorLevel)
+#define QLOG_FATAL() QLOG_AT(QsLogging::FatalLevel)

@@ -1,0 +1,15 @@
+#include "app/QsLogDestConsole.h"
+
+#include <cstdio>
+
+namespace QsLogging {
+
+void DebugOutputDestination::write(const QString &message, LogLevel)
+{
+    const QByteArray bytes = message.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+} // namespace QsLogging

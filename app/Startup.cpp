@@ -1,0 +1,151 @@
+#include "app/Startup.h"
+
+#include "app/QsLog.h"
+#include "platform/InstanceLock.h"
+#include "platform/UiLanguage.h"
+#include "platform/WindowFront.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDebug>
+#include <QFile>
+#include <QPalette>
+#include <QRegExp>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTranslator>
+#include <QWidget>
+
+void loadStyleSheet(const QString &theme)
+{
+    QFile file(QStringLiteral(":/res/%1.css").arg(theme));
+    QString sheet;
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.readAll();
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+        sheet = QString::fromLatin1(bytes);
+    }
+    qApp->setStyleSheet(sheet);
+    qApp->setPalette(QPalette(QColor(QStringLiteral("#F0F0F0"))));
+}
+
+QString catalogueForLanguage(quint16 languageId)
+{
+    switch (languageId) {
+    case 0x0404:
+    case 0x0C04:
+        return QStringLiteral(":/lang/tw.qm");
+    case 0x0804:
+        qDebug() << "load zh.qm";
+        return QStringLiteral(":/lang/zh.qm");
+    case 0x0411:
+        return QStringLiteral(":/lang/ja.qm");
+    case 0x0415:
+        return QStringLiteral(":/lang/pl.qm");
+    case 0x0416:
+        return QStringLiteral(":/lang/pt.qm");
+    case 0x0419:
+        return QStringLiteral(":/lang/ru.qm");
+    case 0x0421:
+        return QStringLiteral(":/lang/id.qm");
+    case 0x042A:
+        return QStringLiteral(":/lang/vi.qm");
+    default:
+        break;
+    }
+    // Spanish, sub-languages 1 to 20 (0x040A .. 0x500A).
+    const int primary = languageId & 0x3FF;
+    const int sub = languageId >> 10;
+    if (primary == 0x0A && sub >= 1 && sub <= 20)
+        return QStringLiteral(":/lang/es.qm");
+    qDebug() << "load en.qm";
+    return QStringLiteral(":/lang/en.qm");
+}
+
+bool installTranslator()
+{
+    // Lives until the process ends.
+    auto *translator = new QTranslator();
+    translator->load(catalogueForLanguage(platform::userDefaultUiLanguage()));
+    return QCoreApplication::installTranslator(translator);
+}
+
+bool isIpAddress(const QString &text)
+{
+    static const QRegExp pattern(QStringLiteral(
+        "((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)"));
+    return pattern.indexIn(text) >= 0;
+}
+
+int checkAlreadyRunning(const char *key)
+{
+    static std::unique_ptr<platform::InstanceLock> marker =
+        platform::createInstanceLock(QString::fromUtf8(key));
+    return marker->tryAcquire() ? 0 : -1;
+}
+
+int checkAlreadyRunning()
+{
+    return checkAlreadyRunning("com.zelmor.pc");
+}
+
+QString buildCommandString(const QStringList &arguments)
+{
+    QString command = QStringLiteral("startArg");
+    for (const QString &argument : arguments)
+        command += QStringLiteral("&&") + argument;
+    return command;
+}
+
+QString redactCommandText(const QString &text)
+{
+    static const QRegularExpression pin(QStringLiteral("(pin:)((?:(?!&&)[^\\s])*)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.replace(pin, QStringLiteral("\\1***"));
+    return out;
+}
+
+void onSecondInstanceMessage(QWidget *window,
+                             const std::function<void(const QString &)> &dealCommandMessage,
+                             quint32 instanceId, const QByteArray &message)
+{
+    QLOG_DEBUG() << "the id is::" << instanceId << " the message:"
+                 << redactCommandText(QString::fromUtf8(message));
+    auto bringForward = [window] {
+        if (!window)
+            return;
+        window->raise();
+        window->activateWindow();
+        window->showNormal();
+    };
+    if (message.startsWith("startArg")) {
+        bringForward();
+        QByteArray text = message;
+        const int zero = text.indexOf('\0');
+        if (zero >= 0)
+            text.truncate(zero);
+        if (dealCommandMessage)
+            dealCommandMessage(QString::fromUtf8(text));
+    } else if (message == "restore") {
+        bringForward();
+        QLOG_DEBUG() << "restore window, thread" << QThread::currentThreadId();
+    }
+}
+
+void bringWindowToFront(QWidget *window, bool stayOnTop)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    platform::bringWindowToFront(window->winId(), stayOnTop);
+}
+
+QPoint mainWindowPosition(const QRect &availableArea, const QSize &windowSize)
+{
+    return QPoint((availableArea.right() - windowSize.width()) / 2,
+                  (availableArea.bottom() - windowSize.height() + 150) / 2);
+}

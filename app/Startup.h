@@ -1,0 +1,58 @@
+// Helpers of the program's start-up: theme, catalogue, command-line address
+// test, the already-running marker, and the running copy's handling of a
+// later copy's message.
+#pragma once
+
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+
+class QWidget;
+
+// Sets the application style sheet from ":/res/<theme>.css" and the palette
+// from the colour "#F0F0F0".
+void loadStyleSheet(const QString &theme);
+
+// The embedded catalogue for a 16-bit language identifier (":/lang/xx.qm").
+QString catalogueForLanguage(quint16 languageId);
+
+// Chooses, loads and installs the catalogue of the user's interface
+// language; returns whether the translator was installed.
+bool installTranslator();
+
+// True when the text contains an IPv4 dotted quad anywhere.
+bool isIpAddress(const QString &text);
+
+// 0 when this call took the per-user already-running marker of that key,
+// -1 while another live copy holds it. The marker is held until the process
+// ends, and a copy that died does not hold it any more.
+int checkAlreadyRunning(const char *key);
+int checkAlreadyRunning();
+
+// "startArg" followed by "&&" and each argument.
+QString buildCommandString(const QStringList &arguments);
+
+// The text with the password of every "pin:" token replaced by "***", for
+// log lines.
+QString redactCommandText(const QString &text);
+
+// The running copy's handler of a later copy's message: "startArg..." brings
+// the window forward and hands the text to dealCommandMessage; exactly
+// "restore" only brings it forward; anything else is only logged.
+void onSecondInstanceMessage(QWidget *window,
+                             const std::function<void(const QString &)> &dealCommandMessage,
+                             quint32 instanceId, const QByteArray &message);
+
+// Top-left corner of the main window on the primary screen's available
+// area: centred across, 75 pixels below the centre, from the area's inclusive
+// right and bottom edges.
+QPoint mainWindowPosition(const QRect &availableArea, const QSize &windowSize);
+
+// Brings a window in front of the others; null does nothing.
+void bringWindowToFront(QWidget *window, bool stayOnTop);

@@ -1,0 +1,99 @@
+// vexocastClient: the desktop client of the wireless presentation system.
+#include "app/QsLog.h"
+#include "app/QsLogDest.h"
+#include "app/SingleApplication.h"
+#include "app/Startup.h"
+#include "mainwindow/ZelmorClientMain.h"
+#include "platform/ProcessPriority.h"
+
+#include <QScreen>
+#include <QDir>
+#include <QStandardPaths>
+#include <QThread>
+
+// Resource trees of static libraries are registered by hand.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(res);
+    Q_INIT_RESOURCE(lang);
+}
+
+namespace {
+
+const char *const kAppVersion = "7.5.228";
+const char *const kRunningMarkerKey = "com.zelmor.pc";
+constexpr int kSingleInstanceTimeoutMs = 100;
+constexpr qint64 kLogMaxBytes = 10485760;
+constexpr int kLogOldFiles = 2;
+
+void setUpLogging()
+{
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+    QDir().mkpath(dataDir);
+    QsLogging::LogDispatcher *logger = QsLogging::LogDispatcher::instance();
+    logger->setLevel(QsLogging::TraceLevel);
+    const qint64 maxBytes = kLogMaxBytes;
+    const int oldFiles = kLogOldFiles;
+    QsLogging::DestinationPtr file = QsLogging::makeFileDestination(
+        dataDir + QStringLiteral("/vexocast.txt"), QsLogging::EnableLogRotation, maxBytes, oldFiles);
+    QsLogging::DestinationPtr console = QsLogging::makeDebugOutputDestination();
+    logger->addDestination(console);
+    logger->addDestination(file);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    registerResources();
+    qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(-1));
+
+    SingleApplication app(argc, argv, true, SingleApplication::User, kSingleInstanceTimeoutMs);
+    QCoreApplication::setApplicationName(QStringLiteral("vexocastClient"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    loadStyleSheet(QStringLiteral("blue"));
+    installTranslator();
+    setUpLogging();
+
+    QLOG_INFO() << "************************************************************************";
+    QLOG_INFO() << "Zelmor Client Start" << "ver::" << kAppVersion;
+    QLOG_DEBUG() << "a.isPrimary " << app.isPrimary();
+    QLOG_DEBUG() << "a.isSecondary " << app.isSecondary();
+
+    QStringList arguments;
+    bool hasAddress = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromUtf8(argv[i]);
+        arguments << argument;
+        if (isIpAddress(argument))
+            hasAddress = true;
+        QLOG_INFO() << " i::" << i << " arg::" << redactCommandText(argument);
+    }
+    const QString command = buildCommandString(arguments);
+
+    if (checkAlreadyRunning(kRunningMarkerKey) < 0) {
+        QLOG_DEBUG() << "ScreenMain already start..." << QThread::currentThreadId();
+        app.sendMessage(hasAddress ? command.toUtf8() : QByteArray("restore"), kSingleInstanceTimeoutMs);
+        return -1;
+    }
+
+    QLOG_INFO() << "Zelmor Client Start by EXE";
+    ZelmorClientMain window;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint position = mainWindowPosition(area, window.size());
+    window.dealCommandLine(argc, argv);
+    window.move(position);
+    window.show();
+    bringWindowToFront(&window, false);
+    QObject::connect(&app, &SingleApplication::receivedMessage, &window,
+                     [&window](quint32 id, const QByteArray &message) {
+                         onSecondInstanceMessage(
+                             &window, [&window](const QString &m) { window.dealCommandMessage(m); },
+                             id, message);
+                     });
+    if (!platform::raiseProcessPriority()) {
+        QLOG_DEBUG() << "main: process priority stays normal";
+    }
+    const int result = app.exec();
+    return result;
+}

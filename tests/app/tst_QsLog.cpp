@@ -1,0 +1,213 @@
+#include "app/QsLog.h"
+#include "app/QsLogDest.h"
+#include "app/QsLogDestFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace QsLogging;
+
+namespace {
+QStringList g_lines;
+void collect(const QString &line, LogLevel) { g_lines << line; }
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A strategy whose renames fail, as on a file another program holds open.
+class StuckRotation : public SizeRotationStrategy
+{
+public:
+    int renames = 0;
+protected:
+    bool renameFile(const QString &, const QString &) override { ++renames; return false; }
+};
+} // namespace
+
+class tst_QsLog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        g_lines.clear();
+        LogDispatcher::instance()->addDestination(m_collector);
+        LogDispatcher::instance()->setLevel(TraceLevel);
+    }
+    void cleanup() { LogDispatcher::instance()->removeDestination(m_collector); }
+
+    void lineFormat_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("trace") << 0 << "TRACE";
+        QTest::newRow("debug") << 1 << "DEBUG";
+        QTest::newRow("info") << 2 << "INFO ";
+        QTest::newRow("warn") << 3 << "WARN ";
+        QTest::newRow("error") << 4 << "ERROR";
+        QTest::newRow("fatal") << 5 << "FATAL";
+        QTest::newRow("unknown") << 9 << "INFO ";
+    }
+    void lineFormat()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, name);
+        { LogRecord(level).stream() << "ip::" << QStringLiteral("192.168.1.20") << 7; }
+        QCOMPARE(g_lines.size(), 1);
+        const QRegularExpression re(QStringLiteral(
+            "^(.{5}) (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (.*)$"));
+        const auto m = re.match(g_lines.first());
+        QVERIFY2(m.hasMatch(), qPrintable(g_lines.first()));
+        QCOMPARE(m.captured(1), name);
+        QVERIFY(qAbs(QDateTime::fromString(m.captured(2), "yyyy-MM-dd hh:mm:ss.zzz")
+                         .msecsTo(QDateTime::currentDateTime())) < 5000);
+        QCOMPARE(m.captured(3), QStringLiteral("ip:: \"192.168.1.20\" 7 "));
+    }
+
+    void emptyRecordAndQuoting()
+    {
+        { LogRecord(DebugLevel).stream(); }
+        { LogRecord(DebugLevel).stream() << QStringLiteral("say \"hi\""); }
+        QCOMPARE(g_lines.size(), 2);
+        QVERIFY(g_lines[0].endsWith(QLatin1Char(' ')));
+        QCOMPARE(g_lines[0].size(), 5 + 1 + 23 + 1);
+        QVERIFY(g_lines[1].endsWith(QStringLiteral("\"say \\\"hi\\\"\" ")));
+    }
+
+    void levelFilter()
+    {
+        LogDispatcher::instance()->setLevel(OffLevel);
+        QLOG_FATAL() << "never";
+        LogDispatcher::instance()->setLevel(WarnLevel);
+        QLOG_INFO() << "no";
+        QLOG_WARN() << "yes";
+        QLOG_ERROR() << "yes";
+        QCOMPARE(g_lines.size(), 2);
+    }
+
+    void debugLogFormatsAndCuts()
+    {
+        debugLog("a=%d b=%s", 5, "x");
+        QVERIFY(g_lines.last().endsWith(QStringLiteral("debug: a=5 b=x ")));
+        const QByteArray longText(5000, 'z');
+        debugLog("%s", longText.constData());
+        const QString line = g_lines.last();
+        const int start = line.indexOf(QStringLiteral("debug: ")) + 7;
+        QCOMPARE(line.size() - start - 1, 4094);
+    }
+
+    void levelFromLine()
+    {
+        bool ok = false;
+        QCOMPARE(LogDispatcher::levelFromLine(QStringLiteral("WARN  x"), &ok), int(WarnLevel));
+        QVERIFY(ok);
+        QCOMPARE(LogDispatcher::levelFromLine(QStringLiteral("info x"), &ok), int(OffLevel));
+        QVERIFY(!ok);
+    }
+
+    // The file gets CR LF line ends, continues an existing file, and rotates
+    // when the counted UTF-8 bytes pass the maximum, before writing that line.
+    void fileRotation()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("vexocast.txt");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("0123456789"); // 10 bytes of earlier content count from the start
+        }
+        const qint64 max = 30;
+        const int old = 2;
+        DestinationPtr d = makeFileDestination(path, EnableLogRotation, max, old);
+        d->write(QStringLiteral("aaaaaaaaaa"), InfoLevel);   // 20: no rotation
+        d->write(QStringLiteral("bbbbbbbbbb"), InfoLevel);   // 30: exactly the maximum
+        QVERIFY(!QFile::exists(path + ".1"));
+        QCOMPARE(readAll(path), QByteArray("0123456789aaaaaaaaaa\r\nbbbbbbbbbb\r\n"));
+        d->write(QStringLiteral("c"), InfoLevel);            // 31: rotates first
+        QCOMPARE(readAll(path + ".1"), QByteArray("0123456789aaaaaaaaaa\r\nbbbbbbbbbb\r\n"));
+        QCOMPARE(readAll(path), QByteArray("c\r\n"));
+        // The fresh file counts from 0; 'c' is not counted.
+        d->write(QString(30, QLatin1Char('d')), InfoLevel);
+        QVERIFY(!QFile::exists(path + ".2"));
+        d->write(QStringLiteral("é"), InfoLevel);            // two UTF-8 bytes: 32
+        QCOMPARE(readAll(path + ".2"), QByteArray("0123456789aaaaaaaaaa\r\nbbbbbbbbbb\r\n"));
+        QCOMPARE(readAll(path + ".1"), QByteArray("c\r\n") + QByteArray(30, 'd') + "\r\n");
+        QCOMPARE(readAll(path), QByteArray("\xC3\xA9\r\n"));
+        // A third rotation drops the oldest file: at most two remain.
+        d->write(QString(31, QLatin1Char('e')), InfoLevel);
+        d->write(QStringLiteral("f"), InfoLevel);
+        QVERIFY(!QFile::exists(path + ".3"));
+        QCOMPARE(readAll(path + ".2"), QByteArray("c\r\n") + QByteArray(30, 'd') + "\r\n");
+        QCOMPARE(QFile(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+
+    void rotationEdgeCases()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("log.txt");
+        // A gap: file 1 missing, file 2 present; nothing shifts and file 2 stays.
+        QFile stale(path + ".2");
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("stale");
+        stale.close();
+        DestinationPtr d = makeFileDestination(path, EnableLogRotation, 5, 2);
+        d->write(QStringLiteral("123456"), InfoLevel);
+        QCOMPARE(readAll(path + ".1"), QByteArray());
+        QVERIFY(QFile::exists(path + ".1"));
+        QCOMPARE(readAll(path + ".2"), QByteArray("stale"));
+
+        // No old files: the log is deleted and started afresh.
+        const QString zeroPath = dir.filePath("zero.txt");
+        DestinationPtr z = makeFileDestination(zeroPath, EnableLogRotation, 5, 0);
+        z->write(QStringLiteral("12345"), InfoLevel);
+        z->write(QStringLiteral("6"), InfoLevel);
+        QCOMPARE(readAll(zeroPath), QByteArray("6\r\n"));
+        QVERIFY(!QFile::exists(zeroPath + ".1"));
+
+        SizeRotationStrategy many;
+        many.setOldFileCount(12);
+        // (a count of 12 keeps ten files; checked through rotation below)
+        const QString manyPath = dir.filePath("many.txt");
+        DestinationPtr m = makeFileDestination(manyPath, EnableLogRotation, 1, 12);
+        for (int i = 0; i < 14; ++i)
+            m->write(QStringLiteral("xx%1").arg(i), InfoLevel);
+        QVERIFY(QFile::exists(manyPath + ".10"));
+        QVERIFY(!QFile::exists(manyPath + ".11"));
+
+        // Without rotation the file is truncated at every opening.
+        const QString plain = dir.filePath("plain.txt");
+        { DestinationPtr p = makeFileDestination(plain, DisableLogRotation, 0, 0); p->write("one", InfoLevel); }
+        { DestinationPtr p = makeFileDestination(plain, DisableLogRotation, 0, 0); p->write("two", InfoLevel); }
+        QCOMPARE(readAll(plain), QByteArray("two\r\n"));
+    }
+
+    // A rotation whose rename fails is not retried on every following line.
+    void failedRotationDoesNotRetryEveryLine()
+    {
+        QTemporaryDir dir;
+        auto stuck = QSharedPointer<StuckRotation>::create();
+        stuck->setMaxSize(10);
+        stuck->setOldFileCount(2);
+        FileDestination d(dir.filePath("stuck.txt"), stuck);
+        d.write(QString(11, QLatin1Char('a')), InfoLevel);
+        const int afterFirst = stuck->renames;
+        QVERIFY(afterFirst > 0);
+        for (int i = 0; i < 5; ++i)
+            d.write(QStringLiteral("b"), InfoLevel);
+        QCOMPARE(stuck->renames, afterFirst);
+        QCOMPARE(readAll(dir.filePath("stuck.txt")), QByteArray(11, 'a') + "\r\nb\r\nb\r\nb\r\nb\r\nb\r\n");
+    }
+
+private:
+    DestinationPtr m_collector = makeFunctorDestination(&collect);
+};
+
+QTEST_GUILESS_MAIN(tst_QsLog)
+#include "tst_QsLog.moc"

@@ -1,0 +1,126 @@
+#include "app/SingleApplication.h"
+#include "app/SingleApplication_p.h"
+#include "platform/InstanceLock.h"
+
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QtTest>
+
+// This process is the primary: the suite runs it with a private runtime folder.
+class tst_SingleApplication : public QObject
+{
+    Q_OBJECT
+private:
+    SingleApplication *app() { return static_cast<SingleApplication *>(qApp); }
+
+    QString serverPath() const
+    {
+        return platform::userRuntimeDir() + QLatin1Char('/') + SingleApplication::blockName();
+    }
+
+private slots:
+    void blockName()
+    {
+        const QString name = SingleApplication::blockName();
+        QCOMPARE(name.size(), 44);
+        QVERIFY(!name.contains(QLatin1Char('/')));
+        QCOMPARE(SingleApplicationPrivate::makeBlockName(), name);
+    }
+
+    void checksumText_data()
+    {
+        QTest::addColumn<int>("checksum");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("0") << 0 << QByteArray("0");
+        QTest::newRow("9") << 9 << QByteArray("9");
+        QTest::newRow("10") << 10 << QByteArray("a");
+        QTest::newRow("35") << 35 << QByteArray("z");
+        QTest::newRow("255") << 255 << QByteArray("V");
+        QTest::newRow("256") << 256 << QByteArray("10");
+        QTest::newRow("0xFFFF") << 0xFFFF << QByteArray("VV");
+    }
+    void checksumText()
+    {
+        QFETCH(int, checksum);
+        QFETCH(QByteArray, text);
+        QCOMPARE(SingleApplicationPrivate::checksumText(quint16(checksum)), text);
+    }
+
+    void primaryRefusesToSend()
+    {
+        QVERIFY(app()->isPrimary());
+        QCOMPARE(app()->instanceId(), 0u);
+        QVERIFY(!app()->sendMessage("hello"));
+    }
+
+    // A message that arrives in several pieces is delivered once, whole.
+    void messageInPiecesDeliveredWhole()
+    {
+        QSignalSpy spy(app(), &SingleApplication::receivedMessage);
+        QLocalSocket socket;
+        socket.connectToServer(serverPath());
+        QVERIFY(socket.waitForConnected(1000));
+        socket.write(SingleApplicationPrivate::handshake(SingleApplication::blockName(), 'R', 3));
+        socket.flush();
+        QTest::qWait(30);
+        for (const char *piece : {"startArg&&10.0", ".0.5&&tv", "mirror"}) {
+            socket.write(piece);
+            socket.flush();
+            QTest::qWait(30);
+        }
+        socket.disconnectFromServer();
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toUInt(), 3u);
+        QCOMPARE(spy.at(0).at(1).toByteArray(), QByteArray("startArg&&10.0.0.5&&tvmirror"));
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    // A sender that stays connected still has its message delivered.
+    void messageFromSilentSender()
+    {
+        QSignalSpy spy(app(), &SingleApplication::receivedMessage);
+        QLocalSocket socket;
+        socket.connectToServer(serverPath());
+        QVERIFY(socket.waitForConnected(1000));
+        socket.write(SingleApplicationPrivate::handshake(SingleApplication::blockName(), 'R', 1) + "restore");
+        socket.flush();
+        QVERIFY(spy.wait(3000));
+        QCOMPARE(spy.at(0).at(1).toByteArray(), QByteArray("restore"));
+    }
+
+    void badHandshakeDropped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = SingleApplicationPrivate::handshake(SingleApplication::blockName(), 'R', 1);
+        QByteArray badSum = good;
+        badSum[badSum.size() - 1] = char(badSum.at(badSum.size() - 1) ^ 1);
+        QByteArray badType = good;
+        badType[44] = 'X';
+        QTest::newRow("wrong checksum") << badSum + "restore";
+        QTest::newRow("unknown type") << badType + "restore";
+        QTest::newRow("wrong name") << QByteArray(44, 'a') + "R\x01\0\0\0" + "restore";
+        QTest::newRow("nothing") << QByteArray();
+    }
+    void badHandshakeDropped()
+    {
+        QFETCH(QByteArray, bytes);
+        QSignalSpy spy(app(), &SingleApplication::receivedMessage);
+        QLocalSocket socket;
+        socket.connectToServer(serverPath());
+        QVERIFY(socket.waitForConnected(1000));
+        socket.write(bytes);
+        socket.flush();
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 3000);
+        QCOMPARE(spy.count(), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    SingleApplication app(argc, argv, true, SingleApplication::User, 100);
+    tst_SingleApplication test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_SingleApplication.moc"

@@ -1,0 +1,157 @@
+#include "app/GlobalConstants.h"
+#include "app/Startup.h"
+#include "platform/UiLanguage.h"
+
+#include <QFile>
+#include <QtTest>
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(res);
+        Q_INIT_RESOURCE(lang);
+    }
+
+    void isIpAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("address");
+        QTest::newRow("plain") << "192.168.1.20" << true;
+        QTest::newRow("embedded") << "host10.0.0.5x" << true;
+        QTest::newRow("inside a longer number") << "999.1.1.1" << true;
+        QTest::newRow("three parts") << "10.0.5" << false;
+        QTest::newRow("mode word") << "sharescreen" << false;
+        QTest::newRow("pin") << "pin:1234" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void isIpAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, address);
+        QCOMPARE(::isIpAddress(text), address);
+    }
+
+    void catalogue_data()
+    {
+        QTest::addColumn<int>("languageId");
+        QTest::addColumn<QString>("catalogue");
+        QTest::newRow("zh-TW") << 0x0404 << ":/lang/tw.qm";
+        QTest::newRow("zh-HK") << 0x0C04 << ":/lang/tw.qm";
+        QTest::newRow("zh-CN") << 0x0804 << ":/lang/zh.qm";
+        QTest::newRow("en-US") << 0x0409 << ":/lang/en.qm";
+        QTest::newRow("ja") << 0x0411 << ":/lang/ja.qm";
+        QTest::newRow("pl") << 0x0415 << ":/lang/pl.qm";
+        QTest::newRow("pt-BR") << 0x0416 << ":/lang/pt.qm";
+        QTest::newRow("pt-PT") << 0x0816 << ":/lang/en.qm";
+        QTest::newRow("ru") << 0x0419 << ":/lang/ru.qm";
+        QTest::newRow("id") << 0x0421 << ":/lang/id.qm";
+        QTest::newRow("vi") << 0x042A << ":/lang/vi.qm";
+        QTest::newRow("es traditional") << 0x040A << ":/lang/es.qm";
+        QTest::newRow("es-MX") << 0x080A << ":/lang/es.qm";
+        QTest::newRow("es-PR") << 0x500A << ":/lang/es.qm";
+        QTest::newRow("es-US") << 0x540A << ":/lang/en.qm";
+        QTest::newRow("de") << 0x0407 << ":/lang/en.qm";
+    }
+    void catalogue()
+    {
+        QFETCH(int, languageId);
+        QFETCH(QString, catalogue);
+        QCOMPARE(catalogueForLanguage(quint16(languageId)), catalogue);
+    }
+
+    // The user's locale reaches the catalogue table through its language id.
+    void localeToCatalogue_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("catalogue");
+        QTest::newRow("zh_TW.UTF-8") << "zh_TW.UTF-8" << ":/lang/tw.qm";
+        QTest::newRow("zh-Hant-HK") << "zh-Hant-HK" << ":/lang/tw.qm";
+        QTest::newRow("zh_CN") << "zh_CN" << ":/lang/zh.qm";
+        QTest::newRow("pt_PT") << "pt_PT" << ":/lang/en.qm";
+        QTest::newRow("pt_BR") << "pt_BR" << ":/lang/pt.qm";
+        QTest::newRow("es_US") << "es_US" << ":/lang/en.qm";
+        QTest::newRow("es_AR") << "es_AR" << ":/lang/es.qm";
+        QTest::newRow("es") << "es" << ":/lang/es.qm";
+        QTest::newRow("ja_JP") << "ja_JP" << ":/lang/ja.qm";
+        QTest::newRow("vi") << "vi" << ":/lang/vi.qm";
+        QTest::newRow("fr_FR") << "fr_FR" << ":/lang/en.qm";
+        QTest::newRow("C") << "C" << ":/lang/en.qm";
+    }
+    void localeToCatalogue()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, catalogue);
+        QCOMPARE(catalogueForLanguage(platform::languageIdForLocaleName(locale)), catalogue);
+    }
+
+    void commandString()
+    {
+        QCOMPARE(buildCommandString({}), QStringLiteral("startArg"));
+        QCOMPARE(buildCommandString({"192.168.1.20", "sharescreen"}),
+                 QStringLiteral("startArg&&192.168.1.20&&sharescreen"));
+    }
+
+    void redaction_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("token") << "pin:4711" << "pin:***";
+        QTest::newRow("upper") << "PIN:ab&c" << "PIN:***";
+        QTest::newRow("in command") << "startArg&&1.2.3.4&&Pin:9876&&shortcut"
+                                    << "startArg&&1.2.3.4&&Pin:***&&shortcut";
+        QTest::newRow("none") << "startArg&&tvmirror" << "startArg&&tvmirror";
+    }
+    void redaction()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(redactCommandText(text), logged);
+    }
+
+    void windowPosition()
+    {
+        QCOMPARE(mainWindowPosition(QRect(0, 0, 1920, 1040), QSize(800, 600)), QPoint(559, 294));
+        QCOMPARE(mainWindowPosition(QRect(0, 0, 1920, 1080), QSize(400, 600)), QPoint(759, 314));
+    }
+
+    void resourcesOpen_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *theme : {"blue", "black", "gray", "navy"})
+            QTest::newRow(theme) << QStringLiteral(":/res/%1.css").arg(theme);
+        QTest::newRow("icon font") << ":/res/fontawesome-webfont.ttf";
+        for (const char *l : {"en", "es", "id", "ja", "pl", "pt", "ru", "tw", "vi", "zh"})
+            QTest::newRow(l) << QStringLiteral(":/lang/%1.qm").arg(l);
+        for (const char *l : {"ar", "en", "es", "ja", "pl", "pt", "ru", "tw", "vi", "zh"})
+            QTest::newRow(qPrintable(QStringLiteral("res/%1").arg(l)))
+                << QStringLiteral(":/res/res/%1.qm").arg(l);
+    }
+    void resourcesOpen()
+    {
+        QFETCH(QString, path);
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+        QVERIFY(f.size() > 0);
+    }
+
+    void translationsLoad()
+    {
+        QTranslator t;
+        QVERIFY(t.load(":/lang/zh.qm"));
+        QCOMPARE(t.translate("ZelmorClientMain", "Connecting to %1"), QStringLiteral("正在连接到 %1"));
+    }
+
+    void commandLists()
+    {
+        QCOMPARE(gApiCommandList.size(), 23);
+        QVERIFY(gApiCommandList.indexOf("startShareScreen") < gApiCommandList.indexOf("stopRunning"));
+        QCOMPARE(gLocalCommandList, QStringList{"stopRunning"});
+        QVERIFY(gTvMirrorTitle.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Startup)
+#include "tst_Startup.moc"

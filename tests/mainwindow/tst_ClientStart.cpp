@@ -1,0 +1,133 @@
+#include "tests/support/TestHelpers.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <csignal>
+
+// Starts the real client under the private X server the test runner made.
+class tst_ClientStart : public QObject
+{
+    Q_OBJECT
+private:
+    QString logPath() const
+    {
+        return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vexocastClient/vexocast.txt");
+    }
+    QByteArray log() const { return testhelpers::readFile(logPath()); }
+
+    bool waitForLog(const QByteArray &needle, int timeoutMs = 10000) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            if (log().contains(needle))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    int runCopy(const QStringList &args)
+    {
+        QProcess copy;
+        copy.start(testhelpers::clientExecutable(), args);
+        if (!copy.waitForFinished(15000))
+            return -1000;
+        return copy.exitCode();
+    }
+
+    // The client's top-level window (the one with a WM_CLASS) in the tree.
+    QPoint windowPosition()
+    {
+        QProcess info;
+        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+        if (!info.waitForFinished(5000))
+            return QPoint(-1, -1);
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        const auto m = QRegularExpression(QStringLiteral(
+            "\\\"vexocastClient\\\": \\(\\\"vexocastClient\\\" \\\"vexocastClient\\\"\\)\\s+"
+            "\\d+x\\d+[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)")).match(out);
+        if (!m.hasMatch())
+            return QPoint(-1, -1);
+        return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+
+    QProcess m_first;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
+        m_first.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_first.start(testhelpers::clientExecutable(), QStringList());
+        QVERIFY(m_first.waitForStarted());
+        QVERIFY(waitForLog("Zelmor Client Start by EXE"));
+    }
+
+    void bannerAndWindow()
+    {
+        const QByteArray text = log();
+        QVERIFY(text.contains(QByteArray("INFO  ") ));
+        QVERIFY(text.contains(QByteArray(72, '*') + ' '));
+        QVERIFY(text.contains("\"Zelmor Client Start\" ") || text.contains("Zelmor Client Start ver:: 7.5.228 "));
+        QVERIFY(text.contains("ver:: 7.5.228 \r\n"));
+        QVERIFY(text.contains("a.isPrimary  true \r\n"));
+        // 400 x 600 window on the 1920 x 1080 screen: x = (1919 - 400) / 2,
+        // y = (1079 - 600 + 150) / 2.
+        QTRY_COMPARE_WITH_TIMEOUT(windowPosition(), QPoint(759, 314), 5000);
+    }
+
+    void secondCopyHandsOverCommand()
+    {
+        QCOMPARE(runCopy({"10.0.0.5", "tvmirror"}), 255);
+        QVERIFY(waitForLog("the message: \"startArg&&10.0.0.5&&tvmirror\""));
+        QVERIFY(log().contains("ScreenMain already start..."));
+    }
+
+    void copyWithoutAddressSendsRestore()
+    {
+        QCOMPARE(runCopy({"sharescreen"}), 255);
+        QVERIFY(waitForLog("the message: \"restore\""));
+    }
+
+    void pinNeverLogged()
+    {
+        QCOMPARE(runCopy({"10.0.0.6", "pin:4711"}), 255);
+        QVERIFY(waitForLog("pin:***"));
+        QVERIFY(!log().contains("4711"));
+    }
+
+    void killedCopyDoesNotBlockNextStart()
+    {
+        ::kill(pid_t(m_first.processId()), SIGKILL);
+        QVERIFY(m_first.waitForFinished(5000));
+        const int before = log().count("Zelmor Client Start by EXE");
+        QProcess next;
+        next.start(testhelpers::clientExecutable(), QStringList());
+        QVERIFY(next.waitForStarted());
+        QElapsedTimer t;
+        t.start();
+        while (log().count("Zelmor Client Start by EXE") == before && t.elapsed() < 10000)
+            QTest::qWait(50);
+        QCOMPARE(log().count("Zelmor Client Start by EXE"), before + 1);
+        QVERIFY(next.state() == QProcess::Running);
+        next.terminate();
+        if (!next.waitForFinished(3000))
+            next.kill();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_first.state() != QProcess::NotRunning) {
+            m_first.kill();
+            m_first.waitForFinished(3000);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ClientStart)
+#include "tst_ClientStart.moc"

@@ -1,0 +1,20 @@
+// Small helpers shared by the tests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace testhelpers {
+
+// The build's own executable of the client.
+QString clientExecutable();
+
+// Reads a whole file; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
+// Whether this process runs in a network namespace whose only link is
+// loopback (or one the test runner vouched for).
+bool inIsolatedNetwork();
+
+} // namespace testhelpers

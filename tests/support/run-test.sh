@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Runs one test with a private HOME and XDG folders, and on request:
+#   --x11      a private Xvfb server (DISPLAY is set), else QT_QPA_PLATFORM=offscreen
+#   --wm       an openbox window manager on that server
+#   --net      an isolated network namespace (exit 77 = skipped when none can be made)
+#   --pulse    a private PulseAudio server with a null sink
+# Usage: run-test.sh [options] -- command [args...]
+set -u
+orig_args=("$@")
+x11=0 wm=0 net=0 pulse=0 inner=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --x11) x11=1 ;;
+    --wm) wm=1; x11=1 ;;
+    --net) net=1 ;;
+    --pulse) pulse=1 ;;
+    --netns-inner) inner=1 ;;
+    --) shift; break ;;
+    *) echo "run-test.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+[ $# -gt 0 ] || { echo "run-test.sh: no command" >&2; exit 2; }
+
+# A namespace counts as isolated when loopback is its only interface, or when
+# the caller says so (the suite runner made it and added its own test links).
+isolated() {
+  [ -n "${VEXOCAST_TEST_NETNS:-}" ] && return 0
+  # Ask netlink, not /sys/class/net: sysfs shows the namespace it was mounted in.
+  local names
+  names=$(ip -o link show 2>/dev/null | awk -F': ' '{ sub(/@.*/, "", $2); print $2 }')
+  [ "$names" = lo ]
+}
+
+if [ "$net" = 1 ] && ! isolated; then
+  # Not isolated yet: make a namespace of our own, never fall back to the host network.
+  if unshare --net true 2>/dev/null; then
+    exec unshare --net "$0" --netns-inner "${orig_args[@]}"
+  elif unshare --net --map-root-user true 2>/dev/null; then
+    exec unshare --net --map-root-user "$0" --netns-inner "${orig_args[@]}"
+  fi
+  echo "SKIP: cannot create a network namespace; network tests never use the host network" >&2
+  exit 77
+fi
+if [ "$inner" = 1 ]; then
+  ip link set lo up
+  ip route add broadcast 255.255.255.255 dev lo table local 2>/dev/null || true
+  ip route add 255.255.255.255/32 dev lo src 127.0.0.1 2>/dev/null || true
+  export VEXOCAST_TEST_NETNS=1
+fi
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/vexocast-test.XXXXXX")
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+export HOME="$tmp/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" \
+       XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$tmp/run"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$HOME/Documents" "$HOME/Desktop"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS
+
+if [ "$x11" = 1 ]; then
+  command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb" >&2; exit 77; }
+  exec 3>"$tmp/displayfd"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension XFIXES \
+       +extension RANDR +extension Composite >"$tmp/xvfb.log" 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  for _ in $(seq 1 100); do
+    [ -s "$tmp/displayfd" ] && break
+    sleep 0.05
+  done
+  d=$(tr -dc 0-9 <"$tmp/displayfd")
+  [ -n "$d" ] || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$d"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+  export QT_QPA_PLATFORM=xcb
+  if [ "$wm" = 1 ]; then
+    command -v openbox >/dev/null || { echo "SKIP: no openbox" >&2; exit 77; }
+    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 1 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.05
+    done
+  fi
+else
+  export QT_QPA_PLATFORM=offscreen
+  unset DISPLAY
+fi
+
+if [ "$pulse" = 1 ]; then
+  command -v pulseaudio >/dev/null || { echo "SKIP: no pulseaudio" >&2; exit 77; }
+  export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse" PULSE_STATE_PATH="$tmp/pulse-state"
+  mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+  export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --system=false \
+    -L "module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native" \
+    -L "module-null-sink sink_name=speakers" -L "module-always-sink" \
+    >"$tmp/pulse.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 100); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start:" >&2; cat "$tmp/pulse.log" >&2; exit 1; }
+fi
+
+"$@"
+rc=$?
+exit $rc
