@@ -2,13 +2,12 @@
 #include "app/QsLog.h"
 #include "app/QsLogDest.h"
 #include "app/SingleApplication.h"
+#include "app/SettingsFiles.h"
 #include "app/Startup.h"
 #include "mainwindow/ZelmorClientMain.h"
 #include "platform/ProcessPriority.h"
 
 #include <QScreen>
-#include <QDir>
-#include <QStandardPaths>
 #include <QThread>
 
 // Resource trees of static libraries are registered by hand.
@@ -28,8 +27,8 @@ constexpr int kLogOldFiles = 2;
 
 void setUpLogging()
 {
-    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
-    QDir().mkpath(dataDir);
+    settingsfiles::ensureDataFolder();
+    const QString dataDir = settingsfiles::dataFolder();
     QsLogging::LogDispatcher *logger = QsLogging::LogDispatcher::instance();
     logger->setLevel(QsLogging::TraceLevel);
     const qint64 maxBytes = kLogMaxBytes;

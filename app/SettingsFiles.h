@@ -1,0 +1,37 @@
+// Where the per-user settings files lie, and the readers many parts share.
+// Every INI file is opened through QSettings in INI format, afresh for each
+// read or write, so a value written by one part is seen by the next read.
+#pragma once
+
+#include <QString>
+
+namespace settingsfiles {
+
+// The per-user data folder (~/.local/share/vexocastClient): settings.ini,
+// vexocast.ini, Zelmor.ini, the log and the driver folder.
+QString dataFolder();
+// The per-user folder that follows the user (~/.config/vexocastClient): the
+// update's skipped version in its Zelmor.ini.
+QString roamingFolder();
+
+QString settingsIniPath();        // data folder "settings.ini"
+QString vexocastIniPath();        // data folder "vexocast.ini"
+QString dataZelmorIniPath();      // data folder "Zelmor.ini" ("BYOMLogOut")
+QString roamingZelmorIniPath();   // roaming folder "Zelmor.ini" ("Update/SkipVersionNumber")
+// The file the cast capture set-up reads "/Video/fps" from. It is the data
+// folder's "vexocast.ini", so the frame rate does not depend on the folder
+// the program was started from.
+QString captureIniPath();
+QString driverFolder();           // data folder "driver"
+
+// Creates the data folder with its parents when missing.
+bool ensureDataFolder();
+
+} // namespace settingsfiles
+
+// The name this PC shows on receivers ("client_name"), empty when unset.
+QString getClientName();
+// The cast hot key text ("/other/CastShortcut"), "Ctrl+E" when empty or unset.
+QString getCastShortcut();
+// The pause hot key text ("/other/PauseCastShortcut"), "Ctrl+P" when empty or unset.
+QString getPauseCastShortcut();

@@ -1,0 +1,53 @@
+// Base of the long-running workers. A subclass supplies the loop body run();
+// startThread() runs it on a fresh thread and returns once it is running,
+// stopThread() asks it to end and returns once it has ended.
+//
+// The object is a QThread but is never started as one: it moves itself onto
+// a separate worker thread for each start.
+//
+// Contract for run(): it runs on the worker thread; loops test keepRunning()
+// and keep their blocking waits short, because stopThread() holds its caller
+// until run() returns. While run() runs, queued calls to the object wait.
+// startThread() and stopThread() are called from one controlling thread,
+// never from run(). A subclass that run() uses members of must call
+// stopThread() in its own destructor: the base destructor stops a still
+// running worker only as a last resort. Objects that run() creates (sockets,
+// timers) are best created and deleted inside run(), on the worker thread.
+#pragma once
+
+#include <QAtomicInt>
+#include <QMutex>
+#include <QThread>
+
+class desktop_thread : public QThread
+{
+    Q_OBJECT
+public:
+    // The parent is ignored: a worker never has one, so it can change threads.
+    explicit desktop_thread(QObject *parent = nullptr);
+    ~desktop_thread() override;
+
+    void startThread();
+    void stopThread();
+    bool keepRunning() const;
+
+    // Polling period of the start and stop waits.
+    static constexpr int kPollMs = 20;
+    // A run() shorter than this keeps the running state this much longer, so
+    // the starter's poll always sees it.
+    static constexpr int kMinRunMs = 100;
+
+public slots:
+    void doWork();
+
+protected:
+    void run() override = 0;
+
+private:
+    void releaseWorker();
+
+    QThread *m_worker = nullptr;
+    QMutex m_mutex;
+    QAtomicInt m_running{0};
+    QAtomicInt m_stopRequest{0};
+};

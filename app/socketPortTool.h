@@ -1,0 +1,54 @@
+// The process-wide table of the ports on which the connected receiver offers
+// its services. Reset to the defaults at every connection attempt started
+// from the receiver list or typed text, and updated from the receiver's port
+// report. The receiver's command port (8121) is fixed and not in the table.
+//
+// Threads: written by the connect attempt before its connect request reaches
+// the GUI thread through a queued signal; read by the connection's parts
+// when they open their sockets afterwards.
+#pragma once
+
+#include <QString>
+
+class socketPortTool
+{
+public:
+    static constexpr int kDefaultVideoDataPort = 51030;
+    static constexpr int kDefaultRtspPort = 51040;
+    static constexpr int kDefaultHeartbeatPort = 51060;
+    static constexpr int kDefaultRemoteInputPort = 52020;
+    static constexpr int kDefaultMirrorStatePort = 52030;
+    static constexpr int kDefaultMessengerPort = 57395;
+    static constexpr int kDefaultSeventhPort = 54696;
+
+    static socketPortTool *getInstance();
+
+    void init();
+    // Applies the receiver's port report: {"hasChanged": true, "ports": {"51060": 51061, ...}}.
+    void pausePortJson(const QString &report);
+
+    int getVideoDataPort() const { return m_videoDataPort; }
+    int getRtspPort() const { return m_rtspPort; }
+    int getHeartbeatPort() const { return m_heartbeatPort; }
+    int getRemoteInputPort() const { return m_remoteInputPort; }
+    int getMirrorStatePort() const { return m_mirrorStatePort; }
+    int getMessengerPort() const { return m_messengerPort; }
+
+    void setVideoDataPort(int port) { m_videoDataPort = port; }
+    void setRtspPort(int port) { m_rtspPort = port; }
+    void setHeartbeatPort(int port) { m_heartbeatPort = port; }
+    void setRemoteInputPort(int port) { m_remoteInputPort = port; }
+    void setMirrorStatePort(int port) { m_mirrorStatePort = port; }
+    void setMessengerPort(int port) { m_messengerPort = port; }
+
+private:
+    socketPortTool();
+
+    int m_videoDataPort;
+    int m_rtspPort;
+    int m_heartbeatPort;
+    int m_remoteInputPort;
+    int m_mirrorStatePort;
+    int m_messengerPort;
+    int m_seventhPort;
+};

@@ -1,0 +1,133 @@
+#include "app/desktop_thread.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+// Loops until stopped, or returns after runMs when runMs >= 0.
+class Worker : public desktop_thread
+{
+public:
+    int runMs = -1;
+    QAtomicInt runs{0};
+    QAtomicPointer<QThread> lastThread;
+    QAtomicInt reusedThread{0};
+    QAtomicInt *alive = nullptr;
+
+    ~Worker() override { stopThread(); }
+
+protected:
+    void run() override
+    {
+        ++runs;
+        lastThread.storeRelease(QThread::currentThread());
+        // Marks the thread, so a thread object reused for a later run shows
+        // (a new one may get the same address).
+        if (QThread::currentThread()->property("tst_seen").toBool())
+            reusedThread.storeRelease(1);
+        QThread::currentThread()->setProperty("tst_seen", true);
+        QElapsedTimer t;
+        t.start();
+        while (keepRunning()) {
+            if (runMs >= 0 && t.elapsed() >= runMs)
+                return;
+            QThread::msleep(2);
+        }
+    }
+};
+
+} // namespace
+
+class tst_desktop_thread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startRunsAndStopEnds()
+    {
+        Worker w;
+        QVERIFY(!w.keepRunning());
+        w.startThread();
+        QVERIFY(w.keepRunning());
+        QCOMPARE(w.runs.loadAcquire(), 1);
+        QVERIFY(w.lastThread.loadAcquire() != QThread::currentThread());
+        w.stopThread();
+        QVERIFY(!w.keepRunning());
+    }
+
+    void stopWithoutStartReturnsAtOnce()
+    {
+        Worker w;
+        QElapsedTimer t;
+        t.start();
+        w.stopThread();
+        QVERIFY(t.elapsed() < 1000);
+    }
+
+    // A run() that returns at once still shows as running for 100 ms, and a
+    // stop in that window returns once the 100 ms are over.
+    void shortRunHoldsRunningState()
+    {
+        Worker w;
+        w.runMs = 10;
+        QElapsedTimer t;
+        t.start();
+        w.startThread();
+        w.stopThread();
+        QVERIFY(t.elapsed() >= desktop_thread::kMinRunMs);
+        QVERIFY(!w.keepRunning());
+        // A stop after run() returned by itself returns at once.
+        QElapsedTimer t2;
+        t2.start();
+        w.stopThread();
+        QVERIFY(t2.elapsed() < 1000);
+    }
+
+    // Start, stop, start again: run() runs again on a new worker thread,
+    // and the old worker thread has ended.
+    void restartUsesNewThread()
+    {
+        Worker w;
+        w.startThread();
+        w.stopThread();
+        w.startThread();
+        QCOMPARE(w.runs.loadAcquire(), 2);
+        QCOMPARE(w.reusedThread.loadAcquire(), 0);
+        QVERIFY(w.keepRunning());
+        w.stopThread();
+        for (int i = 0; i < 5; ++i) {
+            w.startThread();
+            w.stopThread();
+        }
+        QCOMPARE(w.runs.loadAcquire(), 7);
+        QCOMPARE(w.reusedThread.loadAcquire(), 0);
+    }
+
+    // A worker deleted while running is stopped first.
+    void destroyWhileRunning()
+    {
+        auto *w = new Worker;
+        w->startThread();
+        QVERIFY(w->keepRunning());
+        delete w;
+    }
+
+    // A run() that ends on its own just as a stop arrives does not hang the stop.
+    void stopRacingSelfEnd()
+    {
+        for (int i = 0; i < 20; ++i) {
+            Worker w;
+            w.runMs = 100 + (i % 3);
+            w.startThread();
+            QThread::msleep(95 + i % 10);
+            QElapsedTimer t;
+            t.start();
+            w.stopThread();
+            QVERIFY(t.elapsed() < 2000);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_desktop_thread)
+#include "tst_desktop_thread.moc"
