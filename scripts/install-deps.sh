@@ -29,7 +29,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake pkg-config ninja-build
   # Qt 5.15
-  qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
+  qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qt5-image-formats-plugins
   libqt5x11extras5-dev libqt5svg5-dev
   # media
   libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavformat-dev

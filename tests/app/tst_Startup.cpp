@@ -3,6 +3,7 @@
 #include "platform/UiLanguage.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QtTest>
 
 class tst_Startup : public QObject
@@ -142,6 +143,19 @@ private slots:
         QTranslator t;
         QVERIFY(t.load(":/lang/zh.qm"));
         QCOMPARE(t.translate("ZelmorClientMain", "Connecting to %1"), QStringLiteral("正在连接到 %1"));
+    }
+
+    // The image formats the program registers at start-up are readable.
+    void imageFormats_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        for (const char *f : {"icns", "ico", "cur", "mng", "tga", "tiff", "tif", "wbmp", "webp"})
+            QTest::newRow(f) << QByteArray(f);
+    }
+    void imageFormats()
+    {
+        QFETCH(QByteArray, format);
+        QVERIFY2(QImageReader::supportedImageFormats().contains(format), format.constData());
     }
 
     void commandLists()
