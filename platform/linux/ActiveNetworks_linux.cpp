@@ -38,6 +38,8 @@ std::optional<QVariantMap> getAll(const QString &path, const QString &interface,
     QDBusMessage call = QDBusMessage::createMethodCall(kService, path, kPropertiesInterface,
                                                        QStringLiteral("GetAll"));
     call << interface;
+    // Ask only a manager that runs; never have the bus start one.
+    call.setAutoStartService(false);
     const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         if (error)
