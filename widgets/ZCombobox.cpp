@@ -7,12 +7,6 @@
 #include <QListView>
 #include <QWheelEvent>
 
-namespace {
-
-const QByteArray kFamily("微软雅黑");
-
-} // namespace
-
 ZCombobox::ZCombobox(QWidget *parent)
     : QComboBox(parent)
     , m_comboPadding(0.0f, 0.0f, 2.0f, 8.0f, screenScaleFactor())
@@ -23,8 +17,8 @@ ZCombobox::ZCombobox(QWidget *parent)
     // setView hands the view to the combo box, which deletes it.
     m_view = new QListView();
     setView(m_view);
-    m_comboFont = FontStyle(18.0f, kFamily, "black", "normal", s);
-    m_listFont = FontStyle(18.0f, kFamily, "black", "normal", s);
+    m_comboFont = FontStyle(18.0f, KitFonts::uiFamily(), "black", "normal", s);
+    m_listFont = FontStyle(18.0f, KitFonts::uiFamily(), "black", "normal", s);
     m_outline = StyleProperty("outline:", "none;", QByteArray(), 0.0f, s);
     m_frame = StyleProperty("border:", "%.0fpx solid %s;", "gray", 1.0f, s);
     m_itemMarker = StyleProperty("border-left:", "%.0fpx solid %s;", "transparent", 6.0f, s);

@@ -1,10 +1,13 @@
 #include "widgets/ZEditLine.h"
 
+#include "widgets/KitFonts.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
 ZEditLine::ZEditLine(QWidget *parent) : QLineEdit(parent)
 {
+    KitFonts::installAliases();
 }
 
 int ZEditLine::recordStyle()

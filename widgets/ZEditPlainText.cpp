@@ -1,10 +1,13 @@
 #include "widgets/ZEditPlainText.h"
 
+#include "widgets/KitFonts.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
 ZEditPlainText::ZEditPlainText(QWidget *parent) : QPlainTextEdit(parent)
 {
+    KitFonts::installAliases();
 }
 
 int ZEditPlainText::recordStyle()

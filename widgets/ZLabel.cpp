@@ -1,5 +1,6 @@
 #include "widgets/ZLabel.h"
 
+#include "widgets/KitFonts.h"
 #include "widgets/ScreenScale.h"
 
 #include <QRegularExpression>
@@ -12,6 +13,8 @@ const QString kFontSizePlaceholderLine = QStringLiteral("font-size: %1px;");
 
 ZLabel::ZLabel(QWidget *parent) : QLabel(parent, Qt::WindowFlags())
 {
+    // Designer sheets name the Windows UI font.
+    KitFonts::installAliases();
 }
 
 ZLabel::~ZLabel() = default;

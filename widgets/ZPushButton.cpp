@@ -8,6 +8,7 @@
 
 ZPushButton::ZPushButton(QWidget *parent) : QPushButton(parent)
 {
+    KitFonts::installAliases();
 }
 
 ZPushButton::~ZPushButton() = default;
@@ -75,8 +76,7 @@ int ZPushButton::setStoredStyle(QString style)
 
 int ZPushButton::applyDefaultStyle()
 {
-    KitFonts::installAliases();
-    m_fontGroup = FontStyle(float(m_fontSize), QByteArray("微软雅黑"), "black", "normal",
+    m_fontGroup = FontStyle(float(m_fontSize), KitFonts::uiFamily(), "black", "normal",
                             screenScaleFactor());
     m_border = StyleProperty("border:", "%.0fpx solid %s;", "#E1E1E1", 0.5f, screenScaleFactor());
     m_radius = StyleProperty("border-radius:", "%.0fpx;", QByteArray(), 5.0f, screenScaleFactor());
