@@ -1,0 +1,86 @@
+#include "widgets/ScreenScale.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+struct ScreenOverride
+{
+    QVector<QRect> screens;
+    int widgetScreen = 0;
+};
+
+ScreenOverride &screenOverride()
+{
+    static ScreenOverride value;
+    return value;
+}
+
+} // namespace
+
+float scaleFactorForSize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0.0f;
+    const float divisor = width < height ? 1080.0f : 1920.0f;
+    return float(width) / divisor;
+}
+
+float screenScaleFactor()
+{
+    const QRect primary = ScreenScale::primaryGeometry();
+    // An application without screens keeps the design sizes.
+    if (primary.isEmpty())
+        return 1.0f;
+    return scaleFactorForSize(primary.right() - primary.left() + 1,
+                              primary.bottom() - primary.top() + 1);
+}
+
+QRect ScreenScale::primaryGeometry()
+{
+    const ScreenOverride &o = screenOverride();
+    if (!o.screens.isEmpty())
+        return o.screens.first();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+QRect ScreenScale::screenGeometry(int number)
+{
+    const ScreenOverride &o = screenOverride();
+    if (!o.screens.isEmpty())
+        return number >= 0 && number < o.screens.size() ? o.screens.at(number) : o.screens.first();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (number >= 0 && number < screens.size())
+        return screens.at(number)->geometry();
+    return primaryGeometry();
+}
+
+int ScreenScale::screenNumber(const QWidget *widget)
+{
+    const ScreenOverride &o = screenOverride();
+    if (!o.screens.isEmpty())
+        return o.widgetScreen;
+    if (!widget)
+        return -1;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const QWidget *window = widget->window();
+    QScreen *screen = window && window->windowHandle() ? window->windowHandle()->screen() : nullptr;
+    if (!screen) {
+        // Not shown yet: the screen under the widget's centre, as the desktop widget tells it.
+        const QPoint centre = widget->mapToGlobal(widget->rect().center());
+        screen = QGuiApplication::screenAt(centre);
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screens.indexOf(screen) : -1;
+}
+
+void ScreenScale::setScreensForTest(const QVector<QRect> &screens, int widgetScreen)
+{
+    screenOverride().screens = screens;
+    screenOverride().widgetScreen = widgetScreen;
+}
