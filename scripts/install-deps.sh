@@ -40,6 +40,8 @@ PACKAGES=(
   libx11-dev libx11-xcb-dev libxext-dev libxfixes-dev libxtst-dev libxrandr-dev
   libxcomposite-dev libxdamage-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev
   libpulse-dev pulseaudio pulseaudio-utils
+  # crash reports: stack walks in the signal handler, source lines afterwards
+  libunwind-dev binutils
   # fonts
   fonts-font-awesome fonts-noto-core fonts-noto-cjk
   # test harness
