@@ -3,6 +3,7 @@
 #include "platform/WindowStacking.h"
 
 #include <QGuiApplication>
+#include <QVector>
 #include <QX11Info>
 
 #include <xcb/xcb.h>
@@ -63,6 +64,34 @@ void editStateProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t wmState, 
                         atoms.constData());
 }
 
+QVector<uint32_t> cardinals(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                            uint32_t count)
+{
+    QVector<uint32_t> values;
+    if (property == XCB_ATOM_NONE)
+        return values;
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, count), nullptr);
+    if (reply) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        const int n = xcb_get_property_value_length(reply) / int(sizeof(uint32_t));
+        for (int i = 0; i < n; ++i)
+            values.append(data[i]);
+        std::free(reply);
+    }
+    return values;
+}
+
+// win_gravity of WM_NORMAL_HINTS (18 cardinals; the gravity is the last, valid
+// when flag bit 9 is set); NorthWest when unset.
+uint32_t windowGravity(xcb_connection_t *c, xcb_window_t w)
+{
+    const QVector<uint32_t> hints = cardinals(c, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+    if (hints.size() == 18 && (hints[0] & (1u << 9)))
+        return hints[17];
+    return XCB_GRAVITY_NORTH_WEST;
+}
+
 } // namespace
 
 bool setWindowKeepAbove(quintptr windowId, bool above)
@@ -106,8 +135,18 @@ bool moveWindowTo(quintptr windowId, const QPoint &pos)
     xcb_connection_t *c = connectionFor(windowId, &viewable);
     if (!c)
         return false;
-    const uint32_t values[] = {uint32_t(pos.x()), uint32_t(pos.y())};
-    xcb_configure_window(c, xcb_window_t(windowId), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    const auto w = xcb_window_t(windowId);
+    // pos is where the frame's corner goes. A window with static gravity (as
+    // the toolkit's windows have) is placed by its client area instead, so
+    // the frame's left and top extents are added for it.
+    QPoint target = pos;
+    if (windowGravity(c, w) == XCB_GRAVITY_STATIC) {
+        const QVector<uint32_t> extents = cardinals(c, w, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+        if (extents.size() == 4)
+            target += QPoint(int(extents[0]), int(extents[2]));
+    }
+    const uint32_t values[] = {uint32_t(target.x()), uint32_t(target.y())};
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(c);
     return true;
 }
