@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-// Characters that make an argument need quotes (Desktop Entry spec, "The Exec key").
+// Characters that make an argument need quotes under the freedesktop rules for "Exec".
 const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
 constexpr qint64 kMaxEntryBytes = 64 * 1024;
 
