@@ -1,4 +1,5 @@
 // vexocastClient: the desktop client of the wireless presentation system.
+#include "app/CrashHandler.h"
 #include "app/QsLog.h"
 #include "app/QsLogDest.h"
 #include "app/SingleApplication.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
 {
     registerResources();
     qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(-1));
+    installCrashHandler();
 
     SingleApplication app(argc, argv, true, SingleApplication::User, kSingleInstanceTimeoutMs);
     QCoreApplication::setApplicationName(QStringLiteral("vexocastClient"));

@@ -42,6 +42,8 @@ PACKAGES=(
   libpulse-dev pulseaudio pulseaudio-utils
   # font aliases (fontconfig)
   libfontconfig-dev
+  # crash reports: stack walks in the signal handler, source lines afterwards
+  libunwind-dev binutils
   # fonts
   fonts-font-awesome fonts-noto-core fonts-noto-cjk
   # test harness

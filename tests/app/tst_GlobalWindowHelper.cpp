@@ -1,0 +1,129 @@
+// The window helpers against a real window manager: keeping windows above
+// without taking the focus, and placing the registered tool window.
+#include "app/GlobalVarStorage.h"
+#include "app/GlobalWindowHelper.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QX11Info>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+xcb_atom_t atom(const char *name)
+{
+    xcb_connection_t *c = QX11Info::connection();
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
+QVector<xcb_atom_t> atomsOf(xcb_window_t window, const char *property, xcb_atom_t type)
+{
+    xcb_connection_t *c = QX11Info::connection();
+    QVector<xcb_atom_t> atoms;
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom(property), type, 0, 64), nullptr);
+    if (reply) {
+        const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            atoms.append(values[i]);
+        std::free(reply);
+    }
+    return atoms;
+}
+
+bool keptAbove(QWidget *w)
+{
+    return atomsOf(xcb_window_t(w->winId()), "_NET_WM_STATE", XCB_ATOM_ATOM).contains(atom("_NET_WM_STATE_ABOVE"));
+}
+
+xcb_window_t activeWindow()
+{
+    const auto v = atomsOf(xcb_window_t(QX11Info::appRootWindow()), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    return v.isEmpty() ? 0 : v.first();
+}
+
+std::unique_ptr<QWidget> shownWindow(const QString &title)
+{
+    auto w = std::make_unique<QWidget>();
+    w->setWindowTitle(title);
+    w->resize(200, 120);
+    w->show();
+    return w;
+}
+
+} // namespace
+
+class tst_GlobalWindowHelper : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server of the test runner");
+        qputenv("VEXOCAST_SHARED_SETTINGS", QFile::encodeName(m_dir.path() + QStringLiteral("/shared.ini")));
+    }
+
+    void topMostWithoutActivation()
+    {
+        auto focused = shownWindow(QStringLiteral("focused"));
+        auto other = shownWindow(QStringLiteral("other"));
+        QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+        focused->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), xcb_window_t(focused->winId()), 5000);
+
+        GlobalWindowHelper *helper = GlobalWindowHelper::instance();
+        QCOMPARE(helper->setWindowTopMost(other->winId()), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(keptAbove(other.get()), 5000);
+        QCOMPARE(activeWindow(), xcb_window_t(focused->winId()));
+
+        QCOMPARE(helper->setWindowNotTopMost(other->winId()), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!keptAbove(other.get()), 5000);
+        // Unknown windows are ignored.
+        QCOMPARE(helper->setWindowTopMost(0), 0);
+    }
+
+    void registeredWindowsRaised()
+    {
+        auto board = shownWindow(QStringLiteral("board"));
+        auto tool = shownWindow(QStringLiteral("tool"));
+        auto first = shownWindow(QStringLiteral("first"));
+        QVERIFY(QTest::qWaitForWindowExposed(tool.get()));
+        QMap<int, quintptr> &windows = GlobalVarStorage::instance()->getGlobalVar()->maps->windows;
+        windows[1555] = first->winId();
+        windows[1558] = tool->winId();
+        windows[kAnnotationBoardWindowId] = board->winId();
+
+        raiseRegisteredWindows();
+        QTRY_VERIFY_WITH_TIMEOUT(keptAbove(board.get()) && keptAbove(tool.get()) && keptAbove(first.get()), 5000);
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        QCOMPARE(screen, QSize(1920, 1080));
+        QTRY_COMPARE_WITH_TIMEOUT(tool->frameGeometry().topLeft(), QPoint(30, 150), 5000);
+    }
+
+    // No session bus in the test sandbox: nothing to ask, and no bus is
+    // started behind the program's back.
+    void keepAwakeWithoutDesktop()
+    {
+        QVERIFY(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
+        QVERIFY(!GlobalWindowHelper::instance()->setKeepAwake(true));
+        QVERIFY(!GlobalWindowHelper::instance()->setKeepAwake(false));
+    }
+};
+
+QTEST_MAIN(tst_GlobalWindowHelper)
+#include "tst_GlobalWindowHelper.moc"
