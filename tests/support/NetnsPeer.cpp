@@ -1,7 +1,6 @@
 #include "tests/support/NetnsPeer.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -15,9 +14,13 @@ namespace {
 
 int g_selfFd = -1;
 
+// "net:[inode]" of a namespace link (QFile::symLinkTarget would prefix the
+// link's own folder, which makes every two links differ).
 QString nsLink(const QString &path)
 {
-    return QFile::symLinkTarget(path);
+    char target[128] = {};
+    const ssize_t n = ::readlink(path.toLocal8Bit().constData(), target, sizeof(target) - 1);
+    return n > 0 ? QString::fromLocal8Bit(target, int(n)) : QString();
 }
 
 } // namespace
