@@ -1,7 +1,6 @@
 #include "connect/ConnectScale.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "app/ScreenSize.h"
 
 namespace {
 int g_longSideOverride = 0;
@@ -11,11 +10,8 @@ int ConnectScale::desktopLongSide()
 {
     if (g_longSideOverride > 0)
         return g_longSideOverride;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return kDesignLongSide;
-    const QRect area = screen->availableGeometry();
-    return area.height() < area.width() ? area.width() : area.height();
+    const int longSide = getDesktopLongSide();
+    return longSide > 0 ? longSide : kDesignLongSide; // no screen: design size
 }
 
 void ConnectScale::setDesktopLongSideOverride(int pixels)

@@ -9,7 +9,7 @@ public:
     static constexpr int kDesignLongSide = 1920;
 
     // The longer side of the primary screen's available area, in pixels
-    // (or the override).
+    // (getDesktopLongSide), or the override.
     static int desktopLongSide();
     // Pretends a desktop of this longer side (0: ask the screen again). For
     // tests, whose screens have a fixed size.

@@ -1,10 +1,10 @@
 #include "connect/ConnectServerHelper.h"
 
+#include "app/HardInfoManager.h"
 #include "app/QsLog.h"
 #include "app/Startup.h"
 #include "app/socketPortTool.h"
 #include "connect/DeviceInfo.h"
-#include "connect/LocalNetwork.h"
 #include "connect/PinCode.h"
 #include "connect/ReceiverCommandPort.h"
 #include "connect/ReceiverFeature.h"
@@ -343,7 +343,7 @@ void ConnectServerHelper::on_btn_enter_clicked(QString pincode, bool formDeviceL
     } else if (isAllDigits(pincode) && pincode.size() == 6) {
         attempt->kind = Attempt::Digits;
         attempt->ip = decode6BitDigital(pincode);
-        const QStringList locals = m_localAddresses ? m_localAddresses() : localIPv4Addresses();
+        const QStringList locals = m_localAddresses ? m_localAddresses() : HardInfoManager::getAllLocalIPs();
         attempt->candidates = buildCandidateIps(pincode, locals);
     } else if (isIpAddress(pincode)) {
         isCode = false;

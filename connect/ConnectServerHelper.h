@@ -58,7 +58,8 @@ public:
     void setCommandPort(quint16 port) { m_commandPort = port; }
     void setCommandHostOverride(const QString &host) { m_hostOverride = host; }
     void setTimeouts(const Timeouts &timeouts) { m_timeouts = timeouts; }
-    // The PC's IPv4 addresses that complete a 6-digit code.
+    // The PC's IPv4 addresses that complete a 6-digit code (default: the
+    // addresses that have a gateway, HardInfoManager::getAllLocalIPs).
     void setLocalAddressProvider(LocalAddressProvider provider) { m_localAddresses = std::move(provider); }
 
     // True while an attempt runs; the pages ignore a submit meanwhile.

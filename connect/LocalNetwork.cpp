@@ -31,22 +31,3 @@ QList<QHostAddress> localBroadcastAddresses()
     }
     return targets;
 }
-
-QStringList localIPv4Addresses()
-{
-    QStringList addresses;
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &iface : interfaces) {
-        if (!usable(iface))
-            continue;
-        const auto entries = iface.addressEntries();
-        for (const QNetworkAddressEntry &entry : entries) {
-            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
-                continue;
-            const QString text = entry.ip().toString();
-            if (!addresses.contains(text))
-                addresses.append(text);
-        }
-    }
-    return addresses;
-}
