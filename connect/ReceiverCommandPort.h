@@ -1,0 +1,97 @@
+// One connection to a receiver's command port (TCP 8121): short text
+// requests framed as a command line, parameter lines and usually an empty
+// line, each ended by "\r\n"; the reply is text up to its first zero byte.
+//
+// Blocking: connect and every exchange wait on a local event loop with a
+// time-out, so the object is for worker threads only (create, use and
+// destroy it on one thread). A cancel flag, when given, is polled during
+// every wait; once it is set the connection is aborted and every wait returns
+// at once.
+#pragma once
+
+#include <QAtomicInt>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+
+class QTcpSocket;
+
+class ReceiverCommandPort
+{
+public:
+    static constexpr quint16 kDefaultPort = 8121;
+    // Replies are a few hundred bytes; a peer sending more is dropped.
+    static constexpr int kMaxReplyBytes = 64 * 1024;
+    // A text reply is complete once the receiver has been quiet this long
+    // after its last bytes (JSON replies complete when their object closes).
+    static constexpr int kDefaultReplyIdleGapMs = 150;
+    // How often a wait looks at the cancel flag.
+    static constexpr int kCancelPollMs = 20;
+
+    enum class ReplyKind { Text, Json };
+    enum class ReplyStatus { Complete, TimedOut, PeerClosed, Oversized, Cancelled, NotConnected };
+
+    struct ServerInfo
+    {
+        bool isObject = false;          // the reply parsed as a JSON object
+        bool hasProductType = false;
+        QString productType;
+        bool describesReceiver = false; // "name" and "feature" both present
+        QString name;
+        QString feature;                // hexadecimal mask text
+    };
+
+    ReceiverCommandPort(const QString &host, quint16 port = kDefaultPort,
+                        const QAtomicInt *cancelFlag = nullptr);
+    ~ReceiverCommandPort();
+
+    ReceiverCommandPort(const ReceiverCommandPort &) = delete;
+    ReceiverCommandPort &operator=(const ReceiverCommandPort &) = delete;
+
+    void setReplyIdleGapMs(int ms) { m_idleGapMs = ms; }
+
+    bool connectToReceiver(int timeoutMs);
+    bool isConnected() const;
+    bool isCancelled() const;
+    QString errorString() const { return m_error; }
+    void close();
+
+    // Writes one request and reads its reply (the text up to the first zero
+    // byte, as UTF-8). Bytes left over from an earlier reply are dropped
+    // first, so they are never taken for this reply. A reply split over
+    // several reads is read until complete, the peer closes, or timeoutMs
+    // passes since the request was written. Empty when nothing usable came.
+    QString exchange(const QByteArray &request, int timeoutMs, ReplyKind kind,
+                     ReplyStatus *status = nullptr);
+
+    // Requests, byte for byte.
+    // "CHECKPASSWORD\r\n" + password + "\r\n\r\n", in the local 8-bit encoding.
+    static QByteArray passwordCheckRequest(const QString &password);
+    // "CHECKPASSWORD\r\n" + client name + "\r\n" (no empty line): a presence probe.
+    static QByteArray clientNameCheckRequest(const QString &clientName);
+    static QByteArray passwordConfigRequest(); // "GETPASSWORDCONFIG\r\nzelmor\r\n\r\n"
+    static QByteArray serverInfoRequest();     // "getServerInfo\r\n1\r\n\r\n"
+    static QByteArray listenedPortRequest();   // "getListenedPort \r\n1\r\n\r\n"
+
+    // Reading of replies.
+    static QString replyText(const QByteArray &bytes);
+    static bool isPasswordAccepted(const QString &reply) { return reply.contains(QLatin1String("success")); }
+    static bool needsPassword(const QString &reply)
+    {
+        return !reply.isEmpty() && reply.contains(QLatin1String("password"));
+    }
+    static ServerInfo parseServerInfo(const QString &reply);
+
+private:
+    enum class Wake { Event, Deadline, Cancelled };
+    Wake waitForEvent(int timeoutMs);
+    bool replyLooksComplete(const QByteArray &bytes, ReplyKind kind) const;
+    static QByteArray latin1Request(const QString &text);
+
+    QString m_host;
+    quint16 m_port;
+    const QAtomicInt *m_cancel;
+    QTcpSocket *m_socket = nullptr;
+    int m_idleGapMs = kDefaultReplyIdleGapMs;
+    QString m_error;
+};

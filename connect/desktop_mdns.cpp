@@ -1,0 +1,206 @@
+#include "connect/desktop_mdns.h"
+
+#include "app/QsLog.h"
+#include "connect/LocalNetwork.h"
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QUdpSocket>
+
+#include <memory>
+
+desktop_mdns::desktop_mdns(QObject *parent)
+    : QThread(parent)
+{
+    DeviceInfo::registerMetaTypes();
+    setObjectName(QStringLiteral("desktop_mdns"));
+}
+
+desktop_mdns::~desktop_mdns()
+{
+    stopSearch();
+}
+
+void desktop_mdns::startSearch()
+{
+    if (isRunning())
+        return;
+    m_running.storeRelease(1);
+    start(QThread::InheritPriority);
+}
+
+void desktop_mdns::stopSearch()
+{
+    {
+        QMutexLocker lock(&m_sleepMutex);
+        m_running.storeRelease(0);
+        m_wake.wakeAll();
+    }
+    wait();
+}
+
+void desktop_mdns::setPause(bool paused)
+{
+    m_paused.storeRelease(paused ? 1 : 0);
+}
+
+void desktop_mdns::sleepFor(int ms)
+{
+    QMutexLocker lock(&m_sleepMutex);
+    if (m_running.loadAcquire())
+        m_wake.wait(&m_sleepMutex, ulong(ms));
+}
+
+QByteArray desktop_mdns::probeDatagram()
+{
+    QByteArray probe(kProbeBytes, '\0');
+    probe[15] = 0x0D; // length of the word at offset 20, big-endian
+    const QByteArray word("FindZCloudBox");
+    probe.replace(20, word.size(), word);
+    return probe;
+}
+
+QList<QHostAddress> desktop_mdns::defaultProbeTargets()
+{
+    QList<QHostAddress> targets{QHostAddress(QHostAddress::Broadcast)};
+    for (const QHostAddress &address : localBroadcastAddresses()) {
+        if (!targets.contains(address))
+            targets.append(address);
+    }
+    return targets;
+}
+
+QString desktop_mdns::senderIpText(const QHostAddress &sender)
+{
+    bool isV4 = false;
+    const quint32 v4 = sender.toIPv4Address(&isV4);
+    if (isV4)
+        return QHostAddress(v4).toString();
+    const QString text = sender.toString();
+    return text.mid(text.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+desktop_mdns::ReplyResult desktop_mdns::parseReply(const QByteArray &datagram, const QString &senderIp,
+                                                   DeviceInfo *out)
+{
+    if (datagram.size() > kMaxDatagramBytes)
+        return ReplyResult::Oversized;
+    const int zero = datagram.indexOf('\0');
+    const QString text = QString::fromUtf8(zero >= 0 ? datagram.left(zero) : datagram);
+    if (!text.contains(QLatin1String("ZCloudBox")))
+        return ReplyResult::NotReceiver;
+    const QStringList parts = text.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    QString maskField;
+    if (parts.size() >= 6)
+        maskField = parts.at(5);
+    else if (parts.size() == 5)
+        maskField = parts.at(4);
+    else
+        return ReplyResult::TooFewFields;
+    const QStringList pieces = maskField.split(QLatin1Char('='), Qt::KeepEmptyParts);
+    if (pieces.size() < 2)
+        return ReplyResult::MalformedMask;
+    if (out) {
+        *out = DeviceInfo();
+        out->name = parts.at(1);
+        out->ip = senderIp;
+        out->sn = pieces.at(1);
+    }
+    return ReplyResult::Record;
+}
+
+void desktop_mdns::readPending(QUdpSocket *socket, QList<DeviceInfo> *records)
+{
+    int oversized = 0;
+    qint64 largest = 0;
+    QString oversizedFrom;
+    for (int read = 0; read < kMaxDatagramsPerPass && socket->hasPendingDatagrams(); ++read) {
+        const qint64 size = socket->pendingDatagramSize();
+        QHostAddress sender;
+        if (size < 0 || size > kMaxDatagramBytes) {
+            // Discard unread: a reply is never this long.
+            socket->readDatagram(nullptr, 0, &sender);
+            ++oversized;
+            largest = qMax(largest, size);
+            oversizedFrom = sender.toString();
+            continue;
+        }
+        QByteArray datagram(int(size), '\0');
+        const qint64 got = socket->readDatagram(datagram.data(), datagram.size(), &sender);
+        if (got < 0)
+            continue;
+        datagram.truncate(int(got));
+        DeviceInfo record;
+        switch (parseReply(datagram, senderIpText(sender), &record)) {
+        case ReplyResult::Record:
+            records->append(record);
+            break;
+        case ReplyResult::MalformedMask:
+            QLOG_DEBUG() << "the mdns format is error !";
+            break;
+        case ReplyResult::NotReceiver:
+        case ReplyResult::TooFewFields:
+        case ReplyResult::Oversized:
+            QLOG_TRACE() << "desktop_mdns ignores a datagram of" << datagram.size() << "bytes from"
+                         << sender.toString();
+            break;
+        }
+    }
+    if (oversized > 0) {
+        QLOG_WARN() << "desktop_mdns dropped" << oversized << "oversized datagrams (largest" << largest
+                    << "bytes, limit" << kMaxDatagramBytes << ") last from" << oversizedFrom;
+    }
+}
+
+void desktop_mdns::sendProbe(QUdpSocket *socket, const QByteArray &probe)
+{
+    const QList<QHostAddress> targets = m_targets ? m_targets() : defaultProbeTargets();
+    for (const QHostAddress &target : targets) {
+        const qint64 sent = socket->writeDatagram(probe, target, m_probePort);
+        socket->flush();
+        if (sent != probe.size()) {
+            if (!m_failingTargets.contains(target)) {
+                m_failingTargets.append(target);
+                QLOG_DEBUG() << "desktop_mdns cannot send the probe to" << target.toString() << m_probePort
+                             << socket->errorString();
+            }
+        } else {
+            m_failingTargets.removeAll(target);
+        }
+    }
+}
+
+void desktop_mdns::run()
+{
+    const QByteArray probe = probeDatagram();
+    auto socket = std::make_unique<QUdpSocket>();
+    if (!socket->bind(m_listenAddress, m_listenPort,
+                      QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+        QLOG_WARN() << "desktop_mdns cannot bind" << m_listenAddress.toString() << m_listenPort
+                    << socket->errorString();
+    } else {
+        m_boundPort.storeRelease(socket->localPort());
+        QLOG_DEBUG() << "desktop_mdns listens on port" << socket->localPort();
+    }
+    QElapsedTimer sinceProbe; // invalid until the first probe: it goes out in the first active pass
+
+    while (m_running.loadAcquire()) {
+        if (m_paused.loadAcquire()) {
+            sleepFor(kPausedPassMs);
+            continue;
+        }
+        QList<DeviceInfo> records;
+        readPending(socket.get(), &records);
+        if (!records.isEmpty())
+            emit notifyResults(records);
+
+        if (sinceProbe.isValid() && sinceProbe.elapsed() <= m_probeIntervalMs) {
+            sleepFor(kIdlePassMs);
+            continue;
+        }
+        sendProbe(socket.get(), probe);
+        sinceProbe.start();
+    }
+    socket.reset();
+    m_boundPort.storeRelease(0);
+}

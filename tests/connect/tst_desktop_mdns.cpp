@@ -1,0 +1,187 @@
+#include "connect/desktop_mdns.h"
+#include "tests/support/FakeDiscoveryReceiver.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(desktop_mdns::ReplyResult)
+
+namespace {
+
+using Result = desktop_mdns::ReplyResult;
+
+QList<DeviceInfo> allRecords(const QSignalSpy &spy)
+{
+    QList<DeviceInfo> out;
+    for (const QList<QVariant> &call : spy)
+        out += call.at(0).value<QList<DeviceInfo>>();
+    return out;
+}
+
+// A client on loopback that probes one fake receiver.
+void configure(desktop_mdns &client, quint16 fakePort, int intervalMs)
+{
+    client.setListenAddress(QHostAddress::LocalHost);
+    client.setListenPort(0);
+    client.setProbePort(fakePort);
+    client.setProbeIntervalMs(intervalMs);
+    client.setProbeTargetProvider([] { return QList<QHostAddress>{QHostAddress::LocalHost}; });
+}
+
+} // namespace
+
+class tst_desktop_mdns : public QObject
+{
+    Q_OBJECT
+private slots:
+    void probeBytes()
+    {
+        const QByteArray probe = desktop_mdns::probeDatagram();
+        QCOMPARE(probe.size(), 50);
+        QCOMPARE(probe, FakeDiscoveryReceiver::expectedProbe());
+        QCOMPARE(probe.mid(12, 4), QByteArray("\0\0\0\x0D", 4));
+        QCOMPARE(probe.mid(20, 13), QByteArray("FindZCloudBox"));
+        QCOMPARE(probe.count('\0'), 50 - 14);
+    }
+
+    void parseReply_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<Result>("result");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sn");
+        QTest::newRow("well formed") << QByteArray("ZCloudBox516:Room 1:8121:25123:56789:sn=0x3043ff:8") << Result::Record << "Room 1" << "0x3043ff";
+        QTest::newRow("five fields") << QByteArray("ZCloudBox:Room:a:b:sn=0x40") << Result::Record << "Room" << "0x40";
+        QTest::newRow("six fields") << QByteArray("ZCloudBox:Room:a:b:sn=0x40:sn=0x41") << Result::Record << "Room" << "0x41";
+        QTest::newRow("no equals") << QByteArray("ZCloudBox:Room:a:b:c:d") << Result::MalformedMask << "" << "";
+        QTest::newRow("second equals") << QByteArray("ZCloudBox:Room:a:b:sn=0x40=7") << Result::Record << "Room" << "0x40";
+        QTest::newRow("zero byte") << QByteArray("ZCloudBox:Room:a:b:sn=0x40\0:sn=0x99", 35) << Result::Record << "Room" << "0x40";
+        QTest::newRow("other case") << QByteArray("zcloudbox:Room:a:b:sn=0x40") << Result::NotReceiver << "" << "";
+        QTest::newRow("four fields") << QByteArray("ZCloudBox:Room:a:sn=0x40") << Result::TooFewFields << "" << "";
+        QTest::newRow("word cut by zero") << QByteArray("ZClo\0udBox:Room:a:b:sn=1", 24) << Result::NotReceiver << "" << "";
+        QTest::newRow("empty") << QByteArray() << Result::NotReceiver << "" << "";
+        QTest::newRow("markup name") << QByteArray("ZCloudBox:<b>Room</b>:a:b:sn=1") << Result::Record << "<b>Room</b>" << "1";
+        QTest::newRow("empty mask") << QByteArray("ZCloudBox:Room:a:b:sn=") << Result::Record << "Room" << "";
+        QTest::newRow("oversized") << QByteArray("ZCloudBox:Room:a:b:sn=1").append(QByteArray(4000, ' ')) << Result::Oversized << "" << "";
+        QTest::newRow("bad UTF-8") << QByteArray("ZCloudBox:R\xff\xfe:a:b:sn=1") << Result::Record << QString::fromUtf8("R\xff\xfe") << "1";
+    }
+    void parseReply()
+    {
+        QFETCH(QByteArray, datagram);
+        QFETCH(Result, result);
+        QFETCH(QString, name);
+        QFETCH(QString, sn);
+        DeviceInfo record;
+        record.extra1 = 5;
+        QCOMPARE(desktop_mdns::parseReply(datagram, QStringLiteral("10.0.0.9"), &record), result);
+        if (result == Result::Record) {
+            QCOMPARE(record.name, name);
+            QCOMPARE(record.sn, sn);
+            QCOMPARE(record.ip, QStringLiteral("10.0.0.9"));
+            QCOMPARE(record.extra1, 0);
+        }
+    }
+
+    void senderText()
+    {
+        QCOMPARE(desktop_mdns::senderIpText(QHostAddress("::ffff:192.168.1.20")), QStringLiteral("192.168.1.20"));
+        QCOMPARE(desktop_mdns::senderIpText(QHostAddress("10.1.2.3")), QStringLiteral("10.1.2.3"));
+    }
+
+    void probeAndReply()
+    {
+        FakeDiscoveryReceiver fake;
+        QVERIFY(fake.bind());
+        desktop_mdns client;
+        configure(client, fake.port(), 300);
+        QSignalSpy results(&client, &desktop_mdns::notifyResults);
+        client.startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(client.boundPort() != 0, 10000);
+        // The first probe goes out in the first pass.
+        QTRY_VERIFY_WITH_TIMEOUT(!fake.probes().isEmpty(), 10000);
+        QCOMPARE(fake.probes().first().senderPort, client.boundPort());
+        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty(), 10000);
+        const DeviceInfo record = results.first().at(0).value<QList<DeviceInfo>>().first();
+        QCOMPARE(record.name, QStringLiteral("Room 1"));
+        QCOMPARE(record.ip, QStringLiteral("127.0.0.1"));
+        QCOMPARE(record.sn, QStringLiteral("0x3043ff"));
+        // The probe keeps going out, and every reply is heard.
+        QTRY_VERIFY_WITH_TIMEOUT(fake.probes().size() >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(allRecords(results).size() >= 3, 10000);
+        client.stopSearch();
+        QVERIFY(client.isFinished());
+        QCOMPARE(client.boundPort(), quint16(0));
+    }
+
+    // Replies heard in one pass arrive in one list, in the order read;
+    // while paused nothing is sent and replies wait in the socket.
+    void pauseAndOnePass()
+    {
+        FakeDiscoveryReceiver fake;
+        QVERIFY(fake.bind());
+        fake.setMode(FakeDiscoveryReceiver::Mode::Silent);
+        desktop_mdns client;
+        configure(client, fake.port(), 200);
+        QSignalSpy results(&client, &desktop_mdns::notifyResults);
+        client.startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!fake.probes().isEmpty(), 10000);
+        client.setPause(true);
+        QTest::qWait(100); // a pass in flight may still send
+        const int probesBefore = fake.probes().size();
+        const QHostAddress to(QHostAddress::LocalHost);
+        fake.sendTo(FakeDiscoveryReceiver::replyFor("b", "0x1"), to, client.boundPort());
+        fake.sendTo(FakeDiscoveryReceiver::replyFor("a", "0x2"), to, client.boundPort());
+        fake.sendTo(FakeDiscoveryReceiver::replyFor("a", "0x2"), to, client.boundPort());
+        QTest::qWait(1000); // five probe intervals
+        QCOMPARE(fake.probes().size(), probesBefore);
+        QCOMPARE(results.size(), 0);
+        client.setPause(false);
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+        const QList<DeviceInfo> pass = results.first().at(0).value<QList<DeviceInfo>>();
+        QCOMPARE(pass.size(), 3);
+        QCOMPARE(pass.at(0).name, QStringLiteral("b"));
+        QCOMPARE(pass.at(1), pass.at(2));
+        QTRY_VERIFY_WITH_TIMEOUT(fake.probes().size() > probesBefore, 10000);
+    }
+
+    // Oversized, truncated, malformed and flooding datagrams are dropped;
+    // passes stay bounded and the next good reply still gets through.
+    void badInput()
+    {
+        FakeDiscoveryReceiver fake;
+        QVERIFY(fake.bind());
+        fake.setMode(FakeDiscoveryReceiver::Mode::Silent);
+        desktop_mdns client;
+        configure(client, fake.port(), 60000);
+        QSignalSpy results(&client, &desktop_mdns::notifyResults);
+        client.startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(client.boundPort() != 0, 10000);
+        client.setPause(true);
+        QTest::qWait(100);
+        const QHostAddress to(QHostAddress::LocalHost);
+        const quint16 port = client.boundPort();
+        QCOMPARE(fake.sendTo(QByteArray(60000, 'Z').prepend("ZCloudBox:Big:a:b:sn=1:"), to, port), qint64(60023));
+        fake.sendTo(QByteArray(), to, port);
+        fake.sendTo("ZCloudBox:Cut", to, port);
+        fake.sendTo("ZCloudBox:NoMask:a:b:c:d", to, port);
+        fake.sendTo(QByteArray("\xff\xfe\x00\x01garbage", 11), to, port);
+        int flood = 0;
+        for (int i = 0; i < 1000; ++i)
+            flood += fake.sendTo(FakeDiscoveryReceiver::replyFor(QString("Flood %1").arg(i), "0x1"), to, port) > 0;
+        client.setPause(false);
+        // The kernel keeps what fits in the socket's buffer; the rest of the
+        // flood never reaches the client.
+        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty(), 10000);
+        QTest::qWait(500);
+        const int heard = allRecords(results).size();
+        QVERIFY(heard <= flood);
+        for (const QList<QVariant> &call : results)
+            QVERIFY(call.at(0).value<QList<DeviceInfo>>().size() <= desktop_mdns::kMaxDatagramsPerPass);
+        for (const DeviceInfo &record : allRecords(results))
+            QVERIFY2(record.name.startsWith("Flood "), qPrintable(record.name));
+        fake.sendTo(FakeDiscoveryReceiver::replyFor("Good", "0x40"), to, port);
+        QTRY_COMPARE_WITH_TIMEOUT(allRecords(results).last().name, QStringLiteral("Good"), 10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_desktop_mdns)
+#include "tst_desktop_mdns.moc"
