@@ -6,6 +6,7 @@
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
 #include "mainwindow/ZelmorClientMain.h"
+#include "widgets/KitFonts.h"
 #include "platform/ProcessPriority.h"
 
 #include <QScreen>
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     installCrashHandler();
 
     SingleApplication app(argc, argv, true, SingleApplication::User, kSingleInstanceTimeoutMs);
+    KitFonts::installAliases();
     QCoreApplication::setApplicationName(QStringLiteral("vexocastClient"));
     QApplication::setQuitOnLastWindowClosed(false);
     loadStyleSheet(QStringLiteral("blue"));

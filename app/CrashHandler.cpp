@@ -2,6 +2,7 @@
 
 #include "app/CrashHistory.h"
 #include "app/CrashInfor.h"
+#include "app/HardInfoManager.h"
 #include "app/QsLog.h"
 #include "app/QsLogDest.h"
 #include "platform/CrashCapture.h"
@@ -69,6 +70,8 @@ int afterCrash(const CrashHandlerOptions &options, const QString &dumpPath)
         QLOG_FATAL() << "crashFilter: the program ended by" << dump.signalName << "; dump" << dumpPath;
         CrashInfor infor(CrashInfor::postUrlFromSettings(options.dataFolder));
         infor.setUploadWaitMs(options.uploadWaitMs);
+        const HardInfoManager identity;
+        infor.setIdentity(identity.getMacAddress(), identity.getLocalIP());
         infor.writeCrashReport(dump);
     } else {
         QLOG_ERROR() << "crashFilter: cannot read the dump" << dumpPath << error;

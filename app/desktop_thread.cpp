@@ -1,6 +1,7 @@
 #include "app/desktop_thread.h"
 
 #include "app/QsLog.h"
+#include "platform/CrashCapture.h"
 
 #include <QElapsedTimer>
 
@@ -50,6 +51,9 @@ void desktop_thread::startThread()
 
 void desktop_thread::doWork()
 {
+    // An alternate signal stack of its own, so a stack overflow in run() is
+    // reported like any other crash.
+    platform::prepareCrashStackForThisThread();
     QLOG_DEBUG() << QThread::currentThread();
     m_stopRequest.storeRelease(0);
     m_running.storeRelease(1);
