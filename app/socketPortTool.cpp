@@ -1,17 +1,12 @@
 #include "app/socketPortTool.h"
 
+#include "app/ZSingletonTemp.h"
+
 #include "app/QsLog.h"
 
-#include <QAtomicPointer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QVariantMap>
-
-namespace {
-QAtomicPointer<socketPortTool> g_instance;
-QMutex g_instanceMutex;
-} // namespace
 
 socketPortTool::socketPortTool()
 {
@@ -20,16 +15,7 @@ socketPortTool::socketPortTool()
 
 socketPortTool *socketPortTool::getInstance()
 {
-    socketPortTool *table = g_instance.loadAcquire();
-    if (table)
-        return table;
-    QMutexLocker lock(&g_instanceMutex);
-    table = g_instance.loadAcquire();
-    if (!table) {
-        table = new socketPortTool; // lives until the process ends
-        g_instance.storeRelease(table);
-    }
-    return table;
+    return ZSingletonTemp<socketPortTool>::instance();
 }
 
 void socketPortTool::init()

@@ -10,6 +10,9 @@
 
 #include <QString>
 
+template <typename T>
+class ZSingletonTemp;
+
 class socketPortTool
 {
 public:
@@ -42,6 +45,7 @@ public:
     void setMessengerPort(int port) { m_messengerPort = port; }
 
 private:
+    friend class ZSingletonTemp<socketPortTool>;
     socketPortTool();
 
     int m_videoDataPort;

@@ -1,5 +1,7 @@
 #include "connect/ConnectServerHelper.h"
 
+#include "app/ZSingletonTemp.h"
+
 #include "app/HardInfoManager.h"
 #include "app/QsLog.h"
 #include "app/Startup.h"
@@ -10,7 +12,6 @@
 #include "connect/ReceiverFeature.h"
 #include "connect/ZelmorDeviceListView.h"
 
-#include <QAtomicPointer>
 #include <QMutex>
 #include <QSysInfo>
 #include <QThread>
@@ -53,8 +54,6 @@ struct ConnectServerHelper::Outcome
 
 namespace {
 
-QAtomicPointer<ConnectServerHelper> g_instance;
-QMutex g_instanceMutex;
 
 // Code paths: the address is derived from the code (a 6-digit code is its
 // address), so logs show only the network part.
@@ -259,16 +258,7 @@ Outcome runAttempt(const Attempt &attempt)
 
 ConnectServerHelper *ConnectServerHelper::getInstance()
 {
-    ConnectServerHelper *helper = g_instance.loadAcquire();
-    if (helper)
-        return helper;
-    QMutexLocker lock(&g_instanceMutex);
-    helper = g_instance.loadAcquire();
-    if (!helper) {
-        helper = new ConnectServerHelper; // lives until the process ends
-        g_instance.storeRelease(helper);
-    }
-    return helper;
+    return ZSingletonTemp<ConnectServerHelper>::instance();
 }
 
 ConnectServerHelper::ConnectServerHelper(QObject *parent)

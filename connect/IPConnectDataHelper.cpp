@@ -1,9 +1,10 @@
 #include "connect/IPConnectDataHelper.h"
 
+#include "app/ZSingletonTemp.h"
+
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
 
-#include <QAtomicPointer>
 #include <QDateTime>
 #include <QMutex>
 #include <QSettings>
@@ -13,23 +14,12 @@ namespace {
 
 const char kKey[] = "/other/ipConnectData";
 
-QAtomicPointer<IPConnectDataHelper> g_instance;
-QMutex g_instanceMutex;
 
 } // namespace
 
 IPConnectDataHelper *IPConnectDataHelper::getInstance()
 {
-    IPConnectDataHelper *helper = g_instance.loadAcquire();
-    if (helper)
-        return helper;
-    QMutexLocker lock(&g_instanceMutex);
-    helper = g_instance.loadAcquire();
-    if (!helper) {
-        helper = new IPConnectDataHelper; // lives until the process ends
-        g_instance.storeRelease(helper);
-    }
-    return helper;
+    return ZSingletonTemp<IPConnectDataHelper>::instance();
 }
 
 IPConnectDataHelper::IPConnectDataHelper()
