@@ -2,6 +2,7 @@
 #include "connect/SocketOwner.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeReceiver.h"
+#include "tests/support/StalledListener.h"
 
 #include <QtTest>
 
@@ -198,6 +199,28 @@ private slots:
         const int failures = log.count(QStringLiteral("Connect 57395 failed!"));
         QVERIFY2(failures <= ms / SocketOwner::kMinAttemptIntervalMs + 2,
                  qPrintable(QStringLiteral("%1 attempts in %2 ms").arg(failures).arg(ms)));
+    }
+
+    void stalledConnect()
+    {
+        StalledListener stalled;
+        QVERIFY(stalled.isValid());
+        CapturedLog log;
+        // The connect wait ends at its time-out, and the next attempt follows.
+        SocketOwner owner(QStringLiteral("127.0.0.1"), stalled.port());
+        owner.setConnectTimeoutMs(300);
+        owner.startThread();
+        QTRY_VERIFY(log.count(QStringLiteral("Connect 57395 failed!")) >= 2);
+        owner.stopThread();
+
+        // A stop does not wait out the whole connect time-out.
+        SocketOwner patient(QStringLiteral("127.0.0.1"), stalled.port());
+        patient.startThread();
+        QTest::qWait(200);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        patient.stopThread();
+        QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
     }
 
     void portComesFromThePortTable()

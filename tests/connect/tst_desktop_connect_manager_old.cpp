@@ -1,6 +1,7 @@
 #include "app/SettingsFiles.h"
 #include "connect/desktop_connect_manager_old.h"
 #include "tests/support/FakePasswordCheck.h"
+#include "tests/support/StalledListener.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -127,6 +128,20 @@ private slots:
         StatusRecorder recorder(&keeper);
         keeper.startThread();
         QTRY_COMPARE(recorder.codes, (QList<int>{0, 3}));
+        keeper.stopThread();
+    }
+
+    void unansweredConnectTimesOut()
+    {
+        StalledListener stalled;
+        QVERIFY(stalled.isValid());
+        desktop_connect_manager_old::Timing timing = fastTiming();
+        timing.connectTimeoutMs = 400;
+        desktop_connect_manager_old keeper(QStringLiteral("127.0.0.1"), stalled.port(), timing);
+        StatusRecorder recorder(&keeper);
+        keeper.startThread();
+        QTRY_COMPARE(recorder.codes, (QList<int>{0, 3}));
+        QVERIFY2(recorder.times.at(1) - recorder.times.at(0) >= 350, qPrintable(QString::number(recorder.times.at(1))));
         keeper.stopThread();
     }
 

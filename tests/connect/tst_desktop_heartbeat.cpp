@@ -2,6 +2,7 @@
 #include "app/socketPortTool.h"
 #include "connect/desktop_heartbeat.h"
 #include "tests/support/FakeKeepAlive.h"
+#include "tests/support/StalledListener.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -264,6 +265,21 @@ private slots:
         desktop_heartbeat keepAlive(QStringLiteral("127.0.0.1"), timing, receiver.port());
         keepAlive.startThread();
         QTRY_COMPARE(receiver.keepAlive.requestCount(), 1);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        keepAlive.stopThread();
+        QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    void stopIsPromptWhileConnecting()
+    {
+        StalledListener stalled;
+        QVERIFY(stalled.isValid());
+        desktop_heartbeat::Timing timing;
+        timing.connectTimeoutMs = 30000;
+        desktop_heartbeat keepAlive(QStringLiteral("127.0.0.1"), timing, stalled.port());
+        keepAlive.startThread();
+        QTest::qWait(200);
         QElapsedTimer elapsed;
         elapsed.start();
         keepAlive.stopThread();
