@@ -1,7 +1,8 @@
-// Reads one RTSP-style reply of the keep-alive from its socket and returns
-// its body (the bytes after the headers, as many as "Content-Length" says).
-// The reading follows the shared HTTP-style message parser: a first line of
-// exactly three words, header lines, and at most 16000 bytes for all of it.
+// Reads one RTSP-style reply of the keep-alive from its socket with the
+// shared HTTP-style message parser (HttpRequest) and returns its body (the
+// bytes after the headers, as many as "Content-Length" says). Unlike a single
+// pass over what has arrived, it waits for the rest of a reply that comes in
+// several pieces.
 //
 // Threads: call on the socket's thread.
 #pragma once
