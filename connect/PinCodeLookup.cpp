@@ -82,8 +82,9 @@ PinCode::PinCode(QObject *parent)
 
 PinCode::~PinCode()
 {
-    if (m_reply)
-        m_reply->abort();
+    // The manager and its replies go with this object; no status is
+    // reported while it is being torn down.
+    m_manager->disconnect(this);
 }
 
 void PinCode::setTimeouts(int lookupMs, int checkMs)

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QTcpSocket;
+
 class desktop_connect_manager_old : public desktop_thread
 {
     Q_OBJECT
@@ -49,7 +51,7 @@ protected:
     void run() override;
 
 private:
-    bool sendCheckPassword(class QTcpSocket *socket);
+    bool sendCheckPassword(QTcpSocket *socket);
 
     QString m_ip;
     quint16 m_port;

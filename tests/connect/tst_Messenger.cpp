@@ -215,14 +215,13 @@ private slots:
         QCOMPARE(beats.at(0).bytes, QByteArray("{    \"heartbeat\": 0}"));
         for (int i = 0; i < beats.size(); ++i)
             QCOMPARE(beats.at(i).object.value(QStringLiteral("heartbeat")).toInt(), i);
-        QCOMPARE(messenger.missedHeartbeats() <= 1, true);
+        QVERIFY(messenger.missedHeartbeats() <= 1);
     }
 
     void heartbeatCadenceWithRealTimes()
     {
         Link link;
-        Messenger messenger(QStringLiteral("127.0.0.1"), link.port() ? Messenger::Timing() : Messenger::Timing(),
-                            link.port());
+        Messenger messenger(QStringLiteral("127.0.0.1"), Messenger::Timing(), link.port());
         CmdRecorder recorder(&messenger);
         QTRY_VERIFY_WITH_TIMEOUT(link.channel.countWithKey(QStringLiteral("heartbeat")) >= 4, 10000);
         const auto beats = link.channel.linesWithKey(QStringLiteral("heartbeat"));
@@ -271,13 +270,16 @@ private slots:
         Link link;
         link.channel.setConfirmClients(false);
         Messenger::Timing timing = fastTiming();
-        timing.clientInfoRepeatMs = 150;
+        timing.clientInfoRepeatMs = 400;
         Messenger messenger(QStringLiteral("127.0.0.1"), timing, link.port());
         QTRY_COMPARE(link.channel.countWithKey(QStringLiteral("reportClientInfo")), 3);
-        QTest::qWait(600);
+        QTest::qWait(1000);
         QCOMPARE(link.channel.countWithKey(QStringLiteral("reportClientInfo")), 3);
+        // (An idle channel writes a queued message within about 100 ms.)
         const auto infos = link.channel.linesWithKey(QStringLiteral("reportClientInfo"));
-        QVERIFY(infos.at(1).atMs - infos.at(0).atMs >= 100);
+        for (int i = 1; i < infos.size(); ++i)
+            QVERIFY2(infos.at(i).atMs - infos.at(i - 1).atMs >= 250,
+                     qPrintable(QString::number(infos.at(i).atMs - infos.at(i - 1).atMs)));
 
         // Answered at once: no repeats.
         Link answered;
