@@ -7,7 +7,7 @@
 #include "app/Startup.h"
 #include "app/socketPortTool.h"
 #include "connect/DeviceInfo.h"
-#include "connect/PinCode.h"
+#include "connect/ReceiverCodes.h"
 #include "connect/ReceiverCommandPort.h"
 #include "connect/ReceiverFeature.h"
 #include "connect/ZelmorDeviceListView.h"

@@ -1,48 +1,100 @@
-// Receiver codes: the short codes a receiver shows instead of its address.
-//   8 letters 'A'..'Z': a base-26 number N (first letter most significant);
-//     address value = (kPinCode8Offset - N) mod 2^32.
-//   6 digits v: w = kPinCode6Complement - v stands for the address's last
-//     two numbers (w mod 65536) / 256 and w mod 256; the first two are those
-//     of the PC's own network.
-// The constants must match the receivers'. All functions are stateless and
-// may be called from any thread.
+// PinCode: turns a PIN code typed by the user into a receiver's address by
+// asking the PIN lookup web service (an HTTP POST of "tv_pin_code" to its
+// "/auth.php" endpoint), then checks that the receiver at that address
+// accepts a connection on its command port. Every step is reported through
+// pincode_status. Beside it, the address/short-code conversions of the same
+// service.
+//
+// The endpoint is the setting "PinCode/LookupUrl" in settings.ini; its
+// default names a host that does not exist, so nothing leaves the PC until
+// it is configured.
+//
+// Threads: the object, its network access manager, its timers and the
+// command-port check all live on the creating thread (no worker thread is
+// needed: the check is a non-blocking connect), so a lookup after a
+// successful one works the same way.
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QtGlobal>
 
-// Additive constant of the 8-letter coding; only its value mod 2^32 matters
-// for decoding. kPinCode8Offset - (2^32 - 1) - (kPinCode8RandomBound - 1) * 2^32
-// stays >= 0 and kPinCode8Offset < 26^8, so every encoding is 8 letters.
-constexpr qint64 kPinCode8Offset = 40LL * 4294967296LL + 0x5A3C91E7LL;
-// Encodings draw r below this bound; N = offset - address - r * 2^32.
-constexpr int kPinCode8RandomBound = 40;
-// Complement of the 6-digit coding.
-constexpr qint32 kPinCode6Complement = 999999;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTcpSocket;
+class QTimer;
 
-// Every byte of the UTF-8 form is '0'..'9' (true for the empty text).
-bool isAllDigits(const QString &text);
-// Every byte of the UTF-8 form lies in 65..122 ('A'..'z', so also the six
-// characters between 'Z' and 'a'); true for the empty text.
-bool isAllLetters(const QString &text);
+class PinCode : public QObject
+{
+    Q_OBJECT
+public:
+    // Values of pincode_status.
+    enum Status {
+        StatusLookupSent = 0,
+        StatusReceiverAnswers = 1,     // the receiver accepted a connection on its command port
+        StatusLookupFailed = -1,       // network error, or no reply in time
+        StatusReceiverSilent = -2,     // no connection to the returned address in time
+        StatusBadReply = -3,           // not a JSON object, "status" not "OK", or no usable "ipAddress"
+    };
 
-// The dotted address of an 8-letter code; a character outside 'A'..'Z'
-// counts as 'A'. Callers upper-case typed codes first.
-QString decode8BitLetter(const QString &code);
-// "c.d", the last two numbers of a 6-digit code, or "0.0" when the text is
-// no number.
-QString decode6BitDigital(const QString &code);
-// The receiver's address for a code and one of the PC's IPv4 addresses, or
-// the empty text when the code is neither form (or the local address has
-// fewer than four parts for a 6-digit code).
-QString pinCodeToIp(const QString &code, const QString &localIp);
+    static constexpr int kLookupTimeoutMs = 6000;
+    static constexpr int kCheckTimeoutMs = 4000;
+    static constexpr quint16 kCommandPort = 8121;
+    // A lookup reply is a small JSON object; anything larger is refused.
+    static constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
-// The code of an address: 8 letters (one of several valid codes, chosen at
-// random) when letters is true; the 6-digit direction is not offered and
-// gives the empty text.
-QString encodePinCode(const QString &ip, bool letters);
-// A random dotted address, each number 0..254.
-QString randomIpAddress();
-// Encodes and decodes random addresses with the 6-digit form until one does
-// not come back, writing each pass to the debug output.
-void selfTestPinCodes();
+    static const char kUrlSettingKey[];
+    static const char kDefaultUrl[];
+    // The endpoint from settings.ini, or the default.
+    static QString configuredUrl();
+
+    explicit PinCode(QObject *parent = nullptr);
+    ~PinCode() override;
+
+    void checkPinCode(const QString &pin);
+    // The address of the last successful lookup, empty before any PIN.
+    QString getIpAddress() const;
+    void resetUrl();
+    void setUrl(const QString &url) { m_url = url; }
+    QString url() const { return m_url; }
+
+    // Injectable for tests.
+    void setTimeouts(int lookupMs, int checkMs);
+    void setCommandPort(quint16 port) { m_commandPort = port; }
+
+    // Address and short-code conversions.
+    // "a.b.c.d" to a number: each dotted part's low 8 bits appended (value * 256 + part).
+    static quint64 ipToNumber(const QString &ip);
+    // The number's hex digits (one zero put in front when fewer than 8), each pair as a decimal and a dot.
+    static QString numberToIp(quint64 number);
+    // Base 16 / base 32 (digits 0-9 then A-...), left-padded with zeros to at least 7 characters.
+    static QString toHexCode(quint32 number);
+    static QString toBase32Code(quint32 number);
+    // value = (value << 5) | digit: 0-9 are 0-9, A-Z are 10-35, any other character its code minus 48.
+    static quint64 codeToNumber(const QString &code);
+
+signals:
+    void pincode_status(int status);
+
+public slots:
+    void doWork();
+    void checkFinish(QNetworkReply *reply);
+    void AbortPost();
+
+private:
+    void finishCheck(int status);
+
+    QPointer<QTcpSocket> m_checkSocket;
+    QString m_pinCode;
+    QString m_ipAddress;
+    QNetworkAccessManager *m_manager = nullptr;
+    bool m_pending = false;
+    QPointer<QNetworkReply> m_reply;
+    bool m_replyTooLarge = false;
+    QTimer *m_lookupTimer = nullptr;
+    QTimer *m_checkTimer = nullptr;
+    QString m_url;
+    int m_lookupTimeoutMs = kLookupTimeoutMs;
+    int m_checkTimeoutMs = kCheckTimeoutMs;
+    quint16 m_commandPort = kCommandPort;
+};

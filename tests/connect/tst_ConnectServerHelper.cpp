@@ -1,7 +1,7 @@
 #include "app/QsLogDest.h"
 #include "app/socketPortTool.h"
 #include "connect/ConnectServerHelper.h"
-#include "connect/PinCode.h"
+#include "connect/ReceiverCodes.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "tests/support/FakeCommandPort.h"
 

@@ -1,18 +1,69 @@
+#include "app/SettingsFiles.h"
 #include "connect/PinCode.h"
+#include "tests/support/FakeReceiver.h"
 
+#include <QNetworkProxy>
+#include <QSettings>
 #include <QtTest>
 
 namespace {
 
-QString addressOf(quint64 value)
+// A small HTTP endpoint on 127.0.0.1: records each request and answers with
+// a fixed status and body (or not at all).
+class LookupEndpoint
 {
-    value %= 4294967296ULL;
-    return QStringLiteral("%1.%2.%3.%4").arg(value >> 24).arg((value >> 16) & 0xFF).arg((value >> 8) & 0xFF).arg(value & 0xFF);
-}
+public:
+    LookupEndpoint()
+    {
+        service.setScript([this](int, const QByteArray &pending) {
+            FakeTcpService::Reply reply;
+            const int headersEnd = pending.indexOf("\r\n\r\n");
+            if (headersEnd < 0)
+                return reply;
+            const QByteArray head = pending.left(headersEnd);
+            int length = 0;
+            for (const QByteArray &line : head.split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toInt();
+            }
+            if (pending.size() < headersEnd + 4 + length)
+                return reply;
+            requests.append(pending.left(headersEnd + 4 + length));
+            reply.consumed = headersEnd + 4 + length;
+            if (answer) {
+                reply.bytes = "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                reply.close = true;
+            }
+            return reply;
+        });
+        service.listen();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/auth.php").arg(service.port()); }
 
-QString sixDigitsFor(int c, int d)
+    FakeTcpService service;
+    QList<QByteArray> requests;
+    QByteArray status = "200 OK";
+    QByteArray body;
+    bool answer = true;
+};
+
+class StatusRecorder : public QObject
 {
-    return QString::number(kPinCode6Complement - (c * 256 + d));
+    Q_OBJECT
+public:
+    explicit StatusRecorder(PinCode *pin)
+    {
+        connect(pin, &PinCode::pincode_status, this, [this](int s) { codes.append(s); });
+    }
+    QList<int> codes;
+};
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
 }
 
 } // namespace
@@ -21,112 +72,160 @@ class tst_PinCode : public QObject
 {
     Q_OBJECT
 private slots:
-    void classify_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("digits");
-        QTest::addColumn<bool>("letters");
-        QTest::newRow("empty") << "" << true << true;
-        QTest::newRow("digits") << "123456" << true << false;
-        QTest::newRow("digits and letter") << "12a" << false << false;
-        QTest::newRow("bracket between Z and a") << "abc[" << false << true;
-        QTest::newRow("digit among letters") << "AB1" << false << false;
-        QTest::newRow("non-ASCII letter") << QString::fromUtf8("ABCDEFGÄ") << false << false;
-        QTest::newRow("brace above z") << "abc{" << false << false;
-    }
-    void classify()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, digits);
-        QFETCH(bool, letters);
-        QCOMPARE(isAllDigits(text), digits);
-        QCOMPARE(isAllLetters(text), letters);
-    }
+    void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
 
-    void decodeLetters()
+    void endpointIsASetting()
     {
-        const quint64 k = quint64(kPinCode8Offset);
-        QCOMPARE(decode8BitLetter("AAAAAAAA"), addressOf(k));
-        QCOMPARE(decode8BitLetter("AAAAAAAB"), addressOf(k - 1));
-        QCOMPARE(decode8BitLetter("AAAAAABA"), addressOf(k - 26));
-        // A character outside the alphabet counts as 'A'.
-        QCOMPARE(decode8BitLetter("AAAA[AAB"), decode8BitLetter("AAAAAAAB"));
-        QCOMPARE(decode8BitLetter("AAAAaAAB"), decode8BitLetter("AAAAAAAB"));
-        // N = 26^8 - 1 stays within 64 bits and wraps modulo 2^32.
-        QCOMPARE(decode8BitLetter("ZZZZZZZZ"), addressOf(k - (208827064576ULL - 1)));
-    }
-
-    void encodeRoundTrip_data()
-    {
-        QTest::addColumn<QString>("ip");
-        QTest::newRow("private") << "192.168.3.7";
-        QTest::newRow("zero") << "0.0.0.0";
-        QTest::newRow("all ones") << "255.255.255.255";
-        QTest::newRow("loopback") << "127.0.0.1";
-    }
-    void encodeRoundTrip()
-    {
-        QFETCH(QString, ip);
-        QSet<QString> codes;
-        for (int i = 0; i < 200; ++i) {
-            const QString code = encodePinCode(ip, true);
-            QCOMPARE(code.size(), 8);
-            QVERIFY2(isAllLetters(code) && code == code.toUpper(), qPrintable(code));
-            QCOMPARE(decode8BitLetter(code), ip);
-            QCOMPARE(::pinCodeToIp(code, QStringLiteral("10.0.0.2")), ip);
-            codes.insert(code);
+        QCOMPARE(PinCode::configuredUrl(), QString::fromLatin1(PinCode::kDefaultUrl));
+        QVERIFY(PinCode::configuredUrl().endsWith(QLatin1String("/auth.php")));
+        QVERIFY(QUrl(PinCode::configuredUrl()).host().endsWith(QLatin1String(".invalid")));
+        settingsfiles::ensureDataFolder();
+        {
+            QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
+            settings.setValue(QLatin1String(PinCode::kUrlSettingKey), QStringLiteral("http://127.0.0.1:9/auth.php"));
         }
-        QVERIFY2(codes.size() > 1, "one address has several codes");
-        QCOMPARE(encodePinCode(ip, false), QString());
-        QCOMPARE(encodePinCode(QStringLiteral("1.2.3"), true), QString());
+        PinCode pin;
+        QCOMPARE(pin.url(), QStringLiteral("http://127.0.0.1:9/auth.php"));
+        pin.setUrl(QStringLiteral("http://elsewhere/auth.php"));
+        pin.resetUrl();
+        QCOMPARE(pin.url(), QStringLiteral("http://127.0.0.1:9/auth.php"));
+        QSettings(settingsfiles::settingsIniPath(), QSettings::IniFormat).remove(QLatin1String(PinCode::kUrlSettingKey));
     }
 
-    void decodeDigits()
+    void lookupRequest()
     {
-        QCOMPARE(decode6BitDigital(sixDigitsFor(3, 7)), QStringLiteral("3.7"));
-        QCOMPARE(decode6BitDigital(sixDigitsFor(0, 1)), QStringLiteral("0.1"));
-        // Codes 256 apart: same second number, first numbers one apart; the
-        // larger code gives the smaller first number.
-        const int base = sixDigitsFor(20, 99).toInt();
-        QCOMPARE(decode6BitDigital(QString::number(base)), QStringLiteral("20.99"));
-        QCOMPARE(decode6BitDigital(QString::number(base + 256)), QStringLiteral("19.99"));
-        QCOMPARE(decode6BitDigital(QStringLiteral("12a456")), QStringLiteral("0.0"));
+        LookupEndpoint endpoint;
+        endpoint.body = "{\"status\": \"NO\"}";
+        PinCode pin;
+        pin.setUrl(endpoint.url());
+        StatusRecorder recorder(&pin);
+        pin.checkPinCode(QStringLiteral("12+34 \u00e4&x=1"));
+        QTRY_COMPARE(recorder.codes, (QList<int>{0, -3}));
+        QCOMPARE(endpoint.requests.size(), 1);
+        const QByteArray request = endpoint.requests.at(0);
+        QVERIFY2(request.startsWith("POST /auth.php HTTP/1.1\r\n"), request.constData());
+        QVERIFY(request.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\n"));
+        QVERIFY(request.endsWith("\r\n\r\ntv_pin_code=12%2B34%20%C3%A4%26x%3D1"));
+        QCOMPARE(pin.getIpAddress(), QString());
     }
 
-    void pinCodeToIp_data()
+    void replies_data()
     {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("local");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("six digits") << sixDigitsFor(3, 7) << "192.168.3.7" << "192.168.3.7";
-        QTest::newRow("six digits other net") << sixDigitsFor(40, 2) << "10.1.9.9" << "10.1.40.2";
-        QTest::newRow("three-part local") << sixDigitsFor(3, 7) << "192.168.3" << "";
-        QTest::newRow("five digits") << "12345" << "192.168.3.7" << "";
-        QTest::newRow("seven digits") << "1234567" << "192.168.3.7" << "";
-        QTest::newRow("letters ending in digit") << "ABCDEFG1" << "192.168.3.7" << "";
-        QTest::newRow("nine letters") << "ABCDEFGHI" << "192.168.3.7" << "";
-        QTest::newRow("empty") << "" << "192.168.3.7" << "";
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("receiverListens");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("found, receiver answers") << QByteArray("200 OK")
+                                                 << QByteArray("{\"status\": \"OK\", \"ipAddress\": \"127.0.0.1\"}")
+                                                 << true << QList<int>{0, 1};
+        QTest::newRow("quoted address") << QByteArray("200 OK")
+                                        << QByteArray("{\"status\": \"OK\", \"ipAddress\": \"\\\"127.0.0.1\\\"\"}")
+                                        << true << QList<int>{0, 1};
+        QTest::newRow("found, receiver silent") << QByteArray("200 OK")
+                                                << QByteArray("{\"status\": \"OK\", \"ipAddress\": \"127.0.0.1\"}")
+                                                << false << QList<int>{0, -2};
+        QTest::newRow("lower-case ok") << QByteArray("200 OK")
+                                       << QByteArray("{\"status\": \"ok\", \"ipAddress\": \"127.0.0.1\"}") << true
+                                       << QList<int>{0, -3};
+        QTest::newRow("empty address") << QByteArray("200 OK") << QByteArray("{\"status\": \"OK\", \"ipAddress\": \"\"}")
+                                       << true << QList<int>{0, -3};
+        QTest::newRow("no address") << QByteArray("200 OK") << QByteArray("{\"status\": \"OK\"}") << true
+                                    << QList<int>{0, -3};
+        QTest::newRow("address is no address") << QByteArray("200 OK")
+                                               << QByteArray("{\"status\": \"OK\", \"ipAddress\": \"$(reboot)\"}")
+                                               << true << QList<int>{0, -3};
+        QTest::newRow("not JSON") << QByteArray("200 OK") << QByteArray("OK 127.0.0.1") << true << QList<int>{0, -3};
+        QTest::newRow("not an object") << QByteArray("200 OK") << QByteArray("[\"OK\"]") << true << QList<int>{0, -3};
+        QTest::newRow("server error") << QByteArray("500 Internal Server Error") << QByteArray("{}") << true
+                                      << QList<int>{0, -1};
+        QTest::newRow("oversized reply") << QByteArray("200 OK") << QByteArray(PinCode::kMaxReplyBytes + 10, ' ')
+                                         << true << QList<int>{0, -3};
     }
-    void pinCodeToIp()
+    void replies()
     {
-        QFETCH(QString, code);
-        QFETCH(QString, local);
-        QFETCH(QString, expected);
-        QCOMPARE(::pinCodeToIp(code, local), expected);
-    }
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, receiverListens);
+        QFETCH(QList<int>, codes);
 
-    void randomAddresses()
-    {
-        for (int i = 0; i < 100; ++i) {
-            const QStringList parts = randomIpAddress().split('.');
-            QCOMPARE(parts.size(), 4);
-            for (const QString &p : parts) {
-                bool ok = false;
-                const int v = p.toInt(&ok);
-                QVERIFY(ok && v >= 0 && v <= 254);
-            }
+        LookupEndpoint endpoint;
+        endpoint.status = status;
+        endpoint.body = body;
+        FakeTcpService commandPort;
+        QVERIFY(commandPort.listen());
+        PinCode pin;
+        pin.setUrl(endpoint.url());
+        pin.setCommandPort(receiverListens ? commandPort.port() : closedPort());
+        StatusRecorder recorder(&pin);
+        pin.checkPinCode(QStringLiteral("4711"));
+        QTRY_COMPARE(recorder.codes, codes);
+        if (codes.last() == 1) {
+            QCOMPARE(pin.getIpAddress(), QStringLiteral("127.0.0.1"));
+            QTRY_COMPARE(commandPort.connectionCount(), 1);
+            QCOMPARE(commandPort.received(0), QByteArray()); // nothing is sent
         }
-        selfTestPinCodes(); // the 6-digit direction gives no code, so it stops at once
+    }
+
+    void noReplyTimesOut()
+    {
+        LookupEndpoint endpoint;
+        endpoint.answer = false;
+        PinCode pin;
+        pin.setUrl(endpoint.url());
+        pin.setTimeouts(300, PinCode::kCheckTimeoutMs);
+        StatusRecorder recorder(&pin);
+        pin.checkPinCode(QStringLiteral("4711"));
+        QTRY_COMPARE(recorder.codes, (QList<int>{0, -1}));
+    }
+
+    void newLookupReplacesAPendingOne()
+    {
+        LookupEndpoint endpoint;
+        endpoint.answer = false;
+        PinCode pin;
+        pin.setUrl(endpoint.url());
+        pin.setTimeouts(500, PinCode::kCheckTimeoutMs);
+        StatusRecorder recorder(&pin);
+        pin.checkPinCode(QStringLiteral("1111"));
+        QTRY_COMPARE(endpoint.requests.size(), 1);
+        pin.checkPinCode(QStringLiteral("2222"));
+        // The old one reports -1 at once; the new one still has its time-out.
+        QTRY_COMPARE(recorder.codes, (QList<int>{0, 0, -1}));
+        QTRY_COMPARE(recorder.codes, (QList<int>{0, 0, -1, -1}));
+    }
+
+    void secondLookupAfterASuccess()
+    {
+        LookupEndpoint endpoint;
+        endpoint.body = "{\"status\": \"OK\", \"ipAddress\": \"127.0.0.1\"}";
+        FakeTcpService commandPort;
+        QVERIFY(commandPort.listen());
+        PinCode pin;
+        pin.setUrl(endpoint.url());
+        pin.setCommandPort(commandPort.port());
+        StatusRecorder recorder(&pin);
+        pin.checkPinCode(QStringLiteral("1111"));
+        QTRY_COMPARE(recorder.codes, (QList<int>{0, 1}));
+        pin.checkPinCode(QStringLiteral("2222"));
+        QTRY_COMPARE(recorder.codes, (QList<int>{0, 1, 0, 1}));
+        QCOMPARE(endpoint.requests.size(), 2);
+    }
+
+    void conversions()
+    {
+        QCOMPARE(PinCode::ipToNumber(QStringLiteral("192.168.1.5")), Q_UINT64_C(0xC0A80105));
+        QCOMPARE(PinCode::ipToNumber(QStringLiteral("10.0.0.1")), Q_UINT64_C(0x0A000001));
+        QCOMPARE(PinCode::ipToNumber(QStringLiteral("1.257")), Q_UINT64_C(0x0101)); // low 8 bits of each part
+        QCOMPARE(PinCode::numberToIp(0xA000001), QStringLiteral("10.0.0.1"));
+        QCOMPARE(PinCode::numberToIp(0xC0A80105), QStringLiteral("192.168.1.5"));
+        QCOMPARE(PinCode::toBase32Code(0), QStringLiteral("0000000"));
+        QCOMPARE(PinCode::toHexCode(0xA000001), QStringLiteral("A000001"));
+        QCOMPARE(PinCode::toHexCode(0xC0A80105), QStringLiteral("C0A80105"));
+        QCOMPARE(PinCode::toBase32Code(31), QStringLiteral("000000V"));
+        QCOMPARE(PinCode::codeToNumber(QStringLiteral("V")), Q_UINT64_C(31));
+        const QString code = PinCode::toBase32Code(quint32(PinCode::ipToNumber(QStringLiteral("192.168.1.5"))));
+        QCOMPARE(code.size(), 7);
+        QCOMPARE(PinCode::numberToIp(PinCode::codeToNumber(code)), QStringLiteral("192.168.1.5"));
     }
 };
 
