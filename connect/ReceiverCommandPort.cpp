@@ -250,7 +250,10 @@ QByteArray ReceiverCommandPort::passwordCheckRequest(const QString &password)
 
 QByteArray ReceiverCommandPort::clientNameCheckRequest(const QString &clientName)
 {
-    return latin1Request(QStringLiteral("CHECKPASSWORD\r\n") + clientName + QStringLiteral("\r\n"));
+    // The name is one line of the request: line breaks in it would add lines.
+    QString name = clientName;
+    name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return latin1Request(QStringLiteral("CHECKPASSWORD\r\n") + name + QStringLiteral("\r\n"));
 }
 
 QByteArray ReceiverCommandPort::passwordConfigRequest()

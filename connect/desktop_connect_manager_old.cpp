@@ -1,5 +1,7 @@
 #include "connect/desktop_connect_manager_old.h"
 
+#include "connect/ReceiverCommandPort.h"
+
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
 #include "connect/SocketWait.h"
@@ -29,9 +31,7 @@ desktop_connect_manager_old::~desktop_connect_manager_old()
 
 QByteArray desktop_connect_manager_old::checkPasswordRequest(const QString &clientName)
 {
-    QString name = clientName;
-    name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar(0));
-    return QStringLiteral("CHECKPASSWORD\r\n%1\r\n").arg(name).toLatin1();
+    return ReceiverCommandPort::clientNameCheckRequest(clientName);
 }
 
 bool desktop_connect_manager_old::sendCheckPassword(QTcpSocket *socket)

@@ -29,6 +29,9 @@ private slots:
                                      << QByteArray("CHECKPASSWORD\r\nMy PC\r\n");
         QTest::newRow("client name with zero") << ReceiverCommandPort::clientNameCheckRequest(QStringLiteral("ab") + QChar(0) + "cd")
                                                << QByteArray("CHECKPASSWORD\r\nab");
+        QTest::newRow("client name with line breaks")
+            << ReceiverCommandPort::clientNameCheckRequest(QStringLiteral("a\r\nGETPASSWORDCONFIG\nb"))
+            << QByteArray("CHECKPASSWORD\r\naGETPASSWORDCONFIGb\r\n");
     }
     void requestBytes()
     {
