@@ -2,6 +2,383 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
+    <name>CircleLoadingProgressBar</name>
+    <message>
+        <source>str_loading</source>
+        <translation>جارٍ التحميل...</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectServerHelper</name>
+    <message>
+        <source>unknow device</source>
+        <translation> </translation>
+    </message>
+</context>
+<context>
+    <name>DevicesWidget</name>
+    <message>
+        <source>History</source>
+        <translation>سجل الأجهزة</translation>
+    </message>
+    <message>
+        <source>str_devices_list</source>
+        <translation>قائمة الأجهزة</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>لا يمكن ترك الحقل فارغًا!</translation>
+    </message>
+    <message>
+        <source>str_input_ip_pincode</source>
+        <translation>أدخل عنوان IP أو رمز PIN للاتصال</translation>
+    </message>
+</context>
+<context>
+    <name>DevieceNotFoundWidget</name>
+    <message>
+        <source>str_connect_same_net</source>
+        <translation>تأكد من الاتصال بالشبكة نفسها التي يتصل بها جهاز الاستقبال</translation>
+    </message>
+    <message>
+        <source>Screening guide</source>
+        <translation>دليل البث</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>لا يمكن ترك الحقل فارغًا!</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>سجل الأجهزة</translation>
+    </message>
+    <message>
+        <source>str_input_ip_pincode</source>
+        <translation>أدخل عنوان IP أو رمز PIN للاتصال</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAbout</name>
+    <message>
+        <source>About</source>
+        <translation>حول</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Ver:%1</source>
+        <translation>v%1</translation>
+    </message>
+    <message>
+        <source>update</source>
+        <translation>التحقق من وجود تحديثات</translation>
+    </message>
+    <message>
+        <source>policy</source>
+        <translation>سياسة الخصوصية</translation>
+    </message>
+    <message>
+        <source>protocol</source>
+        <translation>اتفاقية الخدمة</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogChangeName</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>name show server</source>
+        <translation>سيظهر اسمك على جهاز الاستقبال</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>لا يمكن ترك الحقل فارغًا!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+</context>
+<context>
+    <name>DialogGetShorCut</name>
+    <message>
+        <source>please input shortcut </source>
+        <translation>أدخل اختصار لوحة المفاتيح</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>لا شيء</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogInstallDriver</name>
+    <message>
+        <source>install_driver</source>
+        <translation>عند تشغيل vexo cast لأول مرة يجب تثبيت برنامج التشغيل، وإلا فلن يمكن استخدام الشاشة الممتدة الافتراضية.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>تثبيت</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLoading</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>جارٍ الاتصال...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation>جارٍ التحقق من وجود تحديث...</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPassword</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>input %1 password</source>
+        <translation>يرجى إدخال كلمة المرور لـ %1</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>لا يمكن ترك الحقل فارغًا!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>loading</source>
+        <translation>جارٍ التحميل...</translation>
+    </message>
+    <message>
+        <source>keep_same_network</source>
+        <translation>إدخال غير صحيح أو غير متصل بالشبكة نفسها</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>إعادة الإدخال</translation>
+    </message>
+    <message>
+        <source>please_retry</source>
+        <translation>يرجى الإدخال مرة أخرى</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPublic</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Deny</source>
+        <translation>رفض</translation>
+    </message>
+    <message>
+        <source>Accpet</source>
+        <translation>قبول</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+</context>
+<context>
+    <name>DialogReconnect</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>ReconnectingTip01</source>
+        <translation>خطأ في الشبكة! جارٍ إعادة الاتصال: %1 (الإجمالي: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSaveFile</name>
+    <message>
+        <source>server %1,send file %2</source>
+        <translation>يريد جهاز الاستقبال %1 إرسال ملف إليك: %2</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogShortcut</name>
+    <message>
+        <source>Shortcut Keys</source>
+        <translation>مفاتيح الاختصار</translation>
+    </message>
+    <message>
+        <source>start_stop_share</source>
+        <translation>بدء/إيقاف المشاركة</translation>
+    </message>
+    <message>
+        <source>pause_resume</source>
+        <translation>إيقاف المشاركة مؤقتًا/استئنافها</translation>
+    </message>
+    <message>
+        <source>keep_mute</source>
+        <translation>كتم الصوت</translation>
+    </message>
+    <message>
+        <source>toDefault</source>
+        <translation>استعادة الإعدادات الافتراضية</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>لا شيء</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWidget</name>
+    <message>
+        <source>empty history</source>
+        <translation>لم يتم العثور على أي جهاز</translation>
+    </message>
+</context>
+<context>
+    <name>IPConnectHistoryItem</name>
+    <message>
+        <source>Form</source>
+        <translation>نموذج</translation>
+    </message>
+    <message>
+        <source>192.168.0.111 (devices name)</source>
+        <translation>192.168.0.111 (اسم الجهاز)</translation>
+    </message>
+    <message>
+        <source>%1 </source>
+        <translation>%1 </translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>IPConnectHistoryWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>نموذج</translation>
+    </message>
+</context>
+<context>
+    <name>PassWorddialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Zelmor</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>str_loard...</source>
+        <translation>جارٍ التحقق...</translation>
+    </message>
+    <message>
+        <source>str_input_password</source>
+        <translation>أدخل كلمة المرور</translation>
+    </message>
+    <message>
+        <source>str_password_erro</source>
+        <translation>كلمة المرور غير صحيحة!</translation>
+    </message>
+</context>
+<context>
+    <name>StartMirror</name>
+    <message>
+        <source>str_chose_window_hint</source>
+        <translation>يرجى اختيار نافذة تطبيق</translation>
+    </message>
+    <message>
+        <source>str_mirror_start</source>
+        <translation>مشاركة نافذة التطبيق</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>Looking for receivers...</source>
@@ -10,6 +387,80 @@
     <message>
         <source>Connecting to %1</source>
         <translation>جارٍ الاتصال بـ %1</translation>
+    </message>
+    <message>
+        <source>MainWindow</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Connect_to</source>
+        <translation>متصل بـ:</translation>
+    </message>
+    <message>
+        <source>fullscreen</source>
+        <translation>ملء الشاشة</translation>
+    </message>
+    <message>
+        <source>shortcut</source>
+        <translation>اختصار</translation>
+    </message>
+    <message>
+        <source>dirsconnect</source>
+        <translation>قطع الاتصال</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>جاهز للمشاركة</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>مشاركة الشاشة</translation>
+    </message>
+    <message>
+        <source>tv_mirror</source>
+        <translation>عكس التلفاز</translation>
+    </message>
+    <message>
+        <source>source</source>
+        <translation>المصدر: </translation>
+    </message>
+    <message>
+        <source>str_loading</source>
+        <translation>جارٍ الاتصال…</translation>
+    </message>
+</context>
+<context>
+    <name>ZelmorDeviceItemWidget</name>
+    <message>
+        <source>connect</source>
+        <translation>اتصال</translation>
+    </message>
+</context>
+<context>
+    <name>messageBox</name>
+    <message>
+        <source>str_ok</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>Zelmor</translation>
+    </message>
+    <message>
+        <source>str_version</source>
+        <translation>الإصدار: </translation>
+    </message>
+    <message>
+        <source>str_copyright</source>
+        <translation>حقوق النشر © Zelmor. جميع الحقوق محفوظة.</translation>
+    </message>
+    <message>
+        <source>str_company_website</source>
+        <translation>الموقع الإلكتروني: </translation>
     </message>
 </context>
 </TS>

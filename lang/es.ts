@@ -2,6 +2,383 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>CircleLoadingProgressBar</name>
+    <message>
+        <source>str_loading</source>
+        <translation>Cargando...</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectServerHelper</name>
+    <message>
+        <source>unknow device</source>
+        <translation> </translation>
+    </message>
+</context>
+<context>
+    <name>DevicesWidget</name>
+    <message>
+        <source>History</source>
+        <translation>Historial de dispositivos</translation>
+    </message>
+    <message>
+        <source>str_devices_list</source>
+        <translation>Lista de dispositivos</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>¡El campo no puede estar vacío!</translation>
+    </message>
+    <message>
+        <source>str_input_ip_pincode</source>
+        <translation>Introduzca la IP o el código PIN para conectar</translation>
+    </message>
+</context>
+<context>
+    <name>DevieceNotFoundWidget</name>
+    <message>
+        <source>str_connect_same_net</source>
+        <translation>Asegúrese de estar conectado a la misma red que el receptor</translation>
+    </message>
+    <message>
+        <source>Screening guide</source>
+        <translation>Guía de proyección</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>¡El campo no puede estar vacío!</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historial de dispositivos</translation>
+    </message>
+    <message>
+        <source>str_input_ip_pincode</source>
+        <translation>Introduzca la IP o el código PIN para conectar</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAbout</name>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Ver:%1</source>
+        <translation>v%1</translation>
+    </message>
+    <message>
+        <source>update</source>
+        <translation>Buscar actualizaciones</translation>
+    </message>
+    <message>
+        <source>policy</source>
+        <translation>Política de privacidad</translation>
+    </message>
+    <message>
+        <source>protocol</source>
+        <translation>Acuerdo de servicio</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogChangeName</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>name show server</source>
+        <translation>Su nombre se mostrará en el receptor</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>¡El campo no puede estar vacío!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>DialogGetShorCut</name>
+    <message>
+        <source>please input shortcut </source>
+        <translation>Pulse una combinación de teclas</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>Ninguno</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogInstallDriver</name>
+    <message>
+        <source>install_driver</source>
+        <translation>La primera vez que se ejecuta vexo cast es necesario instalar el controlador; de lo contrario, no se podrá usar la pantalla extendida virtual.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Instalar</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLoading</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation>Buscando actualizaciones...</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPassword</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>input %1 password</source>
+        <translation>Introduzca la contraseña de %1</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>¡El campo no puede estar vacío!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>loading</source>
+        <translation>Cargando...</translation>
+    </message>
+    <message>
+        <source>keep_same_network</source>
+        <translation>Entrada incorrecta o no está conectado a la misma red</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Volver a introducir</translation>
+    </message>
+    <message>
+        <source>please_retry</source>
+        <translation>Vuelva a introducirla</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPublic</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Deny</source>
+        <translation>Rechazar</translation>
+    </message>
+    <message>
+        <source>Accpet</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>DialogReconnect</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>ReconnectingTip01</source>
+        <translation>¡Error de red! Reconectando: %1 (Total: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSaveFile</name>
+    <message>
+        <source>server %1,send file %2</source>
+        <translation>El receptor %1 quiere enviarle un archivo: %2</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogShortcut</name>
+    <message>
+        <source>Shortcut Keys</source>
+        <translation>Teclas de acceso rápido</translation>
+    </message>
+    <message>
+        <source>start_stop_share</source>
+        <translation>Iniciar/detener el uso compartido</translation>
+    </message>
+    <message>
+        <source>pause_resume</source>
+        <translation>Pausar/reanudar el uso compartido</translation>
+    </message>
+    <message>
+        <source>keep_mute</source>
+        <translation>Silenciar</translation>
+    </message>
+    <message>
+        <source>toDefault</source>
+        <translation>Restaurar valores predeterminados</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>Ninguno</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWidget</name>
+    <message>
+        <source>empty history</source>
+        <translation>No se encontró ningún dispositivo</translation>
+    </message>
+</context>
+<context>
+    <name>IPConnectHistoryItem</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>192.168.0.111 (devices name)</source>
+        <translation>192.168.0.111 (nombre del dispositivo)</translation>
+    </message>
+    <message>
+        <source>%1 </source>
+        <translation>%1 </translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>IPConnectHistoryWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+</context>
+<context>
+    <name>PassWorddialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Zelmor</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>str_loard...</source>
+        <translation>Verificando...</translation>
+    </message>
+    <message>
+        <source>str_input_password</source>
+        <translation>Introduzca la contraseña</translation>
+    </message>
+    <message>
+        <source>str_password_erro</source>
+        <translation>¡Contraseña incorrecta!</translation>
+    </message>
+</context>
+<context>
+    <name>StartMirror</name>
+    <message>
+        <source>str_chose_window_hint</source>
+        <translation>Seleccione una ventana de aplicación</translation>
+    </message>
+    <message>
+        <source>str_mirror_start</source>
+        <translation>Compartir ventana de aplicación</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>Looking for receivers...</source>
@@ -10,6 +387,80 @@
     <message>
         <source>Connecting to %1</source>
         <translation>Conectando con %1</translation>
+    </message>
+    <message>
+        <source>MainWindow</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Connect_to</source>
+        <translation>Conectado a:</translation>
+    </message>
+    <message>
+        <source>fullscreen</source>
+        <translation>Pantalla completa</translation>
+    </message>
+    <message>
+        <source>shortcut</source>
+        <translation>Acceso directo</translation>
+    </message>
+    <message>
+        <source>dirsconnect</source>
+        <translation>Desconectar</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>Listo para compartir</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Compartir pantalla</translation>
+    </message>
+    <message>
+        <source>tv_mirror</source>
+        <translation>Espejo de TV</translation>
+    </message>
+    <message>
+        <source>source</source>
+        <translation>Origen: </translation>
+    </message>
+    <message>
+        <source>str_loading</source>
+        <translation>Conectando…</translation>
+    </message>
+</context>
+<context>
+    <name>ZelmorDeviceItemWidget</name>
+    <message>
+        <source>connect</source>
+        <translation>Conectar</translation>
+    </message>
+</context>
+<context>
+    <name>messageBox</name>
+    <message>
+        <source>str_ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>Zelmor</translation>
+    </message>
+    <message>
+        <source>str_version</source>
+        <translation>Versión: </translation>
+    </message>
+    <message>
+        <source>str_copyright</source>
+        <translation>Copyright © Zelmor. Todos los derechos reservados.</translation>
+    </message>
+    <message>
+        <source>str_company_website</source>
+        <translation>Sitio web: </translation>
     </message>
 </context>
 </TS>

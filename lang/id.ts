@@ -2,6 +2,383 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="id">
 <context>
+    <name>CircleLoadingProgressBar</name>
+    <message>
+        <source>str_loading</source>
+        <translation>Memuat...</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectServerHelper</name>
+    <message>
+        <source>unknow device</source>
+        <translation> </translation>
+    </message>
+</context>
+<context>
+    <name>DevicesWidget</name>
+    <message>
+        <source>History</source>
+        <translation>Riwayat perangkat</translation>
+    </message>
+    <message>
+        <source>str_devices_list</source>
+        <translation>Daftar perangkat</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>Isian tidak boleh kosong!</translation>
+    </message>
+    <message>
+        <source>str_input_ip_pincode</source>
+        <translation>Masukkan IP atau kode PIN untuk terhubung</translation>
+    </message>
+</context>
+<context>
+    <name>DevieceNotFoundWidget</name>
+    <message>
+        <source>str_connect_same_net</source>
+        <translation>Pastikan terhubung ke jaringan yang sama dengan penerima</translation>
+    </message>
+    <message>
+        <source>Screening guide</source>
+        <translation>Panduan transmisi</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>Isian tidak boleh kosong!</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Riwayat perangkat</translation>
+    </message>
+    <message>
+        <source>str_input_ip_pincode</source>
+        <translation>Masukkan IP atau kode PIN untuk terhubung</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAbout</name>
+    <message>
+        <source>About</source>
+        <translation>Tentang</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Ver:%1</source>
+        <translation>v%1</translation>
+    </message>
+    <message>
+        <source>update</source>
+        <translation>Periksa pembaruan</translation>
+    </message>
+    <message>
+        <source>policy</source>
+        <translation>Kebijakan Privasi</translation>
+    </message>
+    <message>
+        <source>protocol</source>
+        <translation>Perjanjian Layanan</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogChangeName</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nama</translation>
+    </message>
+    <message>
+        <source>name show server</source>
+        <translation>Nama Anda akan ditampilkan di penerima</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>Isian tidak boleh kosong!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogGetShorCut</name>
+    <message>
+        <source>please input shortcut </source>
+        <translation>Tekan kombinasi tombol pintasan</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>Tidak ada</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogInstallDriver</name>
+    <message>
+        <source>install_driver</source>
+        <translation>Saat pertama kali menjalankan vexo cast, driver perlu dipasang; jika tidak, layar perluasan virtual tidak dapat digunakan.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Pasang</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLoading</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Menghubungkan...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation>Memeriksa pembaruan...</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPassword</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>input %1 password</source>
+        <translation>Masukkan kata sandi untuk %1</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>Isian tidak boleh kosong!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>loading</source>
+        <translation>Memuat...</translation>
+    </message>
+    <message>
+        <source>keep_same_network</source>
+        <translation>Input salah atau tidak terhubung ke jaringan yang sama</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Masukkan lagi</translation>
+    </message>
+    <message>
+        <source>please_retry</source>
+        <translation>Silakan masukkan lagi</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPublic</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Deny</source>
+        <translation>Tolak</translation>
+    </message>
+    <message>
+        <source>Accpet</source>
+        <translation>Terima</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogReconnect</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>ReconnectingTip01</source>
+        <translation>Kesalahan jaringan! Menghubungkan ulang: %1 (Total: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSaveFile</name>
+    <message>
+        <source>server %1,send file %2</source>
+        <translation>Penerima %1 ingin mengirim file kepada Anda: %2</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Simpan</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogShortcut</name>
+    <message>
+        <source>Shortcut Keys</source>
+        <translation>Tombol pintasan</translation>
+    </message>
+    <message>
+        <source>start_stop_share</source>
+        <translation>Mulai/Hentikan berbagi</translation>
+    </message>
+    <message>
+        <source>pause_resume</source>
+        <translation>Jeda/Lanjutkan berbagi</translation>
+    </message>
+    <message>
+        <source>keep_mute</source>
+        <translation>Bisukan</translation>
+    </message>
+    <message>
+        <source>toDefault</source>
+        <translation>Kembalikan default</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>Tidak ada</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWidget</name>
+    <message>
+        <source>empty history</source>
+        <translation>Tidak ada perangkat ditemukan</translation>
+    </message>
+</context>
+<context>
+    <name>IPConnectHistoryItem</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulir</translation>
+    </message>
+    <message>
+        <source>192.168.0.111 (devices name)</source>
+        <translation>192.168.0.111 (nama perangkat)</translation>
+    </message>
+    <message>
+        <source>%1 </source>
+        <translation>%1 </translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>IPConnectHistoryWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulir</translation>
+    </message>
+</context>
+<context>
+    <name>PassWorddialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Zelmor</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>str_loard...</source>
+        <translation>Memverifikasi...</translation>
+    </message>
+    <message>
+        <source>str_input_password</source>
+        <translation>Masukkan kata sandi</translation>
+    </message>
+    <message>
+        <source>str_password_erro</source>
+        <translation>Kata sandi salah!</translation>
+    </message>
+</context>
+<context>
+    <name>StartMirror</name>
+    <message>
+        <source>str_chose_window_hint</source>
+        <translation>Silakan pilih jendela aplikasi</translation>
+    </message>
+    <message>
+        <source>str_mirror_start</source>
+        <translation>Bagikan jendela aplikasi</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>Looking for receivers...</source>
@@ -10,6 +387,80 @@
     <message>
         <source>Connecting to %1</source>
         <translation>Menghubungkan ke %1</translation>
+    </message>
+    <message>
+        <source>MainWindow</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Connect_to</source>
+        <translation>Terhubung ke:</translation>
+    </message>
+    <message>
+        <source>fullscreen</source>
+        <translation>Layar penuh</translation>
+    </message>
+    <message>
+        <source>shortcut</source>
+        <translation>Pintasan</translation>
+    </message>
+    <message>
+        <source>dirsconnect</source>
+        <translation>Putuskan</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>Siap berbagi</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Bagikan layar</translation>
+    </message>
+    <message>
+        <source>tv_mirror</source>
+        <translation>Cermin TV</translation>
+    </message>
+    <message>
+        <source>source</source>
+        <translation>Sumber: </translation>
+    </message>
+    <message>
+        <source>str_loading</source>
+        <translation>Menghubungkan…</translation>
+    </message>
+</context>
+<context>
+    <name>ZelmorDeviceItemWidget</name>
+    <message>
+        <source>connect</source>
+        <translation>Hubungkan</translation>
+    </message>
+</context>
+<context>
+    <name>messageBox</name>
+    <message>
+        <source>str_ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>Zelmor</translation>
+    </message>
+    <message>
+        <source>str_version</source>
+        <translation>Versi: </translation>
+    </message>
+    <message>
+        <source>str_copyright</source>
+        <translation>Hak cipta © Zelmor. Semua hak dilindungi.</translation>
+    </message>
+    <message>
+        <source>str_company_website</source>
+        <translation>Situs web: </translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,383 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>CircleLoadingProgressBar</name>
+    <message>
+        <source>str_loading</source>
+        <translation>Carregando...</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectServerHelper</name>
+    <message>
+        <source>unknow device</source>
+        <translation> </translation>
+    </message>
+</context>
+<context>
+    <name>DevicesWidget</name>
+    <message>
+        <source>History</source>
+        <translation>Histórico de dispositivos</translation>
+    </message>
+    <message>
+        <source>str_devices_list</source>
+        <translation>Lista de dispositivos</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>O campo não pode ficar vazio!</translation>
+    </message>
+    <message>
+        <source>str_input_ip_pincode</source>
+        <translation>Digite o IP ou o código PIN para conectar</translation>
+    </message>
+</context>
+<context>
+    <name>DevieceNotFoundWidget</name>
+    <message>
+        <source>str_connect_same_net</source>
+        <translation>Certifique-se de estar conectado à mesma rede que o receptor</translation>
+    </message>
+    <message>
+        <source>Screening guide</source>
+        <translation>Guia de transmissão</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>O campo não pode ficar vazio!</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Histórico de dispositivos</translation>
+    </message>
+    <message>
+        <source>str_input_ip_pincode</source>
+        <translation>Digite o IP ou o código PIN para conectar</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAbout</name>
+    <message>
+        <source>About</source>
+        <translation>Sobre</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Ver:%1</source>
+        <translation>v%1</translation>
+    </message>
+    <message>
+        <source>update</source>
+        <translation>Verificar atualizações</translation>
+    </message>
+    <message>
+        <source>policy</source>
+        <translation>Política de Privacidade</translation>
+    </message>
+    <message>
+        <source>protocol</source>
+        <translation>Contrato de Serviço</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogChangeName</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>name show server</source>
+        <translation>Seu nome será exibido no receptor</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>O campo não pode ficar vazio!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogGetShorCut</name>
+    <message>
+        <source>please input shortcut </source>
+        <translation>Pressione um atalho de teclado</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>Nenhum</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogInstallDriver</name>
+    <message>
+        <source>install_driver</source>
+        <translation>Na primeira execução do vexo cast é necessário instalar o driver; caso contrário, a tela estendida virtual não poderá ser usada.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Instalar</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLoading</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation>Verificando atualizações...</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPassword</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>input %1 password</source>
+        <translation>Digite a senha de %1</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>O campo não pode ficar vazio!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>loading</source>
+        <translation>Carregando...</translation>
+    </message>
+    <message>
+        <source>keep_same_network</source>
+        <translation>Entrada incorreta ou não conectado à mesma rede</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Digitar novamente</translation>
+    </message>
+    <message>
+        <source>please_retry</source>
+        <translation>Digite novamente</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPublic</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Deny</source>
+        <translation>Recusar</translation>
+    </message>
+    <message>
+        <source>Accpet</source>
+        <translation>Aceitar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogReconnect</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>ReconnectingTip01</source>
+        <translation>Erro de rede! Reconectando: %1 (Total: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSaveFile</name>
+    <message>
+        <source>server %1,send file %2</source>
+        <translation>O receptor %1 deseja enviar um arquivo para você: %2</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Salvar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogShortcut</name>
+    <message>
+        <source>Shortcut Keys</source>
+        <translation>Teclas de atalho</translation>
+    </message>
+    <message>
+        <source>start_stop_share</source>
+        <translation>Iniciar/parar compartilhamento</translation>
+    </message>
+    <message>
+        <source>pause_resume</source>
+        <translation>Pausar/retomar compartilhamento</translation>
+    </message>
+    <message>
+        <source>keep_mute</source>
+        <translation>Silenciar</translation>
+    </message>
+    <message>
+        <source>toDefault</source>
+        <translation>Restaurar padrões</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>Nenhum</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWidget</name>
+    <message>
+        <source>empty history</source>
+        <translation>Nenhum dispositivo encontrado</translation>
+    </message>
+</context>
+<context>
+    <name>IPConnectHistoryItem</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulário</translation>
+    </message>
+    <message>
+        <source>192.168.0.111 (devices name)</source>
+        <translation>192.168.0.111 (nome do dispositivo)</translation>
+    </message>
+    <message>
+        <source>%1 </source>
+        <translation>%1 </translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>IPConnectHistoryWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulário</translation>
+    </message>
+</context>
+<context>
+    <name>PassWorddialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Zelmor</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>str_loard...</source>
+        <translation>Verificando...</translation>
+    </message>
+    <message>
+        <source>str_input_password</source>
+        <translation>Digite a senha</translation>
+    </message>
+    <message>
+        <source>str_password_erro</source>
+        <translation>Senha incorreta!</translation>
+    </message>
+</context>
+<context>
+    <name>StartMirror</name>
+    <message>
+        <source>str_chose_window_hint</source>
+        <translation>Selecione uma janela de aplicativo</translation>
+    </message>
+    <message>
+        <source>str_mirror_start</source>
+        <translation>Compartilhar janela do aplicativo</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>Looking for receivers...</source>
@@ -10,6 +387,80 @@
     <message>
         <source>Connecting to %1</source>
         <translation>Conectando a %1</translation>
+    </message>
+    <message>
+        <source>MainWindow</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Connect_to</source>
+        <translation>Conectado a:</translation>
+    </message>
+    <message>
+        <source>fullscreen</source>
+        <translation>Tela cheia</translation>
+    </message>
+    <message>
+        <source>shortcut</source>
+        <translation>Atalho</translation>
+    </message>
+    <message>
+        <source>dirsconnect</source>
+        <translation>Desconectar</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>Pronto para compartilhar</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Compartilhar tela</translation>
+    </message>
+    <message>
+        <source>tv_mirror</source>
+        <translation>Espelho da TV</translation>
+    </message>
+    <message>
+        <source>source</source>
+        <translation>Origem: </translation>
+    </message>
+    <message>
+        <source>str_loading</source>
+        <translation>Conectando…</translation>
+    </message>
+</context>
+<context>
+    <name>ZelmorDeviceItemWidget</name>
+    <message>
+        <source>connect</source>
+        <translation>Conectar</translation>
+    </message>
+</context>
+<context>
+    <name>messageBox</name>
+    <message>
+        <source>str_ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>Zelmor</translation>
+    </message>
+    <message>
+        <source>str_version</source>
+        <translation>Versão: </translation>
+    </message>
+    <message>
+        <source>str_copyright</source>
+        <translation>Copyright © Zelmor. Todos os direitos reservados.</translation>
+    </message>
+    <message>
+        <source>str_company_website</source>
+        <translation>Site: </translation>
     </message>
 </context>
 </TS>

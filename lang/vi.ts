@@ -2,6 +2,383 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="vi">
 <context>
+    <name>CircleLoadingProgressBar</name>
+    <message>
+        <source>str_loading</source>
+        <translation>Đang tải...</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectServerHelper</name>
+    <message>
+        <source>unknow device</source>
+        <translation> </translation>
+    </message>
+</context>
+<context>
+    <name>DevicesWidget</name>
+    <message>
+        <source>History</source>
+        <translation>Danh sách thiết bị đã kết nối</translation>
+    </message>
+    <message>
+        <source>str_devices_list</source>
+        <translation>Danh sách thiết bị</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>Không được để trống!</translation>
+    </message>
+    <message>
+        <source>str_input_ip_pincode</source>
+        <translation>Nhập IP hoặc mã PIN để kết nối</translation>
+    </message>
+</context>
+<context>
+    <name>DevieceNotFoundWidget</name>
+    <message>
+        <source>str_connect_same_net</source>
+        <translation>Hãy đảm bảo kết nối cùng mạng với bộ thu</translation>
+    </message>
+    <message>
+        <source>Screening guide</source>
+        <translation>Hướng dẫn trình chiếu</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>Không được để trống!</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Danh sách thiết bị đã kết nối</translation>
+    </message>
+    <message>
+        <source>str_input_ip_pincode</source>
+        <translation>Nhập IP hoặc mã PIN để kết nối</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAbout</name>
+    <message>
+        <source>About</source>
+        <translation>Giới thiệu</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Ver:%1</source>
+        <translation>v%1</translation>
+    </message>
+    <message>
+        <source>update</source>
+        <translation>Kiểm tra cập nhật</translation>
+    </message>
+    <message>
+        <source>policy</source>
+        <translation>Chính sách quyền riêng tư</translation>
+    </message>
+    <message>
+        <source>protocol</source>
+        <translation>Thỏa thuận dịch vụ</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogChangeName</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Tên</translation>
+    </message>
+    <message>
+        <source>name show server</source>
+        <translation>Tên của bạn sẽ hiển thị trên bộ thu</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>Không được để trống!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogGetShorCut</name>
+    <message>
+        <source>please input shortcut </source>
+        <translation>Nhập tổ hợp phím tắt</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>Không có</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogInstallDriver</name>
+    <message>
+        <source>install_driver</source>
+        <translation>Lần đầu chạy vexo cast cần cài đặt trình điều khiển, nếu không sẽ không thể dùng màn hình mở rộng ảo.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Cài đặt</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLoading</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Đang kết nối...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation>Đang kiểm tra cập nhật...</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPassword</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>input %1 password</source>
+        <translation>Vui lòng nhập mật khẩu cho %1</translation>
+    </message>
+    <message>
+        <source>Input cannot be empty!</source>
+        <translation>Không được để trống!</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>loading</source>
+        <translation>Đang tải...</translation>
+    </message>
+    <message>
+        <source>keep_same_network</source>
+        <translation>Nhập sai hoặc chưa kết nối cùng một mạng</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Nhập lại</translation>
+    </message>
+    <message>
+        <source>please_retry</source>
+        <translation>Vui lòng nhập lại</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPublic</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Deny</source>
+        <translation>Từ chối</translation>
+    </message>
+    <message>
+        <source>Accpet</source>
+        <translation>Chấp nhận</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DialogReconnect</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>ReconnectingTip01</source>
+        <translation>Lỗi mạng! Đang kết nối lại: %1 (Tổng: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSaveFile</name>
+    <message>
+        <source>server %1,send file %2</source>
+        <translation>Bộ thu %1 muốn gửi tệp cho bạn: %2</translation>
+    </message>
+    <message>
+        <source>save</source>
+        <translation>Lưu</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DialogShortcut</name>
+    <message>
+        <source>Shortcut Keys</source>
+        <translation>Phím tắt</translation>
+    </message>
+    <message>
+        <source>start_stop_share</source>
+        <translation>Bắt đầu/Dừng chia sẻ</translation>
+    </message>
+    <message>
+        <source>pause_resume</source>
+        <translation>Tạm dừng/Tiếp tục chia sẻ</translation>
+    </message>
+    <message>
+        <source>keep_mute</source>
+        <translation>Tắt tiếng</translation>
+    </message>
+    <message>
+        <source>toDefault</source>
+        <translation>Khôi phục mặc định</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>Không có</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWidget</name>
+    <message>
+        <source>empty history</source>
+        <translation>Không tìm thấy thiết bị</translation>
+    </message>
+</context>
+<context>
+    <name>IPConnectHistoryItem</name>
+    <message>
+        <source>Form</source>
+        <translation>Biểu mẫu</translation>
+    </message>
+    <message>
+        <source>192.168.0.111 (devices name)</source>
+        <translation>192.168.0.111 (tên thiết bị)</translation>
+    </message>
+    <message>
+        <source>%1 </source>
+        <translation>%1 </translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>IPConnectHistoryWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Biểu mẫu</translation>
+    </message>
+</context>
+<context>
+    <name>PassWorddialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Zelmor</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>str_loard...</source>
+        <translation>Đang xác minh...</translation>
+    </message>
+    <message>
+        <source>str_input_password</source>
+        <translation>Nhập mật khẩu</translation>
+    </message>
+    <message>
+        <source>str_password_erro</source>
+        <translation>Sai mật khẩu!</translation>
+    </message>
+</context>
+<context>
+    <name>StartMirror</name>
+    <message>
+        <source>str_chose_window_hint</source>
+        <translation>Vui lòng chọn một cửa sổ ứng dụng</translation>
+    </message>
+    <message>
+        <source>str_mirror_start</source>
+        <translation>Chia sẻ cửa sổ ứng dụng</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>Looking for receivers...</source>
@@ -10,6 +387,80 @@
     <message>
         <source>Connecting to %1</source>
         <translation>Đang kết nối tới %1</translation>
+    </message>
+    <message>
+        <source>MainWindow</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Connect_to</source>
+        <translation>Đã kết nối với:</translation>
+    </message>
+    <message>
+        <source>fullscreen</source>
+        <translation>Toàn màn hình</translation>
+    </message>
+    <message>
+        <source>shortcut</source>
+        <translation>Lối tắt</translation>
+    </message>
+    <message>
+        <source>dirsconnect</source>
+        <translation>Ngắt kết nối</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>Sẵn sàng chia sẻ</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Chia sẻ màn hình</translation>
+    </message>
+    <message>
+        <source>tv_mirror</source>
+        <translation>Phản chiếu TV</translation>
+    </message>
+    <message>
+        <source>source</source>
+        <translation>Nguồn: </translation>
+    </message>
+    <message>
+        <source>str_loading</source>
+        <translation>Đang kết nối…</translation>
+    </message>
+</context>
+<context>
+    <name>ZelmorDeviceItemWidget</name>
+    <message>
+        <source>connect</source>
+        <translation>Kết nối</translation>
+    </message>
+</context>
+<context>
+    <name>messageBox</name>
+    <message>
+        <source>str_ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>Zelmor</translation>
+    </message>
+    <message>
+        <source>str_version</source>
+        <translation>Phiên bản: </translation>
+    </message>
+    <message>
+        <source>str_copyright</source>
+        <translation>Bản quyền © Zelmor. Mọi quyền được bảo lưu.</translation>
+    </message>
+    <message>
+        <source>str_company_website</source>
+        <translation>Trang web: </translation>
     </message>
 </context>
 </TS>

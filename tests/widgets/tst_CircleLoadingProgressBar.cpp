@@ -35,8 +35,8 @@ void tst_CircleLoadingProgressBar::layout()
     QCOMPARE(bar.movie()->fileName(), QStringLiteral(":/res/loader.gif"));
     QCOMPARE(bar.textLabel()->text(), QStringLiteral("str_loading"));
     QCOMPARE(bar.textLabel()->styleSheet(), QStringLiteral("font-size: 20px; font-weight: bold; color: white"));
-    if (bar.movie()->isValid())
-        QCOMPARE(bar.movie()->state(), QMovie::Running);
+    QVERIFY(bar.movie()->isValid());
+    QCOMPARE(bar.movie()->state(), QMovie::Running);
 
     // Centred: the spacers share the free width equally.
     bar.resize(600, 80);

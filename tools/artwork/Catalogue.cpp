@@ -519,6 +519,43 @@ QImage findingFrame(int index, int count)
     return img;
 }
 
+// The kit's small loading spinner: twelve dots round a circle, the leading
+// one largest and darkest, the trail shrinking and paling behind it as it
+// turns clockwise. GIF keeps only whole transparency, so the dots are fully
+// opaque shades of the theme blue (they read on light and dark grounds alike)
+// and every pixel is made either opaque or clear here, not by the encoder.
+QImage loaderFrame(int index, int count)
+{
+    const int size = 32;
+    QImage img = ArtKit::canvas(size, size);
+    {
+        QPainter p(&img);
+        ArtKit::prepare(p);
+        const QPointF c = mid(img);
+        const int dots = 12;
+        const QColor pale(0xC4, 0xDA, 0xFC);
+        for (int k = 0; k < dots; ++k) {
+            // age 0 is the leading dot, dots - 1 the oldest of the trail.
+            const int age = ((index * dots / count) - k + 2 * dots) % dots;
+            const qreal t = qreal(age) / (dots - 1);
+            const qreal angle = qDegreesToRadians(90.0 - 360.0 * k / dots);
+            const QPointF at = c + QPointF(qCos(angle) * 12.0, -qSin(angle) * 12.0);
+            QColor col;
+            col.setRgbF(Theme::primary.redF() + (pale.redF() - Theme::primary.redF()) * t,
+                        Theme::primary.greenF() + (pale.greenF() - Theme::primary.greenF()) * t,
+                        Theme::primary.blueF() + (pale.blueF() - Theme::primary.blueF()) * t);
+            ArtKit::disc(p, at, 3.4 - 1.6 * t, col);
+        }
+    }
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xFF000000u) : 0u;
+    }
+    return img;
+}
+
 void add(QVector<ArtItem> &list, const QString &path, std::function<QImage()> draw)
 {
     list.append(ArtItem{path, std::move(draw)});
@@ -562,6 +599,9 @@ QVector<ArtItem> Catalogue::items()
     });
     add(l, "stop_mirror.png",
         [] { return filledDisc(stopSquare(), Theme::primary, 64, 22); });
+    // The styled combo box's drop-down arrow (drawn 25 x 25 by its style).
+    add(l, "ic_v4_guide_hide_black_normal.png",
+        [] { return plain(K::chevron(-90, 0.16), Theme::text, 50, 50, 26); });
 
     // ":/res/res": the program icon, the viewer's side strip and camera stand-in.
     add(l, "res/background.png", [] { return background(); });
@@ -726,5 +766,14 @@ QVector<QImage> Catalogue::findingFrames()
     QVector<QImage> frames;
     for (int i = 0; i < count; ++i)
         frames.append(findingFrame(i, count));
+    return frames;
+}
+
+QVector<QImage> Catalogue::loaderFrames()
+{
+    const int count = 12;
+    QVector<QImage> frames;
+    for (int i = 0; i < count; ++i)
+        frames.append(loaderFrame(i, count));
     return frames;
 }

@@ -26,4 +26,9 @@ public:
     static QVector<QImage> findingFrames();
     static constexpr int findingFrameMs = 60;
     static QString findingPath() { return QStringLiteral("ui/main_finding.gif"); }
+
+    // The frames of the kit's loading spinner, likewise.
+    static QVector<QImage> loaderFrames();
+    static constexpr int loaderFrameMs = 80;
+    static QString loaderPath() { return QStringLiteral("loader.gif"); }
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds the artwork tool and redraws every picture under res/; assembles
-# the "searching" animation with ImageMagick when it is installed (otherwise
-# the committed GIF stays as it is).
+# the "searching" animation and the loading spinner with ImageMagick when it
+# is installed (otherwise the committed GIFs stay as they are).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -22,7 +22,7 @@ for c in magick convert-im6.q16 convert; do
   fi
 done
 if [ -z "$im" ]; then
-  echo "ImageMagick not found: res/ui/main_finding.gif left unchanged" >&2
+  echo "ImageMagick not found: res/ui/main_finding.gif and res/loader.gif left unchanged" >&2
   exit 0
 fi
 # 6/100 s a frame (the tool draws for 60 ms), looping for ever, no dithering
@@ -30,3 +30,9 @@ fi
 "$im" -delay 6 -loop 0 "$frames"/frame_*.png +dither -layers Optimize \
   "$root/res/ui/main_finding.gif"
 echo "res/ui/main_finding.gif assembled with $im" >&2
+# The spinner: 8/100 s a frame (the tool draws for 80 ms), looping for ever.
+# Its frames are transparent, so each one replaces the last (dispose to
+# background) instead of being painted over it.
+"$im" -delay 8 -loop 0 -dispose Background "$frames"/loader_*.png +dither \
+  "$root/res/loader.gif"
+echo "res/loader.gif assembled with $im" >&2

@@ -40,7 +40,8 @@ QImage checker(int w, int h)
 
 // Pages of thumbnails, each picture once on a light checker board and once on
 // a dark ground, with its name below.
-bool writeSheets(const QVector<ArtItem> &items, const QVector<QImage> &frames, const QString &stem)
+bool writeSheets(const QVector<ArtItem> &items, const QVector<QImage> &frames,
+                 const QVector<QImage> &loader, const QString &stem)
 {
     struct Entry { QString name; QImage img; };
     QVector<Entry> all;
@@ -48,6 +49,8 @@ bool writeSheets(const QVector<ArtItem> &items, const QVector<QImage> &frames, c
         all.append(Entry{it.path, it.draw()});
     for (int i = 0; i < frames.size(); i += 6)
         all.append(Entry{Catalogue::findingPath() + " #" + QString::number(i), frames.at(i)});
+    for (int i = 0; i < loader.size(); i += 4)
+        all.append(Entry{Catalogue::loaderPath() + " #" + QString::number(i), loader.at(i)});
 
     const int cols = 4, rows = 6, box = 120, cellW = 2 * box + 20, cellH = box + 30;
     const int perPage = cols * rows;
@@ -125,20 +128,28 @@ int main(int argc, char **argv)
     }
 
     const QVector<QImage> frames = Catalogue::findingFrames();
+    const QVector<QImage> loader = Catalogue::loaderFrames();
     if (cli.isSet(framesOpt)) {
         const QDir dir(cli.value(framesOpt));
-        for (int i = 0; i < frames.size(); ++i) {
-            const QString file = dir.filePath(QString("frame_%1.png").arg(i, 3, 10, QChar('0')));
-            if (!writePng(frames.at(i), file)) {
-                err() << "cannot write " << file << "\n";
-                return 1;
+        // frame_NNN.png: the "searching" animation; loader_NNN.png: the spinner.
+        const struct { const char *prefix; const QVector<QImage> &list; int ms; } sets[] = {
+            {"frame_", frames, Catalogue::findingFrameMs},
+            {"loader_", loader, Catalogue::loaderFrameMs}};
+        for (const auto &set : sets) {
+            for (int i = 0; i < set.list.size(); ++i) {
+                const QString file =
+                    dir.filePath(QString("%1%2.png").arg(set.prefix).arg(i, 3, 10, QChar('0')));
+                if (!writePng(set.list.at(i), file)) {
+                    err() << "cannot write " << file << "\n";
+                    return 1;
+                }
             }
+            err() << set.list.size() << " " << set.prefix << "frames written to " << dir.path()
+                  << " (" << set.ms << " ms each)\n";
         }
-        err() << frames.size() << " frames written to " << dir.path() << " ("
-              << Catalogue::findingFrameMs << " ms each)\n";
     }
 
-    if (cli.isSet(sheetOpt) && !writeSheets(items, frames, cli.value(sheetOpt))) {
+    if (cli.isSet(sheetOpt) && !writeSheets(items, frames, loader, cli.value(sheetOpt))) {
         err() << "cannot write the contact sheets\n";
         return 1;
     }
