@@ -22,7 +22,7 @@ struct MonitorInfo
 // covering the whole desktop. Empty when no display can be reached.
 QList<MonitorInfo> monitors();
 
-// The monitor to treat as the primary screen: the first of monitors(), or a
+// The monitor to treat as the primary screen: the first of monitors(), or an
 // empty rectangle when there is none.
 QRect primaryMonitorGeometry();
 
