@@ -11,7 +11,10 @@ build=${BUILD_DIR:-$here/build}
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vexocast-bench.XXXXXX")
 xvfb=
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT
