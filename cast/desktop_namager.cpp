@@ -335,10 +335,12 @@ void desktop_namager::frameLoop()
                 debugLog("encoder frame output delayed...... ");
             continue;
         }
-        if (isIdrAccessUnit(m_output.data(), size))
+        if (isIdrAccessUnit(m_output.data(), size)) {
             QLOG_DEBUG() << "KeyFrame size: " << size;
-        if (size >= 512000)
+        }
+        if (size >= 512000) {
             QLOG_DEBUG() << QStringLiteral("zelmor encode frame = %1 bytes").arg(size);
+        }
 
         // l. Send.
         int result = 0;
@@ -560,8 +562,9 @@ void desktop_namager::screenEncoderInit()
         m_encoder->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width, p.height);
     if (result != 0) {
         // Logged for the first failures only; the loop retries every pass.
-        if (++m_failedInits <= 3)
+        if (++m_failedInits <= 3) {
             QLOG_WARN() << "desktop_namager: encoder init failed" << result << area << p.width << p.height;
+        }
     } else {
         m_failedInits = 0;
     }

@@ -279,8 +279,9 @@ void desktop_rtsp::startCastSession()
     m_video->setDrawCursor(drawCursor);
 
     const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
-    if (m_captureWindow == desktop)
+    if (m_captureWindow == desktop) {
         QLOG_DEBUG() << "desktop_rtsp: no remote-input receiver in this build";
+    }
 }
 
 void desktop_rtsp::stopMirror()
@@ -338,8 +339,9 @@ QByteArray desktop_rtsp::readReply(int timeoutMs, bool *gotBytes)
     if (!ready)
         return QByteArray();
     const HeartbeatReplyReader::Result reply = HeartbeatReplyReader::read(m_socket, deadline, keepGoing);
-    if (reply.aborted)
+    if (reply.aborted) {
         QLOG_INFO() << "desktop_rtsp: unreadable reply from" << m_host << m_controlPort;
+    }
     if (reply.body.size() > kReplyBufferBytes) {
         QLOG_INFO() << "desktop_rtsp: reply body of" << reply.body.size() << "bytes cut to" << kReplyBufferBytes;
         return reply.body.left(kReplyBufferBytes);
@@ -383,8 +385,9 @@ int desktop_rtsp::sendSetupAudio()
         m_mousePort = values->mousePort;
         QLOG_INFO() << "Mouse port: " << m_mousePort;
     }
-    if (!values && !reply.isEmpty())
+    if (!values && !reply.isEmpty()) {
         QLOG_INFO() << "desktop_rtsp: audio SETUP reply of" << reply.size() << "bytes is no property list";
+    }
     return written ? body.size() : -1;
 }
 

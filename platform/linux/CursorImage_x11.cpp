@@ -2,6 +2,8 @@
 
 #include "platform/linux/X11ThreadConnection.h"
 
+#include <QByteArray>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 

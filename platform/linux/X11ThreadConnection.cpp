@@ -1,10 +1,10 @@
 #include "platform/linux/X11ThreadConnection.h"
 
-#include <X11/Xlib-xcb.h>
-#include <X11/Xlib.h>
-
 #include <QByteArray>
 #include <QHash>
+
+#include <X11/Xlib-xcb.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 
@@ -72,7 +72,7 @@ xcb_atom_t atom(const char *name)
         return XCB_ATOM_NONE;
     xcb_intern_atom_reply_t *reply =
         xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, uint16_t(key.size()), key.constData()), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     if (value != XCB_ATOM_NONE)
         c.atoms.insert(key, value);
