@@ -1,6 +1,7 @@
 #include "cast/CastEnvironment.h"
 
 #include "app/SettingsFiles.h"
+#include "encoder/core/FFEncoder.h"
 #include "platform/WindowState.h"
 
 #include <QSettings>
@@ -18,7 +19,7 @@ CastEnvironment CastEnvironment::system()
         return platform::windowRect(window).size();
     };
     env.makeGrabber = [](quintptr) { return std::unique_ptr<IScreenGrabber>(); };
-    env.makeEncoder = [] { return std::unique_ptr<IScreenEncoder>(); };
+    env.makeEncoder = [] { return std::unique_ptr<IScreenEncoder>(std::make_unique<FFEncoder>()); };
     env.desktopWindow = [] { return platform::desktopWindow(); };
     return env;
 }
