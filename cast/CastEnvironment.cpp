@@ -1,25 +1,23 @@
 #include "cast/CastEnvironment.h"
 
-#include "app/SettingsFiles.h"
+#include "cast/CastSettings.h"
+#include "cast/desktop_dccapture.h"
 #include "encoder/core/FFEncoder.h"
-#include "platform/WindowState.h"
-
-#include <QSettings>
 
 CastEnvironment CastEnvironment::system()
 {
     CastEnvironment env;
-    env.extendScreenEnabled = [] {
-        const QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
-        return settings.value(QStringLiteral("extend_screen_enable"), 0).toInt() != 0;
-    };
+    env.extendScreenEnabled = [] { return isExtendScreenEnabled(); };
     env.captureSize = [](quintptr window) {
-        if (!window || window == platform::desktopWindow())
-            return platform::screenSize();
-        return platform::windowRect(window).size();
+        return QSize(captureWidth(WId(window)), captureHeight(WId(window)));
     };
-    env.makeGrabber = [](quintptr) { return std::unique_ptr<IScreenGrabber>(); };
+    // The only frame source on this platform: the screen grabber, which also
+    // takes a single window (without pointer) where no window grabber exists.
+    env.makeGrabber = [](quintptr window) {
+        return std::unique_ptr<IScreenGrabber>(std::make_unique<desktop_dccapture>(WId(window)));
+    };
+    // No hardware encoder on this platform: the software encoder always.
     env.makeEncoder = [] { return std::unique_ptr<IScreenEncoder>(std::make_unique<FFEncoder>()); };
-    env.desktopWindow = [] { return platform::desktopWindow(); };
+    env.desktopWindow = [] { return quintptr(desktop_dccapture::desktopWindow()); };
     return env;
 }
