@@ -98,6 +98,7 @@ private slots:
     void noCursorSender_data();
     void noCursorSender();
     void sharedWindowClosed();
+    void silentReceiver();
 
 private:
     std::unique_ptr<desktop_rtsp> makeSession(quintptr window = 0, bool older = false);
@@ -344,6 +345,22 @@ void tst_desktop_rtsp::sharedWindowClosed()
     QCOMPARE(check->errors, 0);
     QCOMPARE(check->lastSize, QSize(320, 240));
 
+    // Hidden: frames stop for a while and the heartbeat says the share is
+    // paused; shown again: frames resume and the pause is lifted.
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->requests().last().headers.value("WindowSharePause") == "0", kWaitMs);
+    XUnmapWindow(display, window);
+    XSync(display, False);
+    QTest::qWait(300);
+    const int hidden = m_fake->frames().size();
+    QTest::qWait(1000);
+    QCOMPARE(m_fake->frames().size(), hidden);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->requests().last().headers.value("WindowSharePause") == "1", kWaitMs);
+    XMapWindow(display, window);
+    XSync(display, False);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->requests().last().headers.value("WindowSharePause") == "0", kWaitMs);
+    const int shown = m_fake->frames().size();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257, shown) >= 3, kWaitMs);
+
     XDestroyWindow(display, window);
     XSync(display, False);
     XCloseDisplay(display);
@@ -352,6 +369,28 @@ void tst_desktop_rtsp::sharedWindowClosed()
     QTRY_COMPARE_WITH_TIMEOUT(m_fake->methods().last(), QByteArray("TEARDOWN"), kWaitMs);
     QCOMPARE(m_audioCalls.last(), QStringLiteral("stop"));
     session->stopRTSP();
+}
+
+void tst_desktop_rtsp::silentReceiver()
+{
+    // A receiver that takes the requests but answers none: the video still
+    // flows at the default box, heartbeats fail without ending the session,
+    // and with four or more failures at the end no TEARDOWN is sent.
+    m_fake->setSilent(true);
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(0), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->methods().count("OPTIONS") >= 5, 60000);
+    QVERIFY(session->isRunning());
+    QCOMPARE(m_statuses, QList<int>{0});
+    QVERIFY(m_audioPorts.isEmpty());
+    QCOMPARE(m_fake->cursor()->received().size(), 0);
+    session->stopRTSP();
+    QTest::qWait(300);
+    QVERIFY(!m_fake->methods().contains("TEARDOWN"));
+    const auto check = decodeFrom(m_fake->frames(), 0);
+    QCOMPARE(check->errors, 0);
+    QCOMPARE(check->lastSize, QSize(1920, 1080));
 }
 
 QTEST_MAIN(tst_desktop_rtsp)
