@@ -6,12 +6,14 @@
 #include "H264Check.h"
 #include "SyntheticGrabber.h"
 
+#include "app/SettingsFiles.h"
 #include "app/socketPortTool.h"
 #include "cast/desktop_namager.h"
 #include "platform/SharedMemorySegment.h"
 #include "tests/support/FakeCastReceiver.h"
 #include "tests/support/StalledListener.h"
 
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -53,6 +55,8 @@ class tst_desktop_namager : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void fpsSetting_data();
+    void fpsSetting();
     void encodesAtFittedSize_data();
     void encodesAtFittedSize();
     void keyFramesOnRequestAndInterval();
@@ -72,6 +76,35 @@ void tst_desktop_namager::init()
     m_fake = std::make_unique<FakeCastReceiver>();
     QVERIFY(m_fake->start());
     socketPortTool::getInstance()->setVideoDataPort(m_fake->video()->port());
+    QSettings(settingsfiles::captureIniPath(), QSettings::IniFormat).remove(QStringLiteral("/Video/fps"));
+}
+
+void tst_desktop_namager::fpsSetting_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("fps");
+    QTest::newRow("missing") << QVariant() << 25;
+    QTest::newRow("zero") << QVariant(0) << 25;
+    QTest::newRow("negative") << QVariant(-3) << 25;
+    QTest::newRow("text") << QVariant("fast") << 25;
+    QTest::newRow("15") << QVariant(15) << 15;
+}
+
+void tst_desktop_namager::fpsSetting()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, fps);
+    settingsfiles::ensureDataFolder();
+    {
+        QSettings s(settingsfiles::captureIniPath(), QSettings::IniFormat);
+        if (value.isValid())
+            s.setValue(QStringLiteral("/Video/fps"), value);
+        else
+            s.remove(QStringLiteral("/Video/fps"));
+    }
+    SyntheticScreen screen;
+    const desktop_namager sender("127.0.0.1", screen.environment());
+    QCOMPARE(sender.fps(), fps);
 }
 
 void tst_desktop_namager::encodesAtFittedSize_data()

@@ -99,6 +99,7 @@ private slots:
     void noCursorSender();
     void sharedWindowClosed();
     void silentReceiver();
+    void splitReplies();
 
 private:
     std::unique_ptr<desktop_rtsp> makeSession(quintptr window = 0, bool older = false);
@@ -391,6 +392,32 @@ void tst_desktop_rtsp::silentReceiver()
     const auto check = decodeFrom(m_fake->frames(), 0);
     QCOMPARE(check->errors, 0);
     QCOMPARE(check->lastSize, QSize(1920, 1080));
+}
+
+void tst_desktop_rtsp::splitReplies()
+{
+    // Replies dribbled out a few bytes at a time are still read whole: the
+    // SETUP reply's box and a heartbeat's retune both take effect.
+    m_fake->control()->setReplyChunking(7, 3);
+    m_fake->setVideoSetupReply({{"casting_win_width", "1280"},
+                                {"casting_win_height", "720"},
+                                {"Framerate", "25"},
+                                {"feature", "1"}});
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+    QCOMPARE(m_audioPorts, QList<int>{6000});
+    QCOMPARE(decodeFrom(m_fake->frames(), 0)->lastSize, QSize(1280, 720));
+    const int before = m_fake->frames().size();
+    m_fake->setOptionsReplyBody(R"({"casting_win_width":640,"casting_win_height":480,"Framerate":15,"feature":1})");
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 256, before) >= 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257, lastConfigIndex(m_fake->frames())) >= 2, kWaitMs);
+    const auto frames = m_fake->frames();
+    const auto check = decodeFrom(frames, lastConfigIndex(frames));
+    QCOMPARE(check->errors, 0);
+    QCOMPARE(check->lastSize, QSize(640, 360));
+    session->stopRTSP();
+    QVERIFY(m_statuses == QList<int>{0});
 }
 
 QTEST_MAIN(tst_desktop_rtsp)
