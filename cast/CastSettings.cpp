@@ -58,6 +58,15 @@ bool isVirtualMonitorPrimaryIn(const QList<platform::MonitorInfo> &monitors)
     return virtualMonitor.topLeft() == primary.topLeft();
 }
 
+QRect desktopCaptureArea(const QList<platform::MonitorInfo> &monitors, bool extendEnabled)
+{
+    if (monitors.isEmpty())
+        return QRect();
+    if (extendEnabled && !isVirtualMonitorPrimaryIn(monitors))
+        return virtualMonitorIn(monitors);
+    return monitors.first().geometry;
+}
+
 void getVirtualMonitorGeometry(int &width, int &height, int &x, int &y)
 {
     const QList<platform::MonitorInfo> list = platform::monitors();

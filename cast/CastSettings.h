@@ -44,3 +44,8 @@ bool isDxgiAvailable();
 // that do not depend on a live display.
 QRect virtualMonitorIn(const QList<platform::MonitorInfo> &monitors);
 bool isVirtualMonitorPrimaryIn(const QList<platform::MonitorInfo> &monitors);
+// The area a capture of the whole desktop covers: with extended casting on
+// and the virtual monitor beside the primary screen, the virtual monitor
+// (the same rectangle captureWidth/captureHeight report for it); otherwise
+// the primary screen.
+QRect desktopCaptureArea(const QList<platform::MonitorInfo> &monitors, bool extendEnabled);

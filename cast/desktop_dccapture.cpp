@@ -30,15 +30,10 @@ desktop_dccapture::desktop_dccapture(WId target, platform::ScreenCapture::Transp
         return;
     }
 
-    QRect area = platform::primaryMonitorGeometry();
-    if (isExtendScreenEnabled() && !isVirtualMonitorPrimary()) {
-        // The extended screen: the one after the primary screen.
-        const QList<platform::MonitorInfo> list = platform::monitors();
-        if (list.size() > 1)
-            area = list.at(1).geometry;
-        else
-            QLOG_WARN() << "desktop_dccapture: extended screen missing, capturing the primary screen";
-    }
+    // The virtual monitor itself rather than "the screen after the primary
+    // one": with a third monitor attached that would be another screen, whose
+    // size the video sender would never accept.
+    const QRect area = desktopCaptureArea(platform::monitors(), isExtendScreenEnabled());
     m_origin = area.topLeft();
     m_capture = platform::ScreenCapture::create(area, transport);
     if (m_capture) {

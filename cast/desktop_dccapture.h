@@ -20,7 +20,7 @@ class desktop_dccapture : public IScreenGrabber
 public:
     // target 0, or the desktop window (desktopWindow()), captures the
     // primary screen; with extended casting on and the virtual monitor beside
-    // the primary screen, the screen after the primary one instead. Any other
+    // the primary screen, the virtual monitor instead. Any other
     // target is grabbed as one window at the size it has now, without pointer.
     explicit desktop_dccapture(WId target,
                                platform::ScreenCapture::Transport transport =

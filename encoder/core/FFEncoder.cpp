@@ -9,10 +9,10 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <libyuv/convert.h>
+#include <libyuv/scale_argb.h>
 
 #include <cstring>
 
@@ -116,17 +116,8 @@ int FFEncoder::Init(int srcWidth, int srcHeight, int quality, int fps, int bitra
         return kNoMemory;
     }
 
-    if (m_encWidth != m_srcWidth || m_encHeight != m_srcHeight) {
-        m_converter = sws_getContext(m_srcWidth, m_srcHeight, AV_PIX_FMT_BGRA, m_encWidth,
-                                     m_encHeight, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR,
-                                     nullptr, nullptr, nullptr);
-        if (!m_converter) {
-            QLOG_ERROR() << "FFEncoder::Init: no converter from" << m_srcWidth << "x"
-                         << m_srcHeight << "to" << m_encWidth << "x" << m_encHeight;
-            Close();
-            return kNoMemory;
-        }
-    }
+    if (m_encWidth != m_srcWidth || m_encHeight != m_srcHeight)
+        m_scaled.assign(static_cast<size_t>(m_encWidth) * m_encHeight * 4, 0);
     QLOG_DEBUG() << "FFEncoder::Init" << m_srcWidth << "x" << m_srcHeight << "->" << m_encWidth
                  << "x" << m_encHeight << "bitrate" << rc.bitRate << "threads"
                  << m_context->thread_count;
@@ -148,19 +139,21 @@ int FFEncoder::GetHeader(unsigned char *buffer, int *length)
 
 bool FFEncoder::convert(const unsigned char *pixels)
 {
-    const int srcStride = m_srcWidth * 4;
-    if (m_converter) {
-        const uint8_t *const srcPlanes[1] = {pixels};
-        const int srcStrides[1] = {srcStride};
-        return sws_scale(m_converter, srcPlanes, srcStrides, 0, m_srcHeight, m_picture->data,
-                         m_picture->linesize)
-            == m_encHeight;
+    // libyuv's "ARGB" is the byte order B, G, R, A in memory; it writes
+    // limited-range BT.601, as libswscale would.
+    const uint8_t *source = pixels;
+    int stride = m_srcWidth * 4;
+    if (!m_scaled.empty()) {
+        if (libyuv::ARGBScale(pixels, stride, m_srcWidth, m_srcHeight, m_scaled.data(),
+                              m_encWidth * 4, m_encWidth, m_encHeight, libyuv::kFilterBilinear)
+            != 0)
+            return false;
+        source = m_scaled.data();
+        stride = m_encWidth * 4;
     }
-    // Same size: libyuv's "ARGB" is the byte order B, G, R, A, and it writes
-    // the same limited-range BT.601 as libswscale, several times faster.
-    return libyuv::ARGBToI420(pixels, srcStride, m_picture->data[0], m_picture->linesize[0],
+    return libyuv::ARGBToI420(source, stride, m_picture->data[0], m_picture->linesize[0],
                               m_picture->data[1], m_picture->linesize[1], m_picture->data[2],
-                              m_picture->linesize[2], m_srcWidth, m_srcHeight)
+                              m_picture->linesize[2], m_encWidth, m_encHeight)
         == 0;
 }
 
@@ -234,10 +227,8 @@ int FFEncoder::Encode(const unsigned char *pixels, unsigned char *output, int *l
 
 int FFEncoder::Close()
 {
-    if (m_converter) {
-        sws_freeContext(m_converter);
-        m_converter = nullptr;
-    }
+    m_scaled.clear();
+    m_scaled.shrink_to_fit();
     avcodec_free_context(&m_context);
     av_frame_free(&m_picture);
     av_packet_free(&m_packet);

@@ -99,8 +99,9 @@ public:
     ~X11ScreenCapture() override
     {
         if (m_shmAttached) {
-            xcb_shm_detach(m_connection, m_segment);
-            xcb_flush(m_connection);
+            // Waits for the server, so the segment is gone when this returns.
+            std::free(xcb_request_check(m_connection,
+                                        xcb_shm_detach_checked(m_connection, m_segment)));
         }
         if (m_shmAddress)
             shmdt(m_shmAddress);

@@ -70,19 +70,25 @@ void tst_CastSettings::virtualMonitorRules_data()
     QTest::addColumn<QList<MonitorInfo>>("monitors");
     QTest::addColumn<QRect>("virtualGeometry");
     QTest::addColumn<bool>("virtualPrimary");
+    QTest::addColumn<QRect>("extendedArea");
 
     const MonitorInfo primary{"eDP-1", QRect(0, 0, 1920, 1080), true};
     const MonitorInfo beside{kVirtualMonitorName, QRect(1920, 0, 1280, 720), false};
     const MonitorInfo onTop{kVirtualMonitorName, QRect(0, 0, 1280, 720), true};
     const MonitorInfo other{"HDMI-1", QRect(1920, 0, 2560, 1440), false};
 
-    QTest::newRow("none") << QList<MonitorInfo>{primary, other} << QRect() << true;
+    QTest::newRow("none") << QList<MonitorInfo>{primary, other} << QRect() << true
+                          << primary.geometry;
     QTest::newRow("beside the primary") << QList<MonitorInfo>{primary, beside} << beside.geometry
-                                        << false;
-    QTest::newRow("became primary") << QList<MonitorInfo>{onTop, primary} << onTop.geometry << true;
+                                        << false << beside.geometry;
+    QTest::newRow("became primary") << QList<MonitorInfo>{onTop, primary} << onTop.geometry << true
+                                    << onTop.geometry;
     QTest::newRow("last of the name wins")
-        << QList<MonitorInfo>{primary, onTop, beside} << beside.geometry << false;
-    QTest::newRow("no monitors") << QList<MonitorInfo>{} << QRect() << true;
+        << QList<MonitorInfo>{primary, onTop, beside} << beside.geometry << false << beside.geometry;
+    // A third monitor listed before the virtual one is not what is cast.
+    QTest::newRow("third monitor") << QList<MonitorInfo>{primary, other, beside} << beside.geometry
+                                   << false << beside.geometry;
+    QTest::newRow("no monitors") << QList<MonitorInfo>{} << QRect() << true << QRect();
 }
 
 void tst_CastSettings::virtualMonitorRules()
@@ -90,6 +96,10 @@ void tst_CastSettings::virtualMonitorRules()
     QFETCH(QList<platform::MonitorInfo>, monitors);
     QTEST(virtualMonitorIn(monitors), "virtualGeometry");
     QTEST(isVirtualMonitorPrimaryIn(monitors), "virtualPrimary");
+    QTEST(desktopCaptureArea(monitors, true), "extendedArea");
+    // Extended casting off: always the primary screen.
+    QCOMPARE(desktopCaptureArea(monitors, false),
+             monitors.isEmpty() ? QRect() : monitors.first().geometry);
 }
 
 void tst_CastSettings::liveDisplay()

@@ -225,8 +225,8 @@ void tst_desktop_dccapture::sharedMemoryPrivateAndGone()
         QCOMPARE(modes.size(), 1);
         QCOMPARE(modes.first() & 0777, 0600);
     }
-    // The server detaches when it handles the detach request.
-    QTRY_COMPARE(ownSegmentModes(kScreenBytes), QList<int>());
+    // Gone as soon as the grabber is: its destructor waits for the server's detach.
+    QCOMPARE(ownSegmentModes(kScreenBytes), QList<int>());
 }
 
 void tst_desktop_dccapture::windowTarget()

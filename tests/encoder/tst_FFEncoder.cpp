@@ -144,6 +144,19 @@ private:
     std::unique_ptr<AVPacket, PacketDeleter> m_packet;
 };
 
+// Whether the decoded probe is the colour given, in limited-range BT.601.
+bool decodedColourMatches(const Decoder &decoder, int b, int g, int r, QString *detail)
+{
+    const double y = 16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0;
+    const double u = 128 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0;
+    const double v = 128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0;
+    *detail = QStringLiteral("BGR %1,%2,%3: YUV %4,%5,%6 want %7,%8,%9")
+                  .arg(b).arg(g).arg(r)
+                  .arg(decoder.y).arg(decoder.u).arg(decoder.v)
+                  .arg(y, 0, 'f', 0).arg(u, 0, 'f', 0).arg(v, 0, 'f', 0);
+    return qAbs(decoder.y - y) <= 6 && qAbs(decoder.u - u) <= 6 && qAbs(decoder.v - v) <= 6;
+}
+
 bool hasLibx264()
 {
     return avcodec_find_encoder_by_name("libx264") != nullptr;
@@ -210,6 +223,7 @@ void tst_FFEncoder::roundTrip()
 
     Decoder decoder(header, headerLength);
     QVERIFY(decoder.isOpen());
+    decoder.probe = QPoint(2, 2);  // away from the moving block
 
     const int frameCount = 6;
     for (int i = 0; i < frameCount; ++i) {
@@ -230,6 +244,9 @@ void tst_FFEncoder::roundTrip()
     QCOMPARE(decoder.frames, frameCount);
     QCOMPARE(decoder.errors, 0);
     QCOMPARE(decoder.size, encoded);
+    // The background survives conversion and scaling.
+    QString detail;
+    QVERIFY2(decodedColourMatches(decoder, 40, 120, 200, &detail), qPrintable(detail));
     QCOMPARE(encoder.Close(), 0);
 }
 
@@ -283,16 +300,8 @@ void tst_FFEncoder::colourOrder()
             QVERIFY(decoder.feed(m_output.data(), length));
         }
         QVERIFY(decoder.flush());
-        // Limited-range BT.601.
-        const double y = 16 + (65.481 * c.r + 128.553 * c.g + 24.966 * c.b) / 255.0;
-        const double u = 128 + (-37.797 * c.r - 74.203 * c.g + 112.0 * c.b) / 255.0;
-        const double v = 128 + (112.0 * c.r - 93.786 * c.g - 18.214 * c.b) / 255.0;
-        const QString detail = QStringLiteral("BGR %1,%2,%3: YUV %4,%5,%6 want %7,%8,%9")
-                                   .arg(c.b).arg(c.g).arg(c.r)
-                                   .arg(decoder.y).arg(decoder.u).arg(decoder.v)
-                                   .arg(y, 0, 'f', 0).arg(u, 0, 'f', 0).arg(v, 0, 'f', 0);
-        QVERIFY2(qAbs(decoder.y - y) <= 6 && qAbs(decoder.u - u) <= 6 && qAbs(decoder.v - v) <= 6,
-                 qPrintable(detail));
+        QString detail;
+        QVERIFY2(decodedColourMatches(decoder, c.b, c.g, c.r, &detail), qPrintable(detail));
     }
 }
 
