@@ -44,6 +44,7 @@ desktop_namager::desktop_namager(const QByteArray &host, CastEnvironment environ
     , m_secureFrameName(QLatin1String(kSecureFrameName))
 {
     m_params.fps = readFpsSetting();
+    m_virtualMonitorPrimary = m_env.virtualMonitorPrimary ? m_env.virtualMonitorPrimary() : true;
     m_output.resize(IScreenEncoder::kOutputCapacity);
 }
 
@@ -233,6 +234,16 @@ void desktop_namager::frameLoop()
                      lastSize / 1024.0, int(elapsed) - m_lastGrabMs - m_lastEncodeMs);
         lastStart = nowMs();
         started = true;
+
+        // b. The extended screen moved to or from the primary place.
+        if (m_env.extendScreenEnabled && m_env.virtualMonitorPrimary && m_env.extendScreenEnabled()) {
+            const bool primary = m_env.virtualMonitorPrimary();
+            if (primary != m_virtualMonitorPrimary) {
+                m_virtualMonitorPrimary = primary;
+                m_reinitRequest = true;
+                QLOG_DEBUG() << "Extend screen mode changed!!!" << primary;
+            }
+        }
 
         // c, d. Shared window or whole screen.
         const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;

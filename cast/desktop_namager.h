@@ -152,6 +152,7 @@ private:
     bool m_hwEncoderBanned = false;
     QString m_processName;
     quintptr m_savedWindow = 0;
+    bool m_virtualMonitorPrimary = true;
     int m_showDelay = 0;
     qint64 m_lastIdrTime = 0;
     int m_frameCount = 0;
