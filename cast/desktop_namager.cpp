@@ -460,7 +460,7 @@ const unsigned char *desktop_namager::secureDesktopFrame(int expectedBytes, bool
     debugLog("attach begin");
     platform::SharedMemorySegment picture(frameName);
     if (!picture.attach()) {
-        QLOG_DEBUG() << "desktop_namager: secure-desktop picture not readable:" << picture.errorString();
+        noteSecureProblem(QStringLiteral("secure-desktop picture not readable: ") + picture.errorString());
         return nullptr;
     }
     debugLog("attach over");
@@ -474,13 +474,26 @@ const unsigned char *desktop_namager::secureDesktopFrame(int expectedBytes, bool
             && m_frameSource->frameSize() == expectedBytes) {
             std::memcpy(m_frameSource->frameBuffer(), picture.constData() + 4, size_t(count));
             frame = m_frameSource->frameBuffer();
+            m_secureProblem.clear();
         } else {
-            QLOG_DEBUG() << "desktop_namager: secure-desktop picture ignored:" << count << "bytes in a segment of"
-                         << segmentBytes << "bytes, frame of" << expectedBytes;
+            noteSecureProblem(QStringLiteral("secure-desktop picture ignored: %1 bytes in a segment of %2 bytes, "
+                                             "frame of %3")
+                                  .arg(count)
+                                  .arg(segmentBytes)
+                                  .arg(expectedBytes));
         }
         picture.unlock();
     }
     return frame;
+}
+
+void desktop_namager::noteSecureProblem(const QString &problem)
+{
+    // Once per kind of problem, not once per frame.
+    if (problem == m_secureProblem)
+        return;
+    m_secureProblem = problem;
+    QLOG_WARN() << "desktop_namager:" << problem;
 }
 
 int desktop_namager::sendFramePacket(const unsigned char *data, int length, int type)

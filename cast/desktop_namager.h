@@ -113,6 +113,7 @@ private:
     bool followSlideShow();
     bool windowVisibilityAllowsFrame();
     const unsigned char *secureDesktopFrame(int expectedBytes, bool *published);
+    void noteSecureProblem(const QString &problem);
     int sendFramePacket(const unsigned char *data, int length, int type);
     void updateStatistics(int size, int grabMs, int encodeMs);
     EncodeParams params() const;
@@ -161,4 +162,5 @@ private:
     int m_lastGrabMs = 0;
     int m_lastEncodeMs = 0;
     int m_failedInits = 0;
+    QString m_secureProblem; // the last secure-desktop problem logged
 };
