@@ -67,7 +67,13 @@ bool makeResampler(AacEncoderContext *context, int sampleRate, int channels, Pcm
         av_opt_set_int(swr, "phase_shift", kPhaseShift, 0);
         av_opt_set_int(swr, "linear_interp", 0, 0);
         av_opt_set_double(swr, "cutoff", kCutoff, 0);
-        rc = swr_init(swr);
+        // Mono goes to both sides at full level, as a mono device sounds.
+        if (channels == 1) {
+            const double both[2] = {1.0, 1.0};
+            rc = swr_set_matrix(swr, both, 1);
+        }
+        if (rc >= 0)
+            rc = swr_init(swr);
     }
     if (rc < 0) {
         char text[AV_ERROR_MAX_STRING_SIZE] = {};
