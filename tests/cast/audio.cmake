@@ -1,3 +1,7 @@
 # The sound of a cast. The PULSE tests run against a private sound server
 # whose only output is the null sink "speakers".
 client_add_test(tst_AudioRtpPacket SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AudioRtpPacket.cpp LIBS client_cast)
+client_add_test(tst_AudioUtils SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AudioUtils.cpp
+                LIBS client_cast client_test_audio PULSE)
+client_add_test(tst_AudioDeviceMonitor SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AudioDeviceMonitor.cpp
+                LIBS client_cast client_test_audio PULSE)
