@@ -5,3 +5,5 @@ client_add_test(tst_AudioUtils SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AudioUtils.
                 LIBS client_cast client_test_audio PULSE)
 client_add_test(tst_AudioDeviceMonitor SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AudioDeviceMonitor.cpp
                 LIBS client_cast client_test_audio PULSE)
+client_add_test(tst_desktop_audio SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktop_audio.cpp
+                LIBS client_cast client_test_audio PULSE NET TIMEOUT 180)
