@@ -121,8 +121,8 @@ void desktop_audio::doWork()
         delete m_recorder;
         m_recorder = nullptr;
     }
-    QLOG_INFO() << "desktop_audio sent" << m_sent << "datagrams to" << m_address.toString() << m_port << "dropped"
-                << m_dropped << "oversized";
+    QLOG_INFO() << "desktop_audio sent" << m_sent.load() << "datagrams to" << m_address.toString() << m_port
+                << "failed" << m_sendFailures.load() << "dropped" << m_dropped.load() << "oversized";
     // Hand the object back to the thread that started it and end this one.
     QThread *self = QThread::currentThread();
     moveToThread(m_ownerThread);
@@ -179,7 +179,11 @@ bool desktop_audio::sendAudioRtp(QUdpSocket *socket, const char *data, int lengt
     if (!socket || m_address.isNull())
         return false;
     const qint64 written = socket->writeDatagram(datagram, bytes, m_address, m_port);
-    if (written == bytes)
-        ++m_sent;
-    return written == bytes;
+    if (written != bytes) {
+        // Counted and summed up when the capture ends, not logged per frame.
+        ++m_sendFailures;
+        return false;
+    }
+    ++m_sent;
+    return true;
 }

@@ -46,6 +46,11 @@ public:
     // A payload longer than the datagram allows is dropped and logged.
     bool sendAudioRtp(QUdpSocket *socket, const char *data, int length);
 
+    // Datagrams sent, access units too long for a datagram, failed sends.
+    quint64 sentCount() const { return m_sent.load(); }
+    quint64 oversizeCount() const { return m_dropped.load(); }
+    quint64 sendFailureCount() const { return m_sendFailures.load(); }
+
     // What the encoder thread reads about the capture.
     AudioRecorder *recorder() const { return m_recorder; }
     QHostAddress address() const { return m_address; }
@@ -78,6 +83,7 @@ private:
     CastAudioDevice m_castDevice;
     // Used by the encoder thread only.
     quint16 m_sequence = 0;
-    quint64 m_sent = 0;
-    quint64 m_dropped = 0;
+    std::atomic<quint64> m_sent{0};
+    std::atomic<quint64> m_dropped{0};
+    std::atomic<quint64> m_sendFailures{0};
 };

@@ -6,12 +6,16 @@
 #include "cast/desktop_audio.h"
 #include "encoder/AacEncoder.h"
 #include "tests/support/AacTestDecoder.h"
-#include "tests/support/FakeReceiver.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QtEndian>
+#include <QUdpSocket>
 #include <QtTest>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include <cmath>
 
@@ -38,28 +42,65 @@ struct Received
     qint64 atMs;
 };
 
-// The receiver's audio data port: records each datagram with its arrival time.
-class AudioPort : public QObject
+// The receiver's audio data port: records each datagram with its arrival
+// time. It reads on a thread of its own, so the test's blocking pactl calls
+// cannot make the socket overflow.
+class AudioPort
 {
 public:
     AudioPort()
     {
-        QVERIFY(m_udp.bind());
-        QObject::connect(&m_udp, &FakeUdpService::datagramReceived, this,
-                         [this](const QByteArray &d) { m_got.append({d, m_clock.elapsed()}); });
         m_clock.start();
+        std::atomic<int> bound{0};
+        m_thread = std::thread([this, &bound] {
+            QUdpSocket socket;
+            if (!socket.bind(QHostAddress(QHostAddress::LocalHost), 0)) {
+                bound = -1;
+                return;
+            }
+            socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 20);
+            m_port = socket.localPort();
+            bound = 1;
+            while (!m_stop.load()) {
+                if (!socket.waitForReadyRead(20))
+                    continue;
+                while (socket.hasPendingDatagrams()) {
+                    QByteArray d(int(qMax<qint64>(0, socket.pendingDatagramSize())), Qt::Uninitialized);
+                    socket.readDatagram(d.data(), d.size());
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_got.append({d, m_clock.elapsed()});
+                }
+            }
+        });
+        while (bound.load() == 0)
+            QThread::msleep(5);
     }
-    quint16 port() const { return m_udp.port(); }
-    int count() const { return m_got.size(); }
-    const QList<Received> &got() const { return m_got; }
+    ~AudioPort()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    quint16 port() const { return m_port; }
+    int count() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_got.size();
+    }
+    QList<Received> got() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_got;
+    }
     qint64 now() const { return m_clock.elapsed(); }
-    // Processes events for ms milliseconds.
     void listen(int ms) { QTest::qWait(ms); }
 
 private:
-    FakeUdpService m_udp;
     QElapsedTimer m_clock;
+    std::atomic<bool> m_stop{false};
+    std::atomic<quint16> m_port{0};
+    mutable std::mutex m_mutex;
     QList<Received> m_got;
+    std::thread m_thread;
 };
 
 QByteArray payload(const QByteArray &datagram)
@@ -127,7 +168,12 @@ void tst_desktop_audio::toneReachesTheReceiver()
 
     sender->stopRecorder();
     QVERIFY(!sender->isRunning());
+    const quint64 failures = sender->sendFailureCount();
+    const quint64 sent = sender->sentCount();
     delete sender;
+    QCOMPARE(failures, quint64(0));
+    // Every datagram sent arrives (loopback loses none).
+    QTRY_COMPARE_WITH_TIMEOUT(quint64(receiver.count()), sent, 10000);
 
     // The user's output and streams are back; the cast device is gone.
     QCOMPARE(pactl::defaultSink(), kSpeakers);
@@ -135,7 +181,7 @@ void tst_desktop_audio::toneReachesTheReceiver()
     QVERIFY(!pactl::sinkNames().contains(kCast));
 
     // Header fields and cadence.
-    const QList<Received> &got = receiver.got();
+    const QList<Received> got = receiver.got();
     QVERIFY(got.size() > 300);
     int payloadBytes = 0;
     for (int i = 0; i < got.size(); ++i) {
