@@ -37,14 +37,19 @@ void AudioRecorder::stop()
 
 void AudioRecorder::record()
 {
-    m_stop.store(false);
-    prepareDevices();
-    if (!m_savedDefault.isNull()) {
-        captureLoop();
-    } else {
-        QLOG_WARN() << "AudioRecorder: no playback device, no sound is cast";
+    // A stop that came before the capture began ends it at once; the flag is
+    // cleared when record() returns, not when it starts, so such a stop is
+    // never lost.
+    if (!m_stop.load()) {
+        prepareDevices();
+        if (!m_savedDefault.isNull()) {
+            captureLoop();
+        } else {
+            QLOG_WARN() << "AudioRecorder: no playback device, no sound is cast";
+        }
+        restoreDevices();
     }
-    restoreDevices();
+    m_stop.store(false);
 }
 
 void AudioRecorder::prepareDevices()

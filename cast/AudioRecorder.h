@@ -36,7 +36,8 @@ public:
     void setDataCallback(void *user, DataCallback callback);
 
     // Blocks until stop(), a negative callback result or a failure. The
-    // playback devices are back as they were when it returns.
+    // playback devices are back as they were when it returns. A stop() that
+    // came before record() makes it return at once.
     void record();
     void stop();
 

@@ -7,3 +7,5 @@ client_add_test(tst_AudioDeviceMonitor SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Aud
                 LIBS client_cast client_test_audio PULSE)
 client_add_test(tst_desktop_audio SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktop_audio.cpp
                 LIBS client_cast client_test_audio PULSE NET TIMEOUT 180)
+client_add_test(tst_AudioRecorder SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AudioRecorder.cpp
+                LIBS client_cast client_test_audio PULSE)

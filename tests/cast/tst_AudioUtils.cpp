@@ -62,11 +62,7 @@ void tst_AudioUtils::init()
 void tst_AudioUtils::cleanup()
 {
     // Leave the server as the next case expects it.
-    pactl::run({QStringLiteral("set-default-sink"), kSpeakers});
-    for (const QString &name : pactl::sinkNames()) {
-        if (name != kSpeakers)
-            pactl::run({QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
-    }
+    pactl::resetSinks();
 }
 
 void tst_AudioUtils::nameMatches_data()

@@ -254,4 +254,16 @@ QString sinkOfStream(const QString &streamName)
     return QString();
 }
 
+void resetSinks()
+{
+    run({QStringLiteral("set-default-sink"), QStringLiteral("speakers")});
+    for (const QString &line : run({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString args = line.section(QLatin1Char('\t'), 2, 2);
+        if (line.section(QLatin1Char('\t'), 1, 1) == QStringLiteral("module-null-sink")
+            && !args.contains(QStringLiteral("sink_name=speakers")))
+            run({QStringLiteral("unload-module"), line.section(QLatin1Char('\t'), 0, 0)});
+    }
+}
+
 } // namespace pactl

@@ -79,4 +79,7 @@ QString run(const QStringList &args, bool *ok = nullptr);
 QStringList sinkNames();
 QString defaultSink();
 QString sinkOfStream(const QString &streamName);
+// Unloads the null-sink modules of every sink but "speakers", which the test
+// runner made; leaves the default on "speakers".
+void resetSinks();
 } // namespace pactl
