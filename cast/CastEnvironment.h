@@ -1,0 +1,35 @@
+// What the cast's senders take from the rest of the system: the settings
+// they consult on every pass, the capture geometry, and the factories of
+// frame sources and encoders. system() wires the real ones; tests hand the
+// senders their own (synthetic frames of any size, a counting encoder).
+//
+// Threads: the functions are called on the sender threads; they must not
+// rely on the GUI thread.
+#pragma once
+
+#include "cast/IScreenGrabber.h"
+#include "encoder/core/IScreenEncoder.h"
+
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+struct CastEnvironment
+{
+    // "extend_screen_enable" of settings.ini.
+    std::function<bool()> extendScreenEnabled;
+    // The area a cast of the window covers (the whole screen for the
+    // desktop window); empty when unknown.
+    std::function<QSize(quintptr window)> captureSize;
+    // A frame source of the window; null when none can be made.
+    std::function<std::unique_ptr<IScreenGrabber>(quintptr window)> makeGrabber;
+    // The software encoder; null when none can be made.
+    std::function<std::unique_ptr<IScreenEncoder>()> makeEncoder;
+    // The desktop window (the whole screen).
+    std::function<quintptr()> desktopWindow;
+
+    static CastEnvironment system();
+};

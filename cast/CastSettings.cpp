@@ -1,0 +1,103 @@
+#include "cast/CastSettings.h"
+
+#include "app/SettingsFiles.h"
+
+#include <QSettings>
+
+const char kVirtualMonitorName[] = "Zelmor Virtual Monitor Assistant V4";
+
+namespace {
+
+int readSettingsInt(const QString &key, int fallback)
+{
+    QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
+    return settings.value(key, fallback).toInt();
+}
+
+QSize captureSize(WId window)
+{
+    if (isExtendScreenEnabled()) {
+        const QList<platform::MonitorInfo> list = platform::monitors();
+        if (list.size() > 1)
+            return virtualMonitorIn(list).size();
+    }
+    if (window == 0 || window == platform::desktopWindowId())
+        return platform::primaryMonitorGeometry().size();
+    return platform::windowSize(window);
+}
+
+} // namespace
+
+bool isExtendScreenEnabled()
+{
+    return readSettingsInt(QStringLiteral("extend_screen_enable"), 0) != 0;
+}
+
+int isHardwareEncodeEnabled()
+{
+    return readSettingsInt(QStringLiteral("HardwareEncode"), 1);
+}
+
+QRect virtualMonitorIn(const QList<platform::MonitorInfo> &monitors)
+{
+    QRect found;
+    // The last one of that name wins.
+    for (const platform::MonitorInfo &m : monitors) {
+        if (m.name == QLatin1String(kVirtualMonitorName))
+            found = m.geometry;
+    }
+    return found;
+}
+
+bool isVirtualMonitorPrimaryIn(const QList<platform::MonitorInfo> &monitors)
+{
+    const QRect virtualMonitor = virtualMonitorIn(monitors);
+    if (virtualMonitor.width() <= 0 || virtualMonitor.height() <= 0)
+        return true;
+    const QRect primary = monitors.isEmpty() ? QRect() : monitors.first().geometry;
+    return virtualMonitor.topLeft() == primary.topLeft();
+}
+
+QRect desktopCaptureArea(const QList<platform::MonitorInfo> &monitors, bool extendEnabled)
+{
+    if (monitors.isEmpty())
+        return QRect();
+    if (extendEnabled && !isVirtualMonitorPrimaryIn(monitors))
+        return virtualMonitorIn(monitors);
+    return monitors.first().geometry;
+}
+
+void getVirtualMonitorGeometry(int &width, int &height, int &x, int &y)
+{
+    const QList<platform::MonitorInfo> list = platform::monitors();
+    bool present = false;
+    for (const platform::MonitorInfo &m : list)
+        present = present || m.name == QLatin1String(kVirtualMonitorName);
+    if (!present)
+        return;
+    const QRect geometry = virtualMonitorIn(list);
+    width = geometry.width();
+    height = geometry.height();
+    x = geometry.x();
+    y = geometry.y();
+}
+
+bool isVirtualMonitorPrimary()
+{
+    return isVirtualMonitorPrimaryIn(platform::monitors());
+}
+
+int captureWidth(WId window)
+{
+    return captureSize(window).width();
+}
+
+int captureHeight(WId window)
+{
+    return captureSize(window).height();
+}
+
+bool isDxgiAvailable()
+{
+    return false;
+}

@@ -1,0 +1,106 @@
+#include "cast/desktop_mouse.h"
+
+#include "app/QsLog.h"
+#include "cast/CursorDatagram.h"
+#include "platform/CursorImage.h"
+#include "platform/WindowState.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QUdpSocket>
+
+desktop_mouse::desktop_mouse(const QByteArray &host, quint16 port, CastEnvironment environment)
+    : m_host(host)
+    , m_port(port)
+    , m_env(std::move(environment))
+{
+}
+
+desktop_mouse::~desktop_mouse()
+{
+    stopSendMouse();
+}
+
+void desktop_mouse::startSendMouse()
+{
+    QMutexLocker locker(&m_mutex);
+    debugLog("desktop_mouse startSendMouse begin \n");
+    if (m_thread)
+        return;
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName(QStringLiteral("CastCursor"));
+    moveToThread(m_thread.get());
+    connect(m_thread.get(), &QThread::started, this, &desktop_mouse::doWork);
+    m_stopRequest = 0;
+    m_thread->start(QThread::InheritPriority);
+    while (m_started.load() == 0) {
+        debugLog("desktop_mouse wait thread start");
+        QThread::msleep(20);
+    }
+    debugLog("desktop_mouse startSendMouse over \n");
+}
+
+void desktop_mouse::stopSendMouse()
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_thread)
+        return;
+    debugLog("desktop_mouse stopSendMouse begin\n");
+    if (m_running.load()) {
+        m_stopRequest = 1;
+        while (m_stopRequest.load())
+            QThread::msleep(20);
+        m_running = 0;
+    }
+    m_thread->quit();
+    m_thread->wait();
+    m_thread.reset();
+    debugLog("desktop_mouse stopSendMouse over  \n");
+}
+
+void desktop_mouse::pauseSendMouse(bool flag)
+{
+    m_paused = flag;
+}
+
+void desktop_mouse::doWork()
+{
+    m_running = 1;
+    m_started = 1;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QUdpSocket socket;
+        const QHostAddress destination(QString::fromLatin1(m_host));
+        qint64 last = -kIntervalMs;
+        qint64 sent = 0;
+        while (m_running.load() && !m_stopRequest.load()) {
+            const qint64 since = clock.elapsed() - last;
+            if (since < kIntervalMs)
+                QThread::msleep(quint32(kIntervalMs - since));
+            if (m_env.extendScreenEnabled && m_env.extendScreenEnabled()) {
+                last = clock.elapsed();
+                continue;
+            }
+            const platform::CursorImage cursor = platform::currentCursor();
+            CursorDatagram datagram;
+            if (cursor.visible) {
+                const QPoint at = CursorDatagram::scaleToReceiver(cursor.topLeft, platform::screenSize());
+                datagram.visible = true;
+                datagram.x = at.x();
+                datagram.y = at.y();
+                datagram.png = CursorDatagram::cursorPng(cursor.pixels, cursor.size);
+            }
+            if (!m_paused.load()) {
+                // UDP: a lost or refused datagram is replaced 16 ms later.
+                if (socket.writeDatagram(datagram.encode(), destination, m_port) > 0)
+                    ++sent;
+            }
+            last = clock.elapsed();
+        }
+        QLOG_DEBUG() << "desktop_mouse::doWork" << "sent" << sent << "datagrams to" << m_host << m_port;
+    }
+    if (clock.elapsed() < 100)
+        QThread::msleep(50);
+    m_stopRequest = 0;
+}

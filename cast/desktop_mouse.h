@@ -1,0 +1,55 @@
+// The cursor sender: every 16 ms one UDP datagram (CursorDatagram) with the
+// cursor's position, visibility and picture goes to the receiver, which
+// draws the cursor over the video itself. Nothing is sent while the
+// extended-screen setting is on; while paused the datagrams are built but
+// not sent, so the rhythm stays.
+//
+// Threads: startSendMouse() moves the sender onto a thread of its own and
+// returns once doWork() runs there; stopSendMouse() returns once doWork() has
+// ended and the thread is joined. Both are called from one controlling
+// thread (the cast session's). pauseSendMouse() may be called from any thread.
+#pragma once
+
+#include "cast/CastEnvironment.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+class desktop_mouse : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 kCursorPort = 51050;
+    static constexpr int kIntervalMs = 16;
+
+    // port: where the receiver listens for cursor datagrams; tests pass
+    // their own.
+    explicit desktop_mouse(const QByteArray &host, quint16 port = kCursorPort,
+                           CastEnvironment environment = CastEnvironment::system());
+    ~desktop_mouse() override;
+
+    void startSendMouse();
+    void stopSendMouse();
+    bool isPaused() const { return m_paused.load(); }
+    quint16 port() const { return m_port; }
+
+public slots:
+    void doWork();
+    void pauseSendMouse(bool flag);
+
+private:
+    QByteArray m_host;
+    quint16 m_port;
+    CastEnvironment m_env;
+    std::unique_ptr<QThread> m_thread;
+    QMutex m_mutex;
+    std::atomic<int> m_running{0};
+    std::atomic<int> m_started{0}; // doWork has begun (stays set after it ends)
+    std::atomic<int> m_stopRequest{0};
+    std::atomic<bool> m_paused{false};
+};

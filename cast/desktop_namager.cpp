@@ -1,0 +1,579 @@
+#include "cast/desktop_namager.h"
+
+#include "app/QsLog.h"
+#include "app/SettingsFiles.h"
+#include "app/socketPortTool.h"
+#include "cast/MirrorFrameHeader.h"
+#include "connect/SocketWait.h"
+#include "platform/SharedMemorySegment.h"
+#include "platform/WindowState.h"
+
+#include <QHostAddress>
+#include <QSettings>
+#include <QTcpSocket>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// The full-screen window of a presentation program in front, or 0.
+quintptr slideShowWindow()
+{
+    const quintptr foreground = platform::foregroundWindow();
+    if (!foreground || !desktop_namager::isSlideShowProcess(platform::windowProcessName(foreground)))
+        return 0;
+    const QRect screen(QPoint(0, 0), platform::screenSize());
+    return platform::windowRect(foreground) == screen ? foreground : 0;
+}
+
+int readFpsSetting()
+{
+    const QSettings settings(settingsfiles::captureIniPath(), QSettings::IniFormat);
+    const int fps = settings.value(QStringLiteral("/Video/fps")).toInt();
+    return fps < 1 ? desktop_namager::kDefaultFps : fps;
+}
+
+} // namespace
+
+desktop_namager::desktop_namager(const QByteArray &host, CastEnvironment environment)
+    : m_host(host)
+    , m_env(std::move(environment))
+    , m_dataPort(socketPortTool::getInstance()->getVideoDataPort())
+    , m_secureVisibleName(QLatin1String(kSecureVisibleName))
+    , m_secureFrameName(QLatin1String(kSecureFrameName))
+{
+    m_params.fps = readFpsSetting();
+    m_output.resize(IScreenEncoder::kOutputCapacity);
+}
+
+desktop_namager::~desktop_namager()
+{
+    stopMirror();
+}
+
+void desktop_namager::startMirror()
+{
+    QMutexLocker locker(&m_mutex);
+    debugLog("desktop_namage startMirror begin \n");
+    if (m_thread)
+        return;
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName(QStringLiteral("CastVideo"));
+    moveToThread(m_thread.get());
+    connect(m_thread.get(), &QThread::started, this, &desktop_namager::doWork);
+    m_sendHeaderNext = true;
+    m_stopRequest = 0;
+    m_thread->start(QThread::InheritPriority);
+    while (m_started.load() == 0) {
+        debugLog("desktop_namager wait thread start");
+        QThread::msleep(20);
+    }
+    debugLog("desktop_namage startMirror over \n");
+}
+
+void desktop_namager::stopMirror()
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_thread)
+        return;
+    debugLog("desktop_namage stopMirror \n");
+    if (m_running.load()) {
+        m_stopRequest = 1;
+        while (m_stopRequest.load())
+            QThread::msleep(20);
+    }
+    // doWork has returned; end the thread's event loop before the sender goes.
+    m_thread->quit();
+    m_thread->wait();
+    m_thread.reset();
+    debugLog("desktop_namager stopMirror over  \n");
+}
+
+void desktop_namager::setCaptureWindow(quintptr window)
+{
+    m_captureWindow = window ? window : (m_env.desktopWindow ? m_env.desktopWindow() : 0);
+}
+
+void desktop_namager::updateEncodeParams(int width, int height, int fps, int bitrate)
+{
+    if (width <= 0 || height <= 0 || fps <= 0)
+        return;
+    QMutexLocker locker(&m_paramMutex);
+    if (m_params.width == width && m_params.height == height && m_params.fps == fps
+        && m_params.bitrate == float(bitrate))
+        return;
+    m_params.width = width;
+    m_params.height = height;
+    m_params.fps = fps;
+    m_params.bitrate = float(bitrate);
+    m_reinitRequest = true;
+}
+
+desktop_namager::EncodeParams desktop_namager::params() const
+{
+    QMutexLocker locker(&m_paramMutex);
+    return m_params;
+}
+
+int desktop_namager::fps() const
+{
+    return params().fps;
+}
+
+QString desktop_namager::statisticsText() const
+{
+    QMutexLocker locker(&m_paramMutex);
+    return m_statistics;
+}
+
+void desktop_namager::setSecureDesktopNames(const QString &visibleName, const QString &frameName)
+{
+    QMutexLocker locker(&m_paramMutex);
+    m_secureVisibleName = visibleName;
+    m_secureFrameName = frameName;
+}
+
+QByteArray desktop_namager::frameHeader(int payloadBytes, int type)
+{
+    MirrorFrameHeader header;
+    header.payloadLength = quint32(payloadBytes);
+    header.payloadType = quint16(type);
+    header.ntpTime = currentNtpTime();
+    return header.encode();
+}
+
+int desktop_namager::findStartCode(const unsigned char *buffer, int length)
+{
+    for (int i = 0; i < length - 4; ++i)
+        if (buffer[i] == 0 && buffer[i + 1] == 0 && buffer[i + 2] == 0 && buffer[i + 3] == 1)
+            return i;
+    return -1;
+}
+
+bool desktop_namager::isIdrAccessUnit(const unsigned char *buffer, int length)
+{
+    return length >= 5 && buffer[0] == 0 && buffer[1] == 0 && buffer[2] == 0 && buffer[3] == 1
+           && (buffer[4] & 0x1f) == 5;
+}
+
+bool desktop_namager::isSlideShowProcess(const QString &name)
+{
+    // The presentation programs' executables, with and without the ".exe"
+    // of their other builds.
+    static const char *const kNames[] = {"wpp.exe", "POWERPNT.EXE", "wps.exe", "wpp", "wps"};
+    for (const char *known : kNames)
+        if (name == QLatin1String(known))
+            return true;
+    return false;
+}
+
+qint64 desktop_namager::nowMs() const
+{
+    return m_clock.elapsed();
+}
+
+void desktop_namager::doWork()
+{
+    debugLog("desktop_namager::doWork");
+    m_clock.start();
+    m_running = 1;
+    m_started = 1;
+    m_firstFrameSent = false;
+
+    m_socket = new QTcpSocket();
+    m_socket->connectToHost(QHostAddress(QString::fromLatin1(m_host)), quint16(m_dataPort), QIODevice::ReadWrite);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
+    m_lastStatisticsTime = nowMs();
+    const auto keepGoing = [this] { return m_stopRequest.load() == 0; };
+    if (!SocketWait::connected(m_socket, kConnectTimeoutMs, keepGoing)) {
+        if (!m_stopRequest.load()) {
+            QLOG_INFO() << "desktop_namager: no video data connection to" << m_host << m_dataPort
+                        << m_socket->errorString();
+            m_errorCode = DataConnectFailed;
+        }
+        QThread::msleep(40);
+    } else {
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        screenEncoderInit();
+        screenCaptureInit();
+        m_reinitRequest = false;
+        frameLoop();
+        screenEncoderUninit();
+        screenCaptureUninit();
+    }
+    delete m_socket;
+    m_socket = nullptr;
+    m_running = 0;
+    m_stopRequest = 0;
+    debugLog("desktop_namager::doWork over");
+}
+
+void desktop_namager::frameLoop()
+{
+    qint64 lastStart = 0;
+    bool started = false;
+    int lastSize = 0;
+    std::vector<unsigned char> header(IScreenEncoder::kOutputCapacity);
+    while (m_running.load() && !m_stopRequest.load()) {
+        // a. Pacing.
+        const int period = 1000 / qMax(1, params().fps);
+        const qint64 elapsed = nowMs() - lastStart;
+        if (elapsed < period && period - elapsed > 5) {
+            QThread::msleep(quint32(period - elapsed));
+        } else if (started && elapsed > period + 40) {
+            debugLog("zelmor::grab %d ms, encode %d ms, send(%5.2fKB) %d ms, delayed %d ms\n", m_lastGrabMs,
+                     m_lastEncodeMs, lastSize / 1024.0, int(elapsed) - m_lastGrabMs - m_lastEncodeMs,
+                     int(elapsed) - period);
+        }
+        if (started && elapsed <= period
+            && (elapsed - m_lastGrabMs - m_lastEncodeMs > 20 || lastSize > kLargeFrameBytes))
+            debugLog("zelmor::grab %d ms, encode %d ms, send(%5.2fKB) %d ms\n", m_lastGrabMs, m_lastEncodeMs,
+                     lastSize / 1024.0, int(elapsed) - m_lastGrabMs - m_lastEncodeMs);
+        lastStart = nowMs();
+        started = true;
+
+        // c, d. Shared window or whole screen.
+        const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
+        quintptr window = m_captureWindow.load();
+        if (window != desktop) {
+            if (followSlideShow())
+                continue;
+            if (!platform::windowExists(window)) {
+                QLOG_DEBUG() << "window closed";
+                m_errorCode = WindowClosed;
+                m_stopRequest = 1;
+                screenEncoderUninit();
+                screenCaptureUninit();
+                return;
+            }
+            if (!windowVisibilityAllowsFrame())
+                continue;
+        } else {
+            m_windowShown = true;
+        }
+
+        // e. Size and rebuild.
+        const QSize area = m_env.captureSize ? m_env.captureSize(window) : QSize();
+        const int w = area.width();
+        const int h = area.height();
+        if (w <= 0 || h <= 0) {
+            QThread::msleep(50);
+            continue;
+        }
+        if (!m_encoder || w != m_encoder->srcWidth() || h != m_encoder->srcHeight())
+            m_reinitRequest = true;
+        if (m_reinitRequest.load()) {
+            debugLog("reinit encoder begin");
+            screenEncoderUninit();
+            screenEncoderInit();
+            screenCaptureUninit();
+            screenCaptureInit();
+            m_sendHeaderNext = true;
+            m_reinitRequest = false;
+            debugLog("reinit encoder over");
+        }
+        if (!m_frameSource || !m_encoder) {
+            // Nothing to capture or encode with yet; try again shortly.
+            m_reinitRequest = true;
+            QThread::msleep(50);
+            continue;
+        }
+
+        // f. Frame: a published secure-desktop picture, else a capture.
+        const int expectedBytes = w * h * 4;
+        bool securePublished = false;
+        const unsigned char *frame = secureDesktopFrame(expectedBytes, &securePublished);
+        if (!securePublished) {
+            QLOG_TRACE() << " Capture frame waste time begin";
+            const qint64 grabStart = nowMs();
+            m_frameSource->setDrawCursor(m_drawCursor.load());
+            frame = m_frameSource->grabFrame();
+            m_lastGrabMs = int(nowMs() - grabStart);
+        }
+        // g.
+        if (!frame) {
+            if (m_frameSource->frameSize() == 0)
+                m_reinitRequest = true;
+            continue;
+        }
+        // h.
+        if (m_stopRequest.load())
+            break;
+        if (m_frameSource->frameSize() != expectedBytes) {
+            QLOG_DEBUG() << "Screen resolution changed" << m_frameSource->frameSize() << " " << w << h;
+            continue;
+        }
+
+        // j. Encode (not while paused).
+        const qint64 encodeStart = nowMs();
+        int size = 0;
+        if (!m_paused.load()) {
+            bool force = false;
+            const int interval = m_idrInterval.load();
+            if (m_idrPending.load() || m_sendHeaderNext
+                || (interval >= 1000 && encodeStart - m_lastIdrTime >= interval)) {
+                m_idrPending = 0;
+                m_lastIdrTime = encodeStart;
+                m_sendHeaderNext = true;
+                QLOG_DEBUG() << "IDR Request";
+                force = true;
+            }
+            const int result = m_encoder->Encode(frame, m_output.data(), &size, force);
+            if (result < 0) {
+                m_hwEncoderBanned = true;
+                m_reinitRequest = true;
+                QLOG_DEBUG() << "Encoder error " << result;
+                continue;
+            }
+        }
+        // k.
+        m_lastEncodeMs = int(nowMs() - encodeStart);
+        if (size <= 0) {
+            if (!m_paused.load())
+                debugLog("encoder frame output delayed...... ");
+            continue;
+        }
+        if (isIdrAccessUnit(m_output.data(), size)) {
+            QLOG_DEBUG() << "KeyFrame size: " << size;
+        }
+        if (size >= 512000) {
+            QLOG_DEBUG() << QStringLiteral("zelmor encode frame = %1 bytes").arg(size);
+        }
+
+        // l. Send.
+        int result = 0;
+        if (m_sendHeaderNext) {
+            QLOG_DEBUG() << "Display first frame";
+            int headerLength = 0;
+            m_encoder->GetHeader(header.data(), &headerLength);
+            result = sendFramePacket(header.data(), headerLength, MirrorFrameHeader::TypeCodecConfig);
+            const int offset = findStartCode(m_output.data(), size);
+            if (result >= 0 && offset >= 0)
+                result = sendFramePacket(m_output.data() + offset, size - offset, MirrorFrameHeader::TypeFrame);
+            m_sendHeaderNext = false;
+        } else {
+            result = sendFramePacket(m_output.data(), size, MirrorFrameHeader::TypeFrame);
+        }
+        if (result < 0) {
+            m_errorCode = SendFailed;
+            break;
+        }
+        // m.
+        lastSize = size;
+        m_firstFrameSent = true;
+        updateStatistics(size, m_lastGrabMs, m_lastEncodeMs);
+    }
+}
+
+bool desktop_namager::followSlideShow()
+{
+    if (!isSlideShowProcess(m_processName))
+        return false;
+    const quintptr window = m_captureWindow.load();
+    const quintptr show = slideShowWindow();
+    if (show && show != window) {
+        m_savedWindow = window;
+        m_captureWindow = show;
+        m_reinitRequest = true;
+        return true;
+    }
+    if (!show && m_savedWindow) {
+        m_captureWindow = m_savedWindow;
+        m_savedWindow = 0;
+        m_reinitRequest = true;
+        return true;
+    }
+    return false;
+}
+
+bool desktop_namager::windowVisibilityAllowsFrame()
+{
+    const quintptr window = m_captureWindow.load();
+    const bool shown = platform::windowShown(window);
+    const bool wasShown = m_windowShown.load();
+    if (!wasShown && shown) {
+        // A window that appears starts after a few passes.
+        m_showDelay = qMax(m_showDelay, 0);
+        if (m_showDelay <= 7) {
+            ++m_showDelay;
+            return false;
+        }
+        m_windowShown = true;
+        return true;
+    }
+    if (wasShown && !shown) {
+        // Minimised: hold the frames for 60 passes.
+        m_showDelay = -60;
+        m_windowShown = platform::windowShown(window);
+        return false;
+    }
+    if (!wasShown && !shown) {
+        if (m_showDelay < 0) {
+            ++m_showDelay;
+            return false;
+        }
+        m_windowShown = false;
+        m_showDelay = 0;
+        return true;
+    }
+    m_showDelay = 0;
+    return true;
+}
+
+const unsigned char *desktop_namager::secureDesktopFrame(int expectedBytes, bool *published)
+{
+    *published = false;
+    QString visibleName;
+    QString frameName;
+    {
+        QMutexLocker locker(&m_paramMutex);
+        visibleName = m_secureVisibleName;
+        frameName = m_secureFrameName;
+    }
+    platform::SharedMemorySegment visible(visibleName);
+    if (!visible.attach())
+        return nullptr;
+    qint32 flag = 0;
+    if (visible.lock()) {
+        if (visible.size() >= 4)
+            flag = qFromLittleEndian<qint32>(visible.constData());
+        visible.unlock();
+    }
+    visible.detach();
+    if (flag != 1)
+        return nullptr;
+
+    *published = true;
+    debugLog("attach begin");
+    platform::SharedMemorySegment picture(frameName);
+    if (!picture.attach()) {
+        QLOG_DEBUG() << "desktop_namager: secure-desktop picture not readable:" << picture.errorString();
+        return nullptr;
+    }
+    debugLog("attach over");
+    const unsigned char *frame = nullptr;
+    if (picture.lock()) {
+        const int segmentBytes = picture.size();
+        const quint32 count = segmentBytes >= 4 ? qFromLittleEndian<quint32>(picture.constData()) : 0;
+        // The other process's count must fit its own segment and match the
+        // picture the encoder expects.
+        if (segmentBytes >= 4 && count <= quint32(segmentBytes - 4) && count == quint32(expectedBytes)
+            && m_frameSource->frameSize() == expectedBytes) {
+            std::memcpy(m_frameSource->frameBuffer(), picture.constData() + 4, size_t(count));
+            frame = m_frameSource->frameBuffer();
+        } else {
+            QLOG_DEBUG() << "desktop_namager: secure-desktop picture ignored:" << count << "bytes in a segment of"
+                         << segmentBytes << "bytes, frame of" << expectedBytes;
+        }
+        picture.unlock();
+    }
+    return frame;
+}
+
+int desktop_namager::sendFramePacket(const unsigned char *data, int length, int type)
+{
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
+        qDebug("state is disconnect");
+        return -1;
+    }
+    m_socket->write(frameHeader(length, type));
+    m_socket->flush();
+    for (int offset = 0; offset < length; offset += kPieceBytes) {
+        if (m_stopRequest.load() || m_socket->state() != QAbstractSocket::ConnectedState)
+            return 0;
+        m_socket->write(reinterpret_cast<const char *>(data + offset), qMin(kPieceBytes, length - offset));
+        m_socket->flush();
+        // A receiver that stops reading would otherwise make the socket
+        // buffer without bound; one that takes no byte for the whole wait
+        // counts as a failed send.
+        if (m_socket->bytesToWrite() > 0 && !m_socket->waitForBytesWritten(kWriteTimeoutMs)
+            && m_socket->bytesToWrite() > 0) {
+            QLOG_INFO() << "desktop_namager: video data connection to" << m_host << m_dataPort
+                        << "took nothing for" << kWriteTimeoutMs << "ms:" << m_socket->errorString();
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void desktop_namager::updateStatistics(int size, int grabMs, int encodeMs)
+{
+    m_byteCount += size;
+    ++m_frameCount;
+    if (nowMs() - m_lastStatisticsTime <= 1000)
+        return;
+    const EncodeParams p = params();
+    const QString line = QString::asprintf("%d/%d/%d/%d/%d/%d/%d", p.width, p.height, int(m_byteCount / 1024), grabMs,
+                                           encodeMs, m_frameCount, p.fps);
+    QLOG_DEBUG() << line;
+    {
+        QMutexLocker locker(&m_paramMutex);
+        m_statistics = line;
+    }
+    m_byteCount = 0;
+    m_frameCount = 0;
+    m_lastStatisticsTime = nowMs();
+}
+
+void desktop_namager::screenCaptureInit()
+{
+    const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
+    const quintptr window = m_captureWindow.load();
+    if (window != desktop) {
+        // No grabber of its own for one window here: the screen-area grabber
+        // takes the window, without the cursor.
+        m_processName = platform::windowProcessName(window);
+        m_drawCursor = false;
+        QLOG_INFO() << "Use caputue dc" << "for window" << window << m_processName;
+    } else {
+        QLOG_INFO() << "Use caputue dc";
+    }
+    m_frameSource = m_env.makeGrabber ? m_env.makeGrabber(window) : nullptr;
+    if (m_frameSource)
+        m_frameSource->setDrawCursor(m_drawCursor.load());
+    else
+        QLOG_WARN() << "desktop_namager: no frame source for window" << window;
+}
+
+void desktop_namager::screenCaptureUninit()
+{
+    m_frameSource.reset();
+    QLOG_DEBUG() << "desktop_namager::ScreenCaptureUninit";
+}
+
+void desktop_namager::screenEncoderInit()
+{
+    const quintptr window = m_captureWindow.load();
+    QSize area = m_env.captureSize ? m_env.captureSize(window) : QSize();
+    if (area.width() <= 0 || area.height() <= 0)
+        area = platform::screenSize();
+    const EncodeParams p = params();
+    // No hardware encoder in this build: the software encoder always.
+    QLOG_DEBUG() << "desktop_namager::ScreenEncoderInit" << "useFFEncoder" << " getHardwareEncode "
+                 << !m_hwEncoderBanned << "height" << area.height();
+    m_encoder = m_env.makeEncoder ? m_env.makeEncoder() : nullptr;
+    if (!m_encoder) {
+        QLOG_ERROR() << "desktop_namager: no H.264 encoder";
+        return;
+    }
+    const int result =
+        m_encoder->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width, p.height);
+    if (result != 0) {
+        // Logged for the first failures only; the loop retries every pass.
+        if (++m_failedInits <= 3) {
+            QLOG_WARN() << "desktop_namager: encoder init failed" << result << area << p.width << p.height;
+        }
+    } else {
+        m_failedInits = 0;
+    }
+    QLOG_DEBUG() << "Use FFEncoder" << m_encoder->encWidth() << m_encoder->encHeight();
+}
+
+void desktop_namager::screenEncoderUninit()
+{
+    if (m_encoder)
+        m_encoder->Close();
+    m_encoder.reset();
+}

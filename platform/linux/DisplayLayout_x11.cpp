@@ -1,0 +1,158 @@
+#include "platform/DisplayLayout.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+struct FreeDeleter
+{
+    void operator()(void *p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// One connection for these queries, made on first use and made again when
+// the server went away. Guarded by its mutex.
+class QueryConnection
+{
+public:
+    ~QueryConnection()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+    }
+
+    QMutex mutex;
+
+    // Null when no display can be reached.
+    xcb_connection_t *connection()
+    {
+        if (m_connection && xcb_connection_has_error(m_connection)) {
+            xcb_disconnect(m_connection);
+            m_connection = nullptr;
+        }
+        if (!m_connection) {
+            int screenNumber = 0;
+            xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+            if (xcb_connection_has_error(c)) {
+                xcb_disconnect(c);
+                return nullptr;
+            }
+            m_connection = c;
+            m_screenNumber = screenNumber;
+        }
+        return m_connection;
+    }
+
+    xcb_screen_t *screen()
+    {
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < m_screenNumber && it.rem; ++i)
+            xcb_screen_next(&it);
+        return it.rem ? it.data : nullptr;
+    }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    int m_screenNumber = 0;
+};
+
+QueryConnection &queries()
+{
+    static QueryConnection instance;
+    return instance;
+}
+
+QString atomName(xcb_connection_t *c, xcb_atom_t atom)
+{
+    Reply<xcb_get_atom_name_reply_t> reply(
+        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+    if (!reply)
+        return QString();
+    return QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
+                             xcb_get_atom_name_name_length(reply.get()));
+}
+
+} // namespace
+
+QList<MonitorInfo> monitors()
+{
+    QueryConnection &q = queries();
+    QMutexLocker lock(&q.mutex);
+    xcb_connection_t *c = q.connection();
+    if (!c)
+        return {};
+    xcb_screen_t *screen = q.screen();
+    if (!screen)
+        return {};
+
+    QList<MonitorInfo> list;
+    // RandR 1.5 monitors, inactive ones included: a virtual monitor set up
+    // with "xrandr --setmonitor" need not drive an output.
+    Reply<xcb_randr_get_monitors_reply_t> reply(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 0), nullptr));
+    if (reply) {
+        xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(reply.get());
+        for (; it.rem; xcb_randr_monitor_info_next(&it)) {
+            MonitorInfo info;
+            info.name = atomName(c, it.data->name);
+            info.geometry = QRect(it.data->x, it.data->y, it.data->width, it.data->height);
+            info.primary = it.data->primary;
+            if (info.primary)
+                list.prepend(info);
+            else
+                list.append(info);
+        }
+    }
+    if (list.isEmpty()) {
+        MonitorInfo whole;
+        whole.name = QStringLiteral("screen");
+        whole.geometry = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+        whole.primary = true;
+        list.append(whole);
+    }
+    return list;
+}
+
+QRect primaryMonitorGeometry()
+{
+    const QList<MonitorInfo> list = monitors();
+    return list.isEmpty() ? QRect() : list.first().geometry;
+}
+
+quintptr desktopWindowId()
+{
+    QueryConnection &q = queries();
+    QMutexLocker lock(&q.mutex);
+    if (!q.connection())
+        return 0;
+    xcb_screen_t *screen = q.screen();
+    return screen ? screen->root : 0;
+}
+
+QSize windowSize(quintptr windowId)
+{
+    if (windowId == 0)
+        return QSize(0, 0);
+    QueryConnection &q = queries();
+    QMutexLocker lock(&q.mutex);
+    xcb_connection_t *c = q.connection();
+    if (!c)
+        return QSize(0, 0);
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+        c, xcb_get_geometry(c, static_cast<xcb_drawable_t>(windowId)), nullptr));
+    if (!geometry)
+        return QSize(0, 0);
+    return QSize(geometry->width, geometry->height);
+}
+
+} // namespace platform

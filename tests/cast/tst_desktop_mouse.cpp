@@ -1,0 +1,162 @@
+// The cursor sender under Xvfb against the fake receiver's cursor port:
+// datagrams that parse, carry the pointer position less the hot spot and a
+// PNG of the cursor; a hidden (transparent) cursor; pause; the
+// extended-screen setting; the 16 ms rhythm.
+#include "app/SettingsFiles.h"
+#include "cast/CursorDatagram.h"
+#include "cast/desktop_mouse.h"
+#include "tests/support/FakeCastReceiver.h"
+
+#include <QImage>
+#include <QSettings>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+struct DisplayCloser
+{
+    void operator()(Display *d) const { XCloseDisplay(d); }
+};
+
+void setExtendScreen(bool on)
+{
+    settingsfiles::ensureDataFolder();
+    QSettings s(settingsfiles::settingsIniPath(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("extend_screen_enable"), on ? 1 : 0);
+    s.sync();
+}
+
+} // namespace
+
+class tst_desktop_mouse : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void positionAndPicture();
+    void hiddenCursor();
+    void pauseAndExtendedScreen();
+
+private:
+    std::unique_ptr<Display, DisplayCloser> m_display;
+    std::unique_ptr<FakeCastReceiver> m_fake;
+    int received() const { return m_fake->cursor()->received().size(); }
+    std::optional<CursorDatagram> last() const
+    {
+        const auto all = m_fake->cursor()->received();
+        return all.isEmpty() ? std::nullopt : CursorDatagram::decode(all.last().data);
+    }
+};
+
+void tst_desktop_mouse::initTestCase()
+{
+    m_display.reset(XOpenDisplay(nullptr));
+    if (!m_display)
+        QSKIP("no X display");
+}
+
+void tst_desktop_mouse::init()
+{
+    setExtendScreen(false);
+    m_fake = std::make_unique<FakeCastReceiver>();
+    QVERIFY(m_fake->start());
+}
+
+void tst_desktop_mouse::positionAndPicture()
+{
+    Display *d = m_display.get();
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 500, 300);
+    XSync(d, False);
+    XFixesCursorImage *image = XFixesGetCursorImage(d);
+    QVERIFY(image);
+    const QPoint hot(image->xhot, image->yhot);
+    const QSize size(image->width, image->height);
+    XFree(image);
+
+    desktop_mouse sender("127.0.0.1", m_fake->cursor()->port());
+    sender.startSendMouse();
+    QTRY_VERIFY_WITH_TIMEOUT(received() >= 5, kWaitMs);
+    sender.stopSendMouse();
+
+    for (const auto &datagram : m_fake->cursor()->received()) {
+        const auto parsed = CursorDatagram::decode(datagram.data);
+        QVERIFY2(parsed, datagram.data.left(32).toHex().constData());
+        QVERIFY(datagram.data.size() <= 32 + CursorDatagram::kMaxPngBytes);
+    }
+    const auto d0 = last();
+    QVERIFY(d0->visible);
+    // Xvfb's screen is 1920 x 1080, so the receiver's space is the screen's.
+    QCOMPARE(QPoint(d0->x, d0->y), QPoint(500, 300) - hot);
+    const QImage png = QImage::fromData(d0->png, "PNG");
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.size(), size);
+}
+
+void tst_desktop_mouse::hiddenCursor()
+{
+    // A cursor without a single visible pixel, as programs hide the pointer.
+    Display *d = m_display.get();
+    const Window root = DefaultRootWindow(d);
+    const char empty[8] = {0};
+    const Pixmap bitmap = XCreateBitmapFromData(d, root, empty, 8, 8);
+    XColor black{};
+    const Cursor invisible = XCreatePixmapCursor(d, bitmap, bitmap, &black, &black, 0, 0);
+    XDefineCursor(d, root, invisible);
+    XSync(d, False);
+
+    desktop_mouse sender("127.0.0.1", m_fake->cursor()->port());
+    sender.startSendMouse();
+    QTRY_VERIFY_WITH_TIMEOUT(received() >= 3, kWaitMs);
+    sender.stopSendMouse();
+    XUndefineCursor(d, root);
+    XFreeCursor(d, invisible);
+    XFreePixmap(d, bitmap);
+    XSync(d, False);
+
+    const auto d0 = last();
+    QVERIFY(d0);
+    QCOMPARE(d0->visible, false);
+    QCOMPARE(QPoint(d0->x, d0->y), QPoint(0, 0));
+    QVERIFY(d0->png.isEmpty());
+}
+
+void tst_desktop_mouse::pauseAndExtendedScreen()
+{
+    desktop_mouse sender("127.0.0.1", m_fake->cursor()->port());
+    sender.startSendMouse();
+    // About one datagram every 16 ms; generous bounds for a loaded machine.
+    const int start = received();
+    QTest::qWait(1000);
+    const int perSecond = received() - start;
+    QVERIFY2(perSecond >= 10 && perSecond <= 75, qPrintable(QString::number(perSecond)));
+
+    sender.pauseSendMouse(true);
+    QTest::qWait(200);
+    const int paused = received();
+    QTest::qWait(500);
+    QCOMPARE(received(), paused);
+    sender.pauseSendMouse(false);
+    QTRY_VERIFY_WITH_TIMEOUT(received() >= paused + 3, kWaitMs);
+
+    setExtendScreen(true);
+    QTest::qWait(300);
+    const int extended = received();
+    QTest::qWait(500);
+    QCOMPARE(received(), extended);
+    setExtendScreen(false);
+    QTRY_VERIFY_WITH_TIMEOUT(received() >= extended + 3, kWaitMs);
+    sender.stopSendMouse();
+    QTest::qWait(200); // datagrams sent before the stop are read
+    const int stopped = received();
+    QTest::qWait(300);
+    QCOMPARE(received(), stopped);
+}
+
+QTEST_GUILESS_MAIN(tst_desktop_mouse)
+#include "tst_desktop_mouse.moc"
