@@ -9,6 +9,7 @@
 #pragma once
 
 #include "cast/AudioUtils.h"
+#include "cast/CastAudioSender.h"
 
 #include <QHostAddress>
 #include <QMutex>
@@ -22,7 +23,7 @@ class QThread;
 class QUdpSocket;
 class desktop_audio_encoder;
 
-class desktop_audio : public QObject
+class desktop_audio : public QObject, public CastAudioSender
 {
     Q_OBJECT
 public:
@@ -31,12 +32,12 @@ public:
 
     // Starts the sender's thread; returns once the encoder thread runs, or
     // after kStartWaitMs.
-    void startRecorder();
+    void startRecorder() override;
     // Ends the capture and returns once the sender's thread has finished.
-    void stopRecorder();
+    void stopRecorder() override;
     // While paused, captured sound is consumed and dropped.
-    void pauseAudio();
-    void resumeAudio();
+    void pauseAudio() override;
+    void resumeAudio() override;
 
     bool isSilent() const { return m_silent.load(); }
     void setSilent(bool silent) { m_silent.store(silent); }

@@ -6,16 +6,12 @@
 #include "cast/desktop_audio.h"
 #include "encoder/AacEncoder.h"
 #include "tests/support/AacTestDecoder.h"
+#include "tests/support/RtpAudioPort.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QtEndian>
-#include <QUdpSocket>
 #include <QtTest>
-
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 #include <cmath>
 
@@ -36,72 +32,8 @@ void setVolume(int volume)
     setKey(settingsfiles::settingsIniPath(), QStringLiteral("/other/volume"), QString::number(volume));
 }
 
-struct Received
-{
-    QByteArray datagram;
-    qint64 atMs;
-};
-
-// The receiver's audio data port: records each datagram with its arrival
-// time. It reads on a thread of its own, so the test's blocking pactl calls
-// cannot make the socket overflow.
-class AudioPort
-{
-public:
-    AudioPort()
-    {
-        m_clock.start();
-        std::atomic<int> bound{0};
-        m_thread = std::thread([this, &bound] {
-            QUdpSocket socket;
-            if (!socket.bind(QHostAddress(QHostAddress::LocalHost), 0)) {
-                bound = -1;
-                return;
-            }
-            socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 20);
-            m_port = socket.localPort();
-            bound = 1;
-            while (!m_stop.load()) {
-                if (!socket.waitForReadyRead(20))
-                    continue;
-                while (socket.hasPendingDatagrams()) {
-                    QByteArray d(int(qMax<qint64>(0, socket.pendingDatagramSize())), Qt::Uninitialized);
-                    socket.readDatagram(d.data(), d.size());
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_got.append({d, m_clock.elapsed()});
-                }
-            }
-        });
-        while (bound.load() == 0)
-            QThread::msleep(5);
-    }
-    ~AudioPort()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    quint16 port() const { return m_port; }
-    int count() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_got.size();
-    }
-    QList<Received> got() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_got;
-    }
-    qint64 now() const { return m_clock.elapsed(); }
-    void listen(int ms) { QTest::qWait(ms); }
-
-private:
-    QElapsedTimer m_clock;
-    std::atomic<bool> m_stop{false};
-    std::atomic<quint16> m_port{0};
-    mutable std::mutex m_mutex;
-    QList<Received> m_got;
-    std::thread m_thread;
-};
+using AudioPort = RtpAudioPort;
+using Received = RtpAudioPort::Received;
 
 QByteArray payload(const QByteArray &datagram)
 {
