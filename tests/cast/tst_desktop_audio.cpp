@@ -52,6 +52,7 @@ private slots:
     void toneReachesTheReceiver();
     void silenceAndPause();
     void stopBeforeCaptureAndUnusableAddress();
+    void deviceRemovedDuringCast();
 };
 
 void tst_desktop_audio::initTestCase()
@@ -257,6 +258,35 @@ void tst_desktop_audio::stopBeforeCaptureAndUnusableAddress()
     bad.resumeAudio();
     bad.stopRecorder();
     QVERIFY(!bad.isRunning());
+}
+
+void tst_desktop_audio::deviceRemovedDuringCast()
+{
+    TonePlayer player(1000, 0.5);
+    QVERIFY(player.start(QStringLiteral("presentation")));
+    AudioPort receiver;
+    desktop_audio sender(QStringLiteral("127.0.0.1"), receiver.port());
+    sender.startRecorder();
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.count() > 10, 10000);
+
+    // Someone removes the cast device: the capture ends by itself, the cast
+    // goes on without sound, and the user's output is the default again.
+    QString module;
+    for (const QString &line : pactl::run({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.contains(QStringLiteral("sink_name=") + kCast))
+            module = line.section(QLatin1Char('\t'), 0, 0);
+    }
+    QVERIFY(!module.isEmpty());
+    pactl::run({QStringLiteral("unload-module"), module});
+    QTRY_VERIFY_WITH_TIMEOUT(!sender.isRunning(), 10000);
+    QCOMPARE(pactl::defaultSink(), kSpeakers);
+    QTRY_COMPARE_WITH_TIMEOUT(pactl::sinkOfStream(QStringLiteral("presentation")), kSpeakers, 10000);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    sender.stopRecorder(); // the capture ended already: returns at once
+    QVERIFY(elapsed.elapsed() < 1000);
 }
 
 QTEST_GUILESS_MAIN(tst_desktop_audio)
