@@ -55,6 +55,17 @@ void AudioRecorder::record()
 void AudioRecorder::prepareDevices()
 {
     m_savedDefault = getDefaultRenderDevice();
+    if (!m_savedDefault.isNull() && deviceNameMatches(m_savedDefault.description, virtualCastDeviceWords())) {
+        // The default is still a cast device, left so by a run that ended
+        // abruptly: afterwards the sound goes to a real speaker instead (the
+        // last in the list, as when the main window moves the output away
+        // from a virtual device).
+        for (const platform::AudioSink &sink : getActiveRenderDevices()) {
+            if (!deviceNameMatches(sink.description, notSpeakerWords()))
+                m_savedDefault = sink;
+        }
+        QLOG_INFO() << "AudioRecorder: the default output was a cast device; restoring to" << m_savedDefault.name;
+    }
     m_switched = switchToVirtualAudio();
     // The speaker is not muted for the cast here: the monitor of a muted
     // output carries silence, so muting it would silence the cast as well.

@@ -53,6 +53,7 @@ private slots:
     void silenceAndPause();
     void stopBeforeCaptureAndUnusableAddress();
     void deviceRemovedDuringCast();
+    void leftOverCastDeviceAsDefault();
 };
 
 void tst_desktop_audio::initTestCase()
@@ -287,6 +288,33 @@ void tst_desktop_audio::deviceRemovedDuringCast()
     elapsed.start();
     sender.stopRecorder(); // the capture ended already: returns at once
     QVERIFY(elapsed.elapsed() < 1000);
+}
+
+void tst_desktop_audio::leftOverCastDeviceAsDefault()
+{
+    // A cast device left as the default by an earlier run that ended
+    // abruptly: the cast uses it, and afterwards the real speaker is the
+    // default, not the left-over device.
+    const QString module = pactl::run({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                       QStringLiteral("sink_name=") + kCast,
+                                       QStringLiteral("sink_properties='device.description=\"Cast Audio\"'")})
+                               .trimmed();
+    QVERIFY(!module.isEmpty());
+    pactl::run({QStringLiteral("set-default-sink"), kCast});
+    TonePlayer player(1000, 0.5);
+    QVERIFY(player.start(QStringLiteral("presentation")));
+    AudioPort receiver;
+    {
+        desktop_audio sender(QStringLiteral("127.0.0.1"), receiver.port());
+        sender.startRecorder();
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.count() > 10, 10000);
+        sender.stopRecorder();
+    }
+    QCOMPARE(pactl::defaultSink(), kSpeakers);
+    QTRY_COMPARE_WITH_TIMEOUT(pactl::sinkOfStream(QStringLiteral("presentation")), kSpeakers, 10000);
+    // Not loaded by this sender, so not removed by it either.
+    QVERIFY(pactl::sinkNames().contains(kCast));
+    pactl::run({QStringLiteral("unload-module"), module});
 }
 
 QTEST_GUILESS_MAIN(tst_desktop_audio)
