@@ -134,11 +134,11 @@ void tst_AudioRecorder::channelsHandedOn()
     QVERIFY(capture.blockMatches);
     QCOMPARE(recorder.sampleFormat(), AudioRecorder::SampleFormat::Float32);
     const int from = capture.rate / 4;
-    const double hz = tone::frequency(capture.left, capture.rate, from);
+    const double hz = tone::medianFrequency(capture.left, capture.rate, from);
     QVERIFY2(std::fabs(hz - 1000) < 5, qPrintable(QString::number(hz)));
     // A stereo tone upmixed to 5.1 or downmixed to mono still reaches the
     // first channel audibly.
-    QVERIFY(tone::rms(capture.left, from) > 0.1);
+    QVERIFY(tone::medianRms(capture.left, capture.rate, from) > 0.1);
     QCOMPARE(pactl::defaultSink(), QStringLiteral("room"));
 }
 

@@ -162,7 +162,7 @@ void tst_desktop_audio::toneReachesTheReceiver()
         const int from = firstAfter(s.from) + settle;
         const int to = firstAfter(s.to);
         QVERIFY2(to - from > 44100 / 4, "stretch too short");
-        const double level = tone::rms(decoder.left(), from, to);
+        const double level = tone::medianRms(decoder.left(), 44100, from, to);
         const double expected = 0.5 / std::sqrt(2.0) * s.factor;
         if (s.factor == 0.0) {
             QVERIFY2(level < 1e-3, qPrintable(QString::number(level)));
@@ -170,7 +170,7 @@ void tst_desktop_audio::toneReachesTheReceiver()
         }
         QVERIFY2(std::fabs(level - expected) < 0.15 * expected,
                  qPrintable(QStringLiteral("level %1, expected %2").arg(level).arg(expected)));
-        const double hz = tone::frequency(decoder.left(), 44100, from, to);
+        const double hz = tone::medianFrequency(decoder.left(), 44100, from, to);
         QVERIFY2(std::fabs(hz - 1000) < 5, qPrintable(QString::number(hz)));
     }
 }

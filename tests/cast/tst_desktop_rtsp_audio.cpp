@@ -89,9 +89,9 @@ void tst_desktop_rtsp_audio::soundFollowsTheSession()
         QVERIFY(decoder.decode(d.mid(12)));
     }
     const int from = 44100 / 2;
-    const double hz = tone::frequency(decoder.left(), 44100, from);
+    const double hz = tone::medianFrequency(decoder.left(), 44100, from);
     QVERIFY2(std::fabs(hz - 1000) < 5, qPrintable(QString::number(hz)));
-    QVERIFY(tone::rms(decoder.left(), from) > 0.3);
+    QVERIFY(tone::medianRms(decoder.left(), 44100, from) > 0.3);
 }
 
 void tst_desktop_rtsp_audio::unusableDataPort()

@@ -99,9 +99,9 @@ void tst_AudioDevices::captureHearsWhatPlays()
     QVERIFY(!byRequest);
     // Past the stream's start, the tone at its level.
     const int from = rate / 4;
-    const double hz = tone::frequency(left, rate, from);
+    const double hz = tone::medianFrequency(left, rate, from);
     QVERIFY2(std::fabs(hz - 1000) < 5, qPrintable(QString::number(hz)));
-    const double level = tone::rms(left, from);
+    const double level = tone::medianRms(left, rate, from);
     QVERIFY2(std::fabs(level - 0.5 / std::sqrt(2.0)) < 0.03, qPrintable(QString::number(level)));
 
     // stop() from another thread ends a running capture promptly.

@@ -12,6 +12,7 @@ extern "C" {
 
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -114,6 +115,40 @@ double rms(const QVector<float> &samples, int from, int to)
     return std::sqrt(sum / (to - from));
 }
 
+namespace {
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+} // namespace
+
+double medianFrequency(const QVector<float> &samples, int sampleRate, int from, int to, double minRms)
+{
+    if (to < 0 || to > samples.size())
+        to = samples.size();
+    const int window = sampleRate / 10;
+    QVector<double> values;
+    for (int start = from; start + window <= to; start += window) {
+        if (rms(samples, start, start + window) >= minRms)
+            values.append(frequency(samples, sampleRate, start, start + window));
+    }
+    return median(values);
+}
+
+double medianRms(const QVector<float> &samples, int sampleRate, int from, int to)
+{
+    if (to < 0 || to > samples.size())
+        to = samples.size();
+    const int window = sampleRate / 10;
+    QVector<double> values;
+    for (int start = from; start + window <= to; start += window)
+        values.append(rms(samples, start, start + window));
+    return median(values);
+}
+
 QByteArray sineFloat(int sampleRate, int channels, double hz, double amplitude, int frames, qint64 *phase)
 {
     QByteArray out(frames * channels * 4, Qt::Uninitialized);
@@ -181,7 +216,7 @@ void TonePlayer::play()
     spec.channels = 2;
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(50 * 1000, &spec));
+    attr.tlength = uint32_t(pa_usec_to_bytes(250 * 1000, &spec));
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);

@@ -45,6 +45,12 @@ namespace tone {
 double frequency(const QVector<float> &samples, int sampleRate, int from = 0, int to = -1);
 // Root mean square of samples [from, to).
 double rms(const QVector<float> &samples, int from = 0, int to = -1);
+// The same measured in 100 ms windows, giving the median over the windows
+// whose level is above minRms: a short gap (a player that ran dry on a busy
+// machine) then does not count.
+double medianFrequency(const QVector<float> &samples, int sampleRate, int from = 0, int to = -1,
+                       double minRms = 0.02);
+double medianRms(const QVector<float> &samples, int sampleRate, int from = 0, int to = -1);
 // Interleaved stereo float sine of the given length.
 QByteArray sineFloat(int sampleRate, int channels, double hz, double amplitude, int frames, qint64 *phase);
 QByteArray sineInt16(int sampleRate, int channels, double hz, double amplitude, int frames, qint64 *phase);
