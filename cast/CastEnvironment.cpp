@@ -8,6 +8,7 @@ CastEnvironment CastEnvironment::system()
 {
     CastEnvironment env;
     env.extendScreenEnabled = [] { return isExtendScreenEnabled(); };
+    env.virtualMonitorPrimary = [] { return isVirtualMonitorPrimary(); };
     env.captureSize = [](quintptr window) {
         return QSize(captureWidth(WId(window)), captureHeight(WId(window)));
     };

@@ -21,6 +21,9 @@ struct CastEnvironment
 {
     // "extend_screen_enable" of settings.ini.
     std::function<bool()> extendScreenEnabled;
+    // The virtual extended monitor is absent or has become the primary
+    // screen (isVirtualMonitorPrimary).
+    std::function<bool()> virtualMonitorPrimary;
     // The area a cast of the window covers (the whole screen for the
     // desktop window); empty when unknown.
     std::function<QSize(quintptr window)> captureSize;

@@ -44,6 +44,7 @@ desktop_namager::desktop_namager(const QByteArray &host, CastEnvironment environ
     , m_secureFrameName(QLatin1String(kSecureFrameName))
 {
     m_params.fps = readFpsSetting();
+    m_virtualMonitorPrimary = m_env.virtualMonitorPrimary ? m_env.virtualMonitorPrimary() : true;
     m_output.resize(IScreenEncoder::kOutputCapacity);
 }
 
@@ -233,6 +234,16 @@ void desktop_namager::frameLoop()
                      lastSize / 1024.0, int(elapsed) - m_lastGrabMs - m_lastEncodeMs);
         lastStart = nowMs();
         started = true;
+
+        // b. The extended screen moved to or from the primary place.
+        if (m_env.extendScreenEnabled && m_env.virtualMonitorPrimary && m_env.extendScreenEnabled()) {
+            const bool primary = m_env.virtualMonitorPrimary();
+            if (primary != m_virtualMonitorPrimary) {
+                m_virtualMonitorPrimary = primary;
+                m_reinitRequest = true;
+                QLOG_DEBUG() << "Extend screen mode changed!!!" << primary;
+            }
+        }
 
         // c, d. Shared window or whole screen.
         const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
@@ -449,7 +460,7 @@ const unsigned char *desktop_namager::secureDesktopFrame(int expectedBytes, bool
     debugLog("attach begin");
     platform::SharedMemorySegment picture(frameName);
     if (!picture.attach()) {
-        QLOG_DEBUG() << "desktop_namager: secure-desktop picture not readable:" << picture.errorString();
+        noteSecureProblem(QStringLiteral("secure-desktop picture not readable: ") + picture.errorString());
         return nullptr;
     }
     debugLog("attach over");
@@ -463,13 +474,26 @@ const unsigned char *desktop_namager::secureDesktopFrame(int expectedBytes, bool
             && m_frameSource->frameSize() == expectedBytes) {
             std::memcpy(m_frameSource->frameBuffer(), picture.constData() + 4, size_t(count));
             frame = m_frameSource->frameBuffer();
+            m_secureProblem.clear();
         } else {
-            QLOG_DEBUG() << "desktop_namager: secure-desktop picture ignored:" << count << "bytes in a segment of"
-                         << segmentBytes << "bytes, frame of" << expectedBytes;
+            noteSecureProblem(QStringLiteral("secure-desktop picture ignored: %1 bytes in a segment of %2 bytes, "
+                                             "frame of %3")
+                                  .arg(count)
+                                  .arg(segmentBytes)
+                                  .arg(expectedBytes));
         }
         picture.unlock();
     }
     return frame;
+}
+
+void desktop_namager::noteSecureProblem(const QString &problem)
+{
+    // Once per kind of problem, not once per frame.
+    if (problem == m_secureProblem)
+        return;
+    m_secureProblem = problem;
+    QLOG_WARN() << "desktop_namager:" << problem;
 }
 
 int desktop_namager::sendFramePacket(const unsigned char *data, int length, int type)

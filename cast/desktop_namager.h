@@ -113,6 +113,7 @@ private:
     bool followSlideShow();
     bool windowVisibilityAllowsFrame();
     const unsigned char *secureDesktopFrame(int expectedBytes, bool *published);
+    void noteSecureProblem(const QString &problem);
     int sendFramePacket(const unsigned char *data, int length, int type);
     void updateStatistics(int size, int grabMs, int encodeMs);
     EncodeParams params() const;
@@ -152,6 +153,7 @@ private:
     bool m_hwEncoderBanned = false;
     QString m_processName;
     quintptr m_savedWindow = 0;
+    bool m_virtualMonitorPrimary = true;
     int m_showDelay = 0;
     qint64 m_lastIdrTime = 0;
     int m_frameCount = 0;
@@ -160,4 +162,5 @@ private:
     int m_lastGrabMs = 0;
     int m_lastEncodeMs = 0;
     int m_failedInits = 0;
+    QString m_secureProblem; // the last secure-desktop problem logged
 };

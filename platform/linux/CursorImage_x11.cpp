@@ -9,6 +9,12 @@
 
 namespace platform {
 
+namespace {
+// Cursor pictures beyond this side are not converted (X11 cursors are at
+// most a few hundred pixels).
+constexpr int kMaxCursorSide = 1024;
+} // namespace
+
 CursorImage currentCursor()
 {
     CursorImage cursor;
@@ -24,7 +30,8 @@ CursorImage currentCursor()
         return cursor;
     const int width = image->width;
     const int height = image->height;
-    if (width > 0 && height > 0 && width <= 1024 && height <= 1024) {
+    const QPoint topLeft(image->x - image->xhot, image->y - image->yhot);
+    if (width > 0 && height > 0 && width <= kMaxCursorSide && height <= kMaxCursorSide) {
         // XFixes hands one ARGB pixel per unsigned long, premultiplied.
         QByteArray pixels(width * height * 4, Qt::Uninitialized);
         auto *out = reinterpret_cast<unsigned char *>(pixels.data());
@@ -39,10 +46,14 @@ CursorImage currentCursor()
         }
         if (anyOpaque) {
             cursor.visible = true;
-            cursor.topLeft = QPoint(image->x - image->xhot, image->y - image->yhot);
+            cursor.topLeft = topLeft;
             cursor.size = QSize(width, height);
             cursor.pixels = pixels;
         }
+    } else if (width > 0 && height > 0) {
+        // Shown, but too large to send a picture of.
+        cursor.visible = true;
+        cursor.topLeft = topLeft;
     }
     XFree(image);
     return cursor;

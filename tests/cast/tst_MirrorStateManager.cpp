@@ -100,7 +100,11 @@ void tst_MirrorStateManager::destroyWhileConnecting()
         MirrorStateManager channel(QStringLiteral("127.0.0.1"), stalled.port());
         QTest::qWait(50);
     }
-    QVERIFY(t.elapsed() < 5000);
+    // Also straight after construction, before the thread may have started
+    // its loop.
+    for (int i = 0; i < 20; ++i)
+        MirrorStateManager(QStringLiteral("127.0.0.1"), stalled.port());
+    QVERIFY(t.elapsed() < 10000);
 }
 
 QTEST_GUILESS_MAIN(tst_MirrorStateManager)

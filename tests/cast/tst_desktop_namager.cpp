@@ -62,6 +62,7 @@ private slots:
     void keyFramesOnRequestAndInterval();
     void rebuildsOnSizeChange();
     void pauseSendsNothing();
+    void extendedScreenMoveRebuilds();
     void secureDesktopPictures();
     void dataPortNeverOpens();
     void receiverClosesDataConnection();
@@ -237,6 +238,28 @@ void tst_desktop_namager::pauseSendsNothing()
     QTRY_VERIFY_WITH_TIMEOUT(m_fake->frames().size() >= paused + 3, kWaitMs);
     sender.stopMirror();
     QCOMPARE(decodeAll(m_fake->frames())->errors, 0);
+}
+
+void tst_desktop_namager::extendedScreenMoveRebuilds()
+{
+    SyntheticScreen screen;
+    std::atomic<bool> primary{false};
+    CastEnvironment env = screen.environment();
+    env.extendScreenEnabled = [] { return true; };
+    env.virtualMonitorPrimary = [&primary] { return primary.load(); };
+    desktop_namager sender("127.0.0.1", env);
+    sender.setCaptureWindow(0);
+    sender.startMirror();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+    const int grabbers = screen.grabbersMade.load();
+    const int before = m_fake->frames().size();
+    // The virtual monitor became the primary screen: source and encoder
+    // are built anew and a fresh key-frame cycle starts.
+    primary = true;
+    QTRY_COMPARE_WITH_TIMEOUT(screen.grabbersMade.load(), grabbers + 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 256, before) >= 1, kWaitMs);
+    sender.stopMirror();
+    QCOMPARE(screen.grabbersMade.load(), grabbers + 1);
 }
 
 void tst_desktop_namager::secureDesktopPictures()

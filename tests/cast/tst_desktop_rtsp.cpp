@@ -15,10 +15,13 @@
 #include "tests/support/FakeCastReceiver.h"
 #include "tests/support/StalledListener.h"
 
+#include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QtTest>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -100,6 +103,7 @@ private slots:
     void sharedWindowClosed();
     void silentReceiver();
     void splitReplies();
+    void slideShowFollowed();
 
 private:
     std::unique_ptr<desktop_rtsp> makeSession(quintptr window = 0, bool older = false);
@@ -418,6 +422,75 @@ void tst_desktop_rtsp::splitReplies()
     QCOMPARE(check->lastSize, QSize(640, 360));
     session->stopRTSP();
     QVERIFY(m_statuses == QList<int>{0});
+}
+
+namespace {
+
+void setCardinal(Display *d, Window w, const char *name, Atom type, unsigned long value)
+{
+    const Atom property = XInternAtom(d, name, False);
+    XChangeProperty(d, w, property, type, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&value), 1);
+}
+
+} // namespace
+
+void tst_desktop_rtsp::slideShowFollowed()
+{
+    // A presentation program's process: a copy of sleep named "wpp".
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("wpp"));
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QProcess presenter;
+    presenter.start(program, {QStringLiteral("120")});
+    QVERIFY(presenter.waitForStarted());
+    const auto pid = static_cast<unsigned long>(presenter.processId());
+
+    Display *d = XOpenDisplay(nullptr);
+    if (!d)
+        QSKIP("no X display");
+    const Window root = DefaultRootWindow(d);
+    const Window shared = XCreateSimpleWindow(d, root, 100, 100, 320, 240, 0, 0, 0x3366cc);
+    setCardinal(d, shared, "_NET_WM_PID", XA_CARDINAL, pid);
+    XMapWindow(d, shared);
+    XSync(d, False);
+
+    m_fake->setVideoSetupReply({});
+    auto session = makeSession(shared);
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+    QCOMPARE(decodeFrom(m_fake->frames(), 0)->lastSize, QSize(320, 240));
+
+    // The program shows its slide show full screen and in front: that is
+    // cast instead, and the heartbeat says so.
+    const Window show = XCreateSimpleWindow(d, root, 0, 0, 1920, 1080, 0, 0, 0x000000);
+    setCardinal(d, show, "_NET_WM_PID", XA_CARDINAL, pid);
+    XMapWindow(d, show);
+    setCardinal(d, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, show);
+    XSync(d, False);
+    int before = m_fake->frames().size();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 256, before) >= 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257, lastConfigIndex(m_fake->frames())) >= 2, kWaitMs);
+    auto frames = m_fake->frames();
+    QCOMPARE(decodeFrom(frames, lastConfigIndex(frames))->lastSize, QSize(1920, 1080));
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->requests().last().headers.value("PPTSlideShow") == "1", kWaitMs);
+
+    // The show ends: back to the shared window.
+    setCardinal(d, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, 0);
+    XDestroyWindow(d, show);
+    XSync(d, False);
+    before = m_fake->frames().size();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 256, before) >= 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257, lastConfigIndex(m_fake->frames())) >= 2, kWaitMs);
+    frames = m_fake->frames();
+    QCOMPARE(decodeFrom(frames, lastConfigIndex(frames))->lastSize, QSize(320, 240));
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->requests().last().headers.value("PPTSlideShow") == "0", kWaitMs);
+    QCOMPARE(m_statuses, QList<int>{0});
+
+    session->stopRTSP();
+    XDestroyWindow(d, shared);
+    XCloseDisplay(d);
+    presenter.kill();
+    presenter.waitForFinished();
 }
 
 QTEST_MAIN(tst_desktop_rtsp)
