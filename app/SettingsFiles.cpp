@@ -54,3 +54,9 @@ QString getPauseCastShortcut()
     const QString text = readVexocastText(QStringLiteral("/other/PauseCastShortcut"));
     return text.isEmpty() ? QStringLiteral("Ctrl+P") : text;
 }
+
+int getVolumeSetting()
+{
+    QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("/other/volume"), QStringLiteral("100")).toInt();
+}

@@ -35,3 +35,8 @@ QString getClientName();
 QString getCastShortcut();
 // The pause hot key text ("/other/PauseCastShortcut"), "Ctrl+P" when empty or unset.
 QString getPauseCastShortcut();
+
+// The cast volume 0..100 ("/other/volume" of settings.ini), 100 when unset.
+// Read afresh on every call: the sound encoder asks once per frame, so a move
+// of the volume control is heard within one frame.
+int getVolumeSetting();

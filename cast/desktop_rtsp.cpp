@@ -4,6 +4,7 @@
 #include "app/SettingsFiles.h"
 #include "app/socketPortTool.h"
 #include "cast/CastPlist.h"
+#include "cast/desktop_audio.h"
 #include "cast/desktop_mouse.h"
 #include "cast/desktop_namager.h"
 #include "connect/HeartbeatReplyReader.h"
@@ -160,8 +161,12 @@ std::unique_ptr<CastAudioSender> desktop_rtsp::createAudioSender(const QByteArra
 {
     if (m_audioFactory)
         return m_audioFactory(host, dataPort);
-    QLOG_INFO() << "desktop_rtsp: no audio sender for data port" << dataPort;
-    return nullptr;
+    // The port comes from the receiver's reply: only a real UDP port is used.
+    if (dataPort <= 0 || dataPort > 65535) {
+        QLOG_WARN() << "desktop_rtsp: no audio sender for data port" << dataPort;
+        return nullptr;
+    }
+    return std::make_unique<desktop_audio>(QString::fromLatin1(host), quint16(dataPort));
 }
 
 void desktop_rtsp::doWork()

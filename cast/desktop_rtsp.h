@@ -99,7 +99,8 @@ protected:
     // AUDIO SENDER HOOK: the one place where the session makes its audio
     // sender, right after the audio SETUP reply named a data port; the
     // session then starts it (startRecorder) and owns it. The default asks
-    // the factory set by setAudioSenderFactory(), and makes none without one.
+    // the factory set by setAudioSenderFactory(), and without one makes the
+    // PC's sound sender, desktop_audio, for that port.
     virtual std::unique_ptr<CastAudioSender> createAudioSender(const QByteArray &host, int dataPort);
 
 private:
