@@ -1,5 +1,7 @@
 #include "platform/DisplayLayout.h"
 
+#include "platform/linux/XcbReply.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -13,12 +15,8 @@ namespace platform {
 
 namespace {
 
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
 template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+using Reply = XcbReply<T>;
 
 // One connection for these queries, made on first use and made again when
 // the server went away. Guarded by its mutex.

@@ -4,6 +4,8 @@
 // remote display), and the pointer image from XFixes.
 #include "platform/ScreenCapture.h"
 
+#include "platform/linux/XcbReply.h"
+
 #include <QtGlobal>
 
 #include <xcb/shm.h>
@@ -22,12 +24,8 @@ namespace platform {
 
 namespace {
 
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
 template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+using Reply = XcbReply<T>;
 
 // Where the three colour channels lie in one pixel of the server's images.
 struct PixelLayout
