@@ -9,25 +9,25 @@ namespace {
 // Widths and precisions beyond this are taken for literal text, not a conversion.
 constexpr int kMaxFieldDigits = 64;
 
-QByteArray printOne(const QByteArray &spec, double value)
+QByteArray printOne(const QByteArray &conversionText, double value)
 {
     char buffer[kMaxFieldDigits * 2 + 400];
-    const int n = std::snprintf(buffer, sizeof(buffer), spec.constData(), value);
+    const int n = std::snprintf(buffer, sizeof(buffer), conversionText.constData(), value);
     if (n < 0)
         return QByteArray();
     if (n < int(sizeof(buffer)))
         return QByteArray(buffer, n);
     // Very large magnitudes with %f: print again into a buffer of the right size.
     QByteArray big(n + 1, '\0');
-    std::snprintf(big.data(), size_t(big.size()), spec.constData(), value);
+    std::snprintf(big.data(), size_t(big.size()), conversionText.constData(), value);
     big.chop(1);
     return big;
 }
 
-QByteArray printInt(const QByteArray &spec, long long value)
+QByteArray printInt(const QByteArray &conversionText, long long value)
 {
     char buffer[kMaxFieldDigits * 2 + 64];
-    const int n = std::snprintf(buffer, sizeof(buffer), spec.constData(), value);
+    const int n = std::snprintf(buffer, sizeof(buffer), conversionText.constData(), value);
     return n < 0 ? QByteArray() : QByteArray(buffer, qMin(n, int(sizeof(buffer)) - 1));
 }
 
@@ -96,9 +96,9 @@ QByteArray StyleFormat::format(const QByteArray &fmt, const QVector<double> &num
             ++j;
         const char conversion = j < size ? fmt.at(j) : '\0';
         const bool sane = width <= kMaxFieldDigits && precision <= kMaxFieldDigits;
-        QByteArray spec = "%" + flags;
+        QByteArray conversionText = "%" + flags;
         if (widthDigits > 0)
-            spec += QByteArray::number(width);
+            conversionText += QByteArray::number(width);
 
         switch (sane ? conversion : '\0') {
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': {
@@ -107,9 +107,9 @@ QByteArray StyleFormat::format(const QByteArray &fmt, const QVector<double> &num
             if (conversion == 'f' || conversion == 'F')
                 value = roundHalfAway(value, precision < 0 ? 6 : precision);
             if (precision >= 0)
-                spec += "." + QByteArray::number(precision);
-            spec += conversion;
-            out += printOne(spec, value);
+                conversionText += "." + QByteArray::number(precision);
+            conversionText += conversion;
+            out += printOne(conversionText, value);
             break;
         }
         case 'd': case 'i': case 'u': {
@@ -119,9 +119,9 @@ QByteArray StyleFormat::format(const QByteArray &fmt, const QVector<double> &num
             if (!std::isfinite(value) || std::fabs(value) > 9.0e18)
                 value = 0.0;
             if (precision >= 0)
-                spec += "." + QByteArray::number(precision);
-            spec += "lld";
-            out += printInt(spec, static_cast<long long>(value));
+                conversionText += "." + QByteArray::number(precision);
+            conversionText += "lld";
+            out += printInt(conversionText, static_cast<long long>(value));
             break;
         }
         case 's': {

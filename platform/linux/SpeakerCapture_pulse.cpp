@@ -26,7 +26,7 @@ struct SpeakerCapture::Private
 {
     PulseLoop loop;
     pa_stream *stream = nullptr;
-    pa_sample_spec spec = {};
+    pa_sample_spec sampleSpec = {};
     SampleFormat format = SampleFormat::Float32;
     std::atomic<bool> stop{false};
 
@@ -44,12 +44,12 @@ struct SpeakerCapture::Private
     bool connectStream(const QByteArray &source, pa_sample_format_t sampleFormat, int rate, int channels)
     {
         closeStream();
-        spec.format = sampleFormat;
-        spec.rate = uint32_t(rate);
-        spec.channels = uint8_t(channels);
-        if (!pa_sample_spec_valid(&spec))
+        sampleSpec.format = sampleFormat;
+        sampleSpec.rate = uint32_t(rate);
+        sampleSpec.channels = uint8_t(channels);
+        if (!pa_sample_spec_valid(&sampleSpec))
             return false;
-        stream = pa_stream_new(loop.context(), "cast sound", &spec, nullptr);
+        stream = pa_stream_new(loop.context(), "cast sound", &sampleSpec, nullptr);
         if (!stream)
             return false;
         pa_buffer_attr attr;
@@ -57,7 +57,7 @@ struct SpeakerCapture::Private
         attr.tlength = uint32_t(-1);
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
-        attr.fragsize = uint32_t(pa_usec_to_bytes(kPacketMs * 1000, &spec));
+        attr.fragsize = uint32_t(pa_usec_to_bytes(kPacketMs * 1000, &sampleSpec));
         const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
         if (pa_stream_connect_record(stream, source.constData(), &attr, flags) < 0)
             return false;
@@ -106,20 +106,20 @@ bool SpeakerCapture::open(const QString &sinkName)
         }
         d->format = SampleFormat::Int16;
     }
-    qCInfo(lcPulse) << "SpeakerCapture: capturing" << sink.monitorSource << rate << "Hz" << int(d->spec.channels)
+    qCInfo(lcPulse) << "SpeakerCapture: capturing" << sink.monitorSource << rate << "Hz" << int(d->sampleSpec.channels)
                     << "channels" << (d->format == SampleFormat::Float32 ? "float" : "16-bit");
     return true;
 }
 
-int SpeakerCapture::sampleRate() const { return int(d->spec.rate); }
-int SpeakerCapture::channels() const { return int(d->spec.channels); }
+int SpeakerCapture::sampleRate() const { return int(d->sampleSpec.rate); }
+int SpeakerCapture::channels() const { return int(d->sampleSpec.channels); }
 SpeakerCapture::SampleFormat SpeakerCapture::sampleFormat() const { return d->format; }
 
 bool SpeakerCapture::run(const PacketHandler &handler)
 {
     if (!d->stream)
         return false;
-    const size_t frameBytes = pa_frame_size(&d->spec);
+    const size_t frameBytes = pa_frame_size(&d->sampleSpec);
     while (!d->stop.load()) {
         const pa_stream_state_t state = pa_stream_get_state(d->stream);
         if (state != PA_STREAM_READY) {

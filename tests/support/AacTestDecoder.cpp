@@ -210,19 +210,19 @@ void TonePlayer::stop()
 
 void TonePlayer::play()
 {
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = 44100;
-    spec.channels = 2;
+    pa_sample_spec sampleSpec;
+    sampleSpec.format = PA_SAMPLE_S16LE;
+    sampleSpec.rate = 44100;
+    sampleSpec.channels = 2;
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(250 * 1000, &spec));
+    attr.tlength = uint32_t(pa_usec_to_bytes(250 * 1000, &sampleSpec));
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
     int error = 0;
     const QByteArray name = m_name.toUtf8();
-    pa_simple *s = pa_simple_new(nullptr, "vexocast tests", PA_STREAM_PLAYBACK, nullptr, name.constData(), &spec,
+    pa_simple *s = pa_simple_new(nullptr, "vexocast tests", PA_STREAM_PLAYBACK, nullptr, name.constData(), &sampleSpec,
                                  nullptr, &attr, &error);
     if (!s) {
         m_state = -1;
