@@ -7,6 +7,8 @@
 #include "platform/CrashDump.h"
 #include "tests/support/FakeReceiver.h"
 
+#include "tests/support/TestHelpers.h"
+
 #include <QDir>
 #include <QHostInfo>
 #include <QProcess>
@@ -39,14 +41,6 @@ QList<QPair<QString, QString>> formFields(const QByteArray &body)
         fields.append({decode(pair.left(eq)), decode(pair.mid(eq + 1))});
     }
     return fields;
-}
-
-int fileMode(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 0777);
 }
 
 } // namespace
@@ -196,7 +190,7 @@ private slots:
         for (const QString &path : dumps) {
             QVERIFY2(QRegularExpression(QStringLiteral("/Zelmor_\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.dmp$"))
                          .match(path).hasMatch(), qPrintable(path));
-            QCOMPARE(fileMode(path), 0600);
+            QCOMPARE(testhelpers::fileMode(path), 0600);
             platform::CrashDump dump;
             QVERIFY(platform::readCrashDump(path, &dump));
             QCOMPARE(dump.signalNumber, 11);
@@ -245,7 +239,7 @@ private slots:
         for (const QString &path : home.files(home.logs(), QStringLiteral("crash-*.log"))) {
             QVERIFY2(QRegularExpression(QStringLiteral("/crash-\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.log$"))
                          .match(path).hasMatch(), qPrintable(path));
-            QCOMPARE(fileMode(path), 0600);
+            QCOMPARE(testhelpers::fileMode(path), 0600);
         }
     }
 

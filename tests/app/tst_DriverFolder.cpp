@@ -2,6 +2,8 @@
 // that a failed copy never costs the copy already there.
 #include "app/DriverFolder.h"
 
+#include "tests/support/TestHelpers.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -10,20 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-int fileMode(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 0777);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
 {
@@ -60,14 +48,14 @@ private slots:
         const QString dir = getDriverDir();
         QCOMPARE(dir, QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/driver/"));
         QVERIFY(QFileInfo(dir).isDir());
-        QCOMPARE(fileMode(dir), 0700);
+        QCOMPARE(testhelpers::fileMode(dir), 0700);
     }
 
     void copyIsOwnerOnly()
     {
         QVERIFY(copyFileToLocal(QStringLiteral("TestTool.bin"), false));
-        QCOMPARE(contents(target()), kResourceBytes);
-        QCOMPARE(fileMode(target()), 0700);
+        QCOMPARE(testhelpers::readFile(target()), kResourceBytes);
+        QCOMPARE(testhelpers::fileMode(target()), 0700);
         // Written under a temporary name and renamed: nothing else is left.
         QCOMPARE(QDir(getDriverDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"TestTool.bin"});
     }
@@ -76,7 +64,7 @@ private slots:
     {
         writeFile(target(), "older copy", kLoose);
         QVERIFY(!copyFileToLocal(QStringLiteral("TestTool.bin"), false));
-        QCOMPARE(contents(target()), QByteArray("older copy"));
+        QCOMPARE(testhelpers::readFile(target()), QByteArray("older copy"));
     }
 
     void forceReplacesAndTightensModes_data()
@@ -90,8 +78,8 @@ private slots:
         QFETCH(int, permissions);
         writeFile(target(), "older copy", QFile::Permissions(permissions));
         QVERIFY(copyFileToLocal(QStringLiteral("TestTool.bin"), true));
-        QCOMPARE(contents(target()), kResourceBytes);
-        QCOMPARE(fileMode(target()), 0700);
+        QCOMPARE(testhelpers::readFile(target()), kResourceBytes);
+        QCOMPARE(testhelpers::fileMode(target()), 0700);
     }
 
     // Without the resource the copy fails, and the existing copy stays.
@@ -100,7 +88,7 @@ private slots:
         const QString other = getDriverDir() + QStringLiteral("Missing.exe");
         writeFile(other, "installed earlier", QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(!copyFileToLocal(QStringLiteral("Missing.exe"), true));
-        QCOMPARE(contents(other), QByteArray("installed earlier"));
+        QCOMPARE(testhelpers::readFile(other), QByteArray("installed earlier"));
         QFile::remove(other);
     }
 

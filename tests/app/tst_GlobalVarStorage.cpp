@@ -6,6 +6,8 @@
 #include "app/ScreenCenterHelper.h"
 #include "platform/AutoStartEntry.h"
 
+#include "tests/support/TestHelpers.h"
+
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
@@ -17,20 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-int fileMode(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 0777);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -110,13 +98,13 @@ private slots:
 
         // The only write-back is the empty name; the drawn passwords stay out
         // of the file, which is private to its owner.
-        const QByteArray file = contents(path);
+        const QByteArray file = testhelpers::readFile(path);
         QVERIFY2(file.contains("name="), file.constData());
         QVERIFY(!file.contains("password"));
         QVERIFY(!file.contains("pwd"));
         QVERIFY(!file.contains(v->password.toUtf8()));
-        QCOMPARE(fileMode(path), 0600);
-        QCOMPARE(fileMode(QFileInfo(path).path()), 0700);
+        QCOMPARE(testhelpers::fileMode(path), 0600);
+        QCOMPARE(testhelpers::fileMode(QFileInfo(path).path()), 0700);
     }
 
     // Default passwords are drawn afresh, each on its own.
@@ -179,7 +167,7 @@ private slots:
         QCOMPARE(v->strings->skippedVersion, QStringLiteral("7.6.0"));
         QCOMPARE(v->strings->identityText, QByteArray("ZCloudBox516:Room 4:8121:25123:56789:sn=0x3043bf:8"));
         // Nothing is written back to a file that has every key.
-        QCOMPARE(contents(path), text);
+        QCOMPARE(testhelpers::readFile(path), text);
     }
 
     void writeBacks_data()
@@ -198,8 +186,8 @@ private slots:
         QDir().mkpath(QFileInfo(path).path());
         writeFile(path, file);
         GlobalVarStorage store(path);
-        QCOMPARE(contents(path) != file, changed);
-        QVERIFY(contents(path).contains("name="));
+        QCOMPARE(testhelpers::readFile(path) != file, changed);
+        QVERIFY(testhelpers::readFile(path).contains("name="));
         QCOMPARE(store.getSystemName(), QStringLiteral("Zelmor"));
         QCOMPARE(store.getGlobalVar()->strings->name.isEmpty(), !file.contains("name=a"));
     }
@@ -281,7 +269,7 @@ private slots:
         QCOMPARE(w->logClear, 7);
         QCOMPARE(w->screenGroupMode, 3);
         QCOMPARE(again.getSaveDirectory().absolutePath(), QDir(m_dir.path()).absolutePath());
-        QCOMPARE(fileMode(path), 0600);
+        QCOMPARE(testhelpers::fileMode(path), 0600);
     }
 
     void operationResultText()
@@ -306,9 +294,9 @@ private slots:
         writeFile(path, "[General]\nname=x\npassword=111111\n");
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         GlobalVarStorage store(path);
-        QCOMPARE(fileMode(path), 0600);
+        QCOMPARE(testhelpers::fileMode(path), 0600);
         store.setPassword(QStringLiteral("222222"));
-        QCOMPARE(fileMode(path), 0600);
+        QCOMPARE(testhelpers::fileMode(path), 0600);
     }
 
     void settingsLocation()
@@ -331,14 +319,14 @@ private slots:
         QVERIFY(!isAutoStartEnabled());
         QVERIFY(setAutoStart(2));
         QVERIFY(isAutoStartEnabled());
-        const QByteArray text = contents(entry);
+        const QByteArray text = testhelpers::readFile(entry);
         QVERIFY2(text.contains("\nExec=" + platform::desktopExecLine(QCoreApplication::applicationFilePath(),
                                                                     {QStringLiteral("-slient")}).toUtf8() + "\n"),
                  text.constData());
         QVERIFY(text.contains(" -slient\n"));
-        QCOMPARE(fileMode(entry), 0600);
+        QCOMPARE(testhelpers::fileMode(entry), 0600);
         QVERIFY(setAutoStart(1));
-        QVERIFY(!contents(entry).contains("-slient"));
+        QVERIFY(!testhelpers::readFile(entry).contains("-slient"));
         QVERIFY(isAutoStartEnabled());
         QVERIFY(setAutoStart(0));
         QVERIFY(!isAutoStartEnabled());

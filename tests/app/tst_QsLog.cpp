@@ -2,6 +2,8 @@
 #include "app/QsLogDest.h"
 #include "app/QsLogDestFile.h"
 
+#include "tests/support/TestHelpers.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,12 +16,6 @@ using namespace QsLogging;
 namespace {
 QStringList g_lines;
 void collect(const QString &line, LogLevel) { g_lines << line; }
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A strategy whose renames fail, as on a file another program holds open.
 class StuckRotation : public SizeRotationStrategy
@@ -129,22 +125,22 @@ private slots:
         d->write(QStringLiteral("aaaaaaaaaa"), InfoLevel);   // 20: no rotation
         d->write(QStringLiteral("bbbbbbbbbb"), InfoLevel);   // 30: exactly the maximum
         QVERIFY(!QFile::exists(path + ".1"));
-        QCOMPARE(readAll(path), QByteArray("0123456789aaaaaaaaaa\r\nbbbbbbbbbb\r\n"));
+        QCOMPARE(testhelpers::readFile(path), QByteArray("0123456789aaaaaaaaaa\r\nbbbbbbbbbb\r\n"));
         d->write(QStringLiteral("c"), InfoLevel);            // 31: rotates first
-        QCOMPARE(readAll(path + ".1"), QByteArray("0123456789aaaaaaaaaa\r\nbbbbbbbbbb\r\n"));
-        QCOMPARE(readAll(path), QByteArray("c\r\n"));
+        QCOMPARE(testhelpers::readFile(path + ".1"), QByteArray("0123456789aaaaaaaaaa\r\nbbbbbbbbbb\r\n"));
+        QCOMPARE(testhelpers::readFile(path), QByteArray("c\r\n"));
         // The fresh file counts from 0; 'c' is not counted.
         d->write(QString(30, QLatin1Char('d')), InfoLevel);
         QVERIFY(!QFile::exists(path + ".2"));
         d->write(QStringLiteral("é"), InfoLevel);            // two UTF-8 bytes: 32
-        QCOMPARE(readAll(path + ".2"), QByteArray("0123456789aaaaaaaaaa\r\nbbbbbbbbbb\r\n"));
-        QCOMPARE(readAll(path + ".1"), QByteArray("c\r\n") + QByteArray(30, 'd') + "\r\n");
-        QCOMPARE(readAll(path), QByteArray("\xC3\xA9\r\n"));
+        QCOMPARE(testhelpers::readFile(path + ".2"), QByteArray("0123456789aaaaaaaaaa\r\nbbbbbbbbbb\r\n"));
+        QCOMPARE(testhelpers::readFile(path + ".1"), QByteArray("c\r\n") + QByteArray(30, 'd') + "\r\n");
+        QCOMPARE(testhelpers::readFile(path), QByteArray("\xC3\xA9\r\n"));
         // A third rotation drops the oldest file: at most two remain.
         d->write(QString(31, QLatin1Char('e')), InfoLevel);
         d->write(QStringLiteral("f"), InfoLevel);
         QVERIFY(!QFile::exists(path + ".3"));
-        QCOMPARE(readAll(path + ".2"), QByteArray("c\r\n") + QByteArray(30, 'd') + "\r\n");
+        QCOMPARE(testhelpers::readFile(path + ".2"), QByteArray("c\r\n") + QByteArray(30, 'd') + "\r\n");
         QCOMPARE(QFile(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
@@ -159,16 +155,16 @@ private slots:
         stale.close();
         DestinationPtr d = makeFileDestination(path, EnableLogRotation, 5, 2);
         d->write(QStringLiteral("123456"), InfoLevel);
-        QCOMPARE(readAll(path + ".1"), QByteArray());
+        QCOMPARE(testhelpers::readFile(path + ".1"), QByteArray());
         QVERIFY(QFile::exists(path + ".1"));
-        QCOMPARE(readAll(path + ".2"), QByteArray("stale"));
+        QCOMPARE(testhelpers::readFile(path + ".2"), QByteArray("stale"));
 
         // No old files: the log is deleted and started afresh.
         const QString zeroPath = dir.filePath("zero.txt");
         DestinationPtr z = makeFileDestination(zeroPath, EnableLogRotation, 5, 0);
         z->write(QStringLiteral("12345"), InfoLevel);
         z->write(QStringLiteral("6"), InfoLevel);
-        QCOMPARE(readAll(zeroPath), QByteArray("6\r\n"));
+        QCOMPARE(testhelpers::readFile(zeroPath), QByteArray("6\r\n"));
         QVERIFY(!QFile::exists(zeroPath + ".1"));
 
         SizeRotationStrategy many;
@@ -185,7 +181,7 @@ private slots:
         const QString plain = dir.filePath("plain.txt");
         { DestinationPtr p = makeFileDestination(plain, DisableLogRotation, 0, 0); p->write("one", InfoLevel); }
         { DestinationPtr p = makeFileDestination(plain, DisableLogRotation, 0, 0); p->write("two", InfoLevel); }
-        QCOMPARE(readAll(plain), QByteArray("two\r\n"));
+        QCOMPARE(testhelpers::readFile(plain), QByteArray("two\r\n"));
     }
 
     // A rotation whose rename fails is not retried on every following line.
@@ -202,7 +198,7 @@ private slots:
         for (int i = 0; i < 5; ++i)
             d.write(QStringLiteral("b"), InfoLevel);
         QCOMPARE(stuck->renames, afterFirst);
-        QCOMPARE(readAll(dir.filePath("stuck.txt")), QByteArray(11, 'a') + "\r\nb\r\nb\r\nb\r\nb\r\nb\r\n");
+        QCOMPARE(testhelpers::readFile(dir.filePath("stuck.txt")), QByteArray(11, 'a') + "\r\nb\r\nb\r\nb\r\nb\r\nb\r\n");
     }
 
 private:

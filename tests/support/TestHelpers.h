@@ -13,6 +13,9 @@ QString clientExecutable();
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 
+// A file's permission bits (st_mode & 0777); -1 when it does not exist.
+int fileMode(const QString &path);
+
 // Whether this process runs in a network namespace whose only link is
 // loopback (or one the test runner vouched for).
 bool inIsolatedNetwork();
