@@ -169,30 +169,24 @@ QByteArray FakeCastReceiver::variantToPlist(const QVariant &value)
 FakeTcpService::Reply FakeCastReceiver::handleControl(int connection, const QByteArray &pending)
 {
     FakeTcpService::Reply out;
-    const int end = pending.indexOf("\r\n\r\n");
-    if (end < 0)
+    const RequestHead head = readRequestHead(pending);
+    if (!head.complete)
         return out;
     Request request;
     request.connection = connection;
     request.atMs = m_clock.elapsed();
-    request.head = pending.left(end + 4);
-    const QList<QByteArray> lines = pending.left(end).split('\n');
-    request.requestLine = lines.value(0).trimmed();
+    request.head = pending.left(head.length);
+    request.requestLine = head.requestLine;
     request.method = request.requestLine.split(' ').value(0);
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const int colon = line.indexOf(':');
-        if (colon > 0)
-            request.headers.insert(line.left(colon), line.mid(colon + 1).trimmed());
-    }
+    request.headers = head.headers;
     const int bodyLength = request.headers.value("Content-Length", "0").toInt();
-    if (pending.size() < end + 4 + bodyLength)
+    if (pending.size() < head.length + bodyLength)
         return out; // wait for the rest of the body
-    request.body = pending.mid(end + 4, bodyLength);
+    request.body = pending.mid(head.length, bodyLength);
     request.plist = plistToVariant(request.body).toMap();
     const int index = m_requests.size();
     m_requests.append(request);
-    out.consumed = end + 4 + bodyLength;
+    out.consumed = head.length + bodyLength;
     if (!m_silent)
         out.bytes = replyTo(request);
     out.close = m_closeAfter == index;

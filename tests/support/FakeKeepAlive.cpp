@@ -26,24 +26,18 @@ QList<FakeKeepAlive::Request> FakeKeepAlive::requestsOn(int connection) const
 FakeTcpService::Reply FakeKeepAlive::handle(int connection, const QByteArray &pending)
 {
     FakeTcpService::Reply out;
-    const int end = pending.indexOf("\r\n\r\n");
-    if (end < 0)
+    const RequestHead head = readRequestHead(pending);
+    if (!head.complete)
         return out;
     Request request;
     request.connection = connection;
     request.index = m_requests.size();
     request.atMs = m_clock.elapsed();
-    request.raw = pending.left(end + 4);
-    const QList<QByteArray> lines = pending.left(end).split('\n');
-    request.requestLine = lines.value(0).trimmed();
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const int colon = line.indexOf(':');
-        if (colon > 0)
-            request.headers.insert(line.left(colon), line.mid(colon + 1).trimmed());
-    }
+    request.raw = pending.left(head.length);
+    request.requestLine = head.requestLine;
+    request.headers = head.headers;
     m_requests.append(request);
-    out.consumed = end + 4;
+    out.consumed = head.length;
     if (!m_policy || m_policy(request)) {
         out.bytes = m_rawReply.isEmpty() ? reply(request.headers.value("CSeq"), m_body) : m_rawReply;
         out.close = m_closeAfterReply;

@@ -2,6 +2,25 @@
 
 #include <QTimer>
 
+RequestHead readRequestHead(const QByteArray &pending)
+{
+    RequestHead head;
+    const int end = pending.indexOf("\r\n\r\n");
+    if (end < 0)
+        return head;
+    head.complete = true;
+    head.length = end + 4;
+    const QList<QByteArray> lines = pending.left(end).split('\n');
+    head.requestLine = lines.value(0).trimmed();
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            head.headers.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    return head;
+}
+
 FakeTcpService::FakeTcpService(QObject *parent)
     : QObject(parent)
 {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
@@ -15,6 +16,17 @@
 #include <QUdpSocket>
 
 #include <functional>
+
+// The head of an RTSP- or HTTP-style request: request line, headers and the
+// empty line. complete is false until the empty line has arrived.
+struct RequestHead
+{
+    bool complete = false;
+    int length = 0;                       // bytes up to and including the empty line
+    QByteArray requestLine;
+    QMap<QByteArray, QByteArray> headers; // names as sent, values trimmed
+};
+RequestHead readRequestHead(const QByteArray &pending);
 
 class FakeTcpService : public QObject
 {
