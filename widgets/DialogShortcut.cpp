@@ -209,6 +209,8 @@ void DialogShortcut::setShortcutKey()
     using Slot = void (DialogShortcut::*)();
     const Slot handlers[] = {&DialogShortcut::shortCutKeyStartCast, &DialogShortcut::shortCutKeyPauseCast,
                           &DialogShortcut::shortCutKeyMute};
+    // Called alone too: what is registered always follows the settings.
+    clearShortcutKeys();
     for (Action action : {StartStopCast, PauseResumeCast, Mute}) {
         const QString keys = storedShortcut(action);
         if (keys == kNone) {
@@ -216,7 +218,7 @@ void DialogShortcut::setShortcutKey()
             continue;
         }
         button(action)->setText(keys);
-        if (!m_hotKeysAvailable || m_hotKeys[action])
+        if (!m_hotKeysAvailable)
             continue;
         auto *hotKey = new QxtGlobalShortcut(QKeySequence::fromString(keys, QKeySequence::PortableText), this);
         connect(hotKey, &QxtGlobalShortcut::activated, this, handlers[action]);

@@ -38,7 +38,8 @@ signals:
 public slots:
     // Stores the three defaults and registers them again.
     void toDefault();
-    // Registers the stored combinations and shows them on the buttons.
+    // Registers the stored combinations (releasing the ones held before)
+    // and shows them on the buttons.
     void setShortcutKey();
 
 private slots:
