@@ -156,6 +156,9 @@ void DialogChangeName::applyScaledSizes()
     const int a = baseLength(0.156, 300);
     resize(a + 20, int(a * 320 / 300.0) + 20);
     const double ratio = a / 300.0;
+    // The close button keeps a usable size however the rows share the height.
+    const int closeSide = int(20 * ratio);
+    findChild<QWidget *>(QStringLiteral("btn_close"))->setMinimumSize(closeSide, closeSide);
     const struct
     {
         const char *name;

@@ -112,11 +112,14 @@ void DialogShortcut::buildForm()
         label->setFont(uiFont);
         label->setStyleSheet(QStringLiteral("color: #000000;"));
         label->setText(rows[i].text);
+        // The row's stretch decides the widths, whatever the text's length.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setWordWrap(true);
         auto *keyButton = new ZPushButton(actionRows[i]);
         keyButton->setObjectName(QLatin1String(rows[i].buttonName));
         keyButton->setFont(uiFont);
         keyButton->setStyleSheet(keyButtonStyle);
-        keyButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        keyButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         keyButton->setAutoDefault(false);
         layout->addWidget(label, 164);
         layout->addStretch(16);
@@ -177,6 +180,10 @@ void DialogShortcut::applyScaling()
     scaleFont(title, ratio, 19);
     for (const char *name : {"widget_shortcut_title", "widget_bottom", "btn_pause_resume", "btn_start_end", "btn_mute"})
         findChild<QWidget *>(QLatin1String(name))->setMinimumHeight(int(ratio * 26));
+    // The action rows keep clear of the panel's edges.
+    const int side = int(ratio * 16);
+    for (const char *name : {"widget_2", "widget_4", "widget_6"})
+        findChild<QWidget *>(QLatin1String(name))->layout()->setContentsMargins(side, 0, side, 0);
 }
 
 QString DialogShortcut::storedShortcut(Action action)
