@@ -20,17 +20,7 @@ DialogGetShorCut::DialogGetShorCut(QWidget *parent) : ShadowFrameDialog(parent)
     setObjectName(QStringLiteral("DialogGetShorCut"));
     setWindowTitle(tr("Dialog"));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *shadow = new QWidget(this);
-    shadow->setObjectName(QStringLiteral("widget_shandow"));
-    outer->addWidget(shadow);
-    auto *shadowLayout = new QVBoxLayout(shadow);
-    shadowLayout->setContentsMargins(10, 10, 10, 10);
-    auto *main = new QWidget(shadow);
-    main->setObjectName(QStringLiteral("widget_main"));
-    main->setStyleSheet(QStringLiteral("QWidget#widget_main{\nbackground:#FFFFFF;\nborder-radius:6px;\n}"));
-    shadowLayout->addWidget(main);
+    QWidget *main = addWhitePanel(QStringLiteral("widget_shandow"));
     auto *column = new QVBoxLayout(main);
     column->setObjectName(QStringLiteral("verticalLayout"));
     column->setContentsMargins(0, 0, 0, 0);

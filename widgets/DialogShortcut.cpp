@@ -57,17 +57,7 @@ void DialogShortcut::buildForm()
     setWindowTitle(tr("Dialog"));
     const QFont uiFont(QStringLiteral("微软雅黑"));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *shadow = new QWidget(this);
-    shadow->setObjectName(QStringLiteral("widget_shadow"));
-    outer->addWidget(shadow);
-    auto *shadowLayout = new QVBoxLayout(shadow);
-    shadowLayout->setContentsMargins(10, 10, 10, 10);
-    auto *main = new QWidget(shadow);
-    main->setObjectName(QStringLiteral("widget_main"));
-    main->setStyleSheet(QStringLiteral("QWidget#widget_main{\nbackground:#FFFFFF;\nborder-radius:6px;\n}"));
-    shadowLayout->addWidget(main);
+    QWidget *main = addWhitePanel(QStringLiteral("widget_shadow"));
     auto *column = new QVBoxLayout(main);
     column->setObjectName(QStringLiteral("verticalLayout"));
     column->setContentsMargins(0, 0, 0, 0);

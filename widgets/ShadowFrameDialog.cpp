@@ -4,6 +4,7 @@
 #include "widgets/UiScaler.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -66,4 +67,20 @@ QString ShadowFrameDialog::accentButtonStyle()
 {
     return QStringLiteral("QPushButton{\nborder-radius:4px;\nborder:1px solid rgba(220,75,41,1);\n"
                           "background:rgba(220,75,41,1);\ncolor:white;\n}\nQPushButton:hover{\nbackground:#CC4322;\n}");
+}
+
+QWidget *ShadowFrameDialog::addWhitePanel(const QString &holderName)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *holder = new QWidget(this);
+    holder->setObjectName(holderName);
+    outer->addWidget(holder);
+    auto *holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(10, 10, 10, 10);
+    auto *panel = new QWidget(holder);
+    panel->setObjectName(QStringLiteral("widget_main"));
+    panel->setStyleSheet(QStringLiteral("QWidget#widget_main{\nbackground:#FFFFFF;\nborder-radius:6px;\n}"));
+    holderLayout->addWidget(panel);
+    return panel;
 }

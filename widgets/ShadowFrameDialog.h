@@ -30,6 +30,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Fills the dialog with a holder (named holderName, margins 10 for the
+    // shadow) around a white panel "widget_main" with rounded corners, and
+    // returns the panel for the caller's layout.
+    QWidget *addWhitePanel(const QString &holderName);
     // Gives the widget's font the pixel size int(ratio x designPixels) at
     // normal weight.
     static void scaleFont(QWidget *widget, double ratio, int designPixels);

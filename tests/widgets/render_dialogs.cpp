@@ -5,6 +5,7 @@
 // again (the run then only checks that every dialog renders).
 #include "mainwindow/DialogChangeName.h"
 #include "mainwindow/widget_voice.h"
+#include "tests/support/TestHelpers.h"
 #include "widgets/DialogAbout.h"
 #include "widgets/DialogGetShorCut.h"
 #include "widgets/DialogSaveFile.h"
@@ -19,8 +20,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTranslator>
-
-#include <cstdio>
 
 static void registerResources()
 {
@@ -91,18 +90,9 @@ int main(int argc, char **argv)
     KitFonts::installAliases();
 
     QTemporaryDir temporary;
-    QString dir;
-    if (argc > 1) {
-        dir = QString::fromLocal8Bit(argv[1]);
-        if (!QDir().mkpath(dir)) {
-            std::fprintf(stderr, "render_dialogs: cannot make %s\n", argv[1]);
-            return 1;
-        }
-    } else {
-        if (!temporary.isValid())
-            return 1;
-        dir = temporary.path();
-    }
+    const QString dir = testhelpers::galleryFolder(argc, argv, temporary);
+    if (dir.isEmpty())
+        return 1;
 
     Renderer r(dir);
     for (const char *lang : {"en", "zh"}) {

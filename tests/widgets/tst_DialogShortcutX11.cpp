@@ -2,6 +2,7 @@
 // from construction on, and a Ctrl+E typed through XTest fires the cast
 // signal whichever window has the focus.
 #include "app/SettingsFiles.h"
+#include "tests/support/XTestKeyboard.h"
 #include "widgets/DialogShortcut.h"
 
 #include <QFile>
@@ -9,47 +10,21 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-#include <memory>
-
-namespace {
-
-struct DisplayCloser
-{
-    void operator()(Display *d) const { XCloseDisplay(d); }
-};
-
-} // namespace
 
 class tst_DialogShortcutX11 : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<Display, DisplayCloser> m_keyboard;
+    XTestKeyboard m_keyboard;
 
-    void press(std::initializer_list<KeySym> keySyms)
-    {
-        QVector<KeyCode> codes;
-        for (KeySym sym : keySyms)
-            codes << XKeysymToKeycode(m_keyboard.get(), sym);
-        for (KeyCode code : codes)
-            XTestFakeKeyEvent(m_keyboard.get(), code, True, CurrentTime);
-        for (int i = codes.size() - 1; i >= 0; --i)
-            XTestFakeKeyEvent(m_keyboard.get(), codes.at(i), False, CurrentTime);
-        XSync(m_keyboard.get(), False);
-    }
+    void press(const QList<quint32> &keySyms) { QVERIFY2(m_keyboard.press(keySyms), qPrintable(m_keyboard.error())); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server of the test runner");
-        m_keyboard.reset(XOpenDisplay(nullptr));
-        QVERIFY(m_keyboard);
-        int event, error, major, minor;
-        QVERIFY(XTestQueryExtension(m_keyboard.get(), &event, &error, &major, &minor));
+        QVERIFY(m_keyboard.isReady());
         QFile::remove(settingsfiles::vexocastIniPath());
     }
 
