@@ -238,8 +238,9 @@ void DialogShortcut::openCapture(Action action)
 {
     m_editing = action;
     QString keys = storedShortcut(action);
+    // In the capture dialog's own words, so that currentKey() reads it back.
     if (keys == kNone)
-        keys = tr("NONE");
+        keys = DialogGetShorCut::tr("NONE");
     m_capture.move(x() + (width() - m_capture.width()) / 2, y() + (height() - m_capture.height()) / 2);
     m_capture.setCurrentKey(keys);
     m_capture.setAttribute(Qt::WA_ShowModal, true);

@@ -13,7 +13,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
+
+static void registerCatalogues()
+{
+    Q_INIT_RESOURCE(lang);
+}
 
 namespace {
 
@@ -44,6 +50,7 @@ class tst_DialogShortcut : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { registerCatalogues(); }
     void init() { QFile::remove(settingsfiles::vexocastIniPath()); }
     void cleanup() { ShadowFrameDialog::setDesktopLongSideForTest(0); }
 
@@ -131,6 +138,11 @@ void tst_DialogShortcut::storedTexts()
 
 void tst_DialogShortcut::confirmStoresAndCancelDoesNot()
 {
+    // As an English user sees it: "NONE" shows as "None".
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/lang/en.qm")));
+    QCoreApplication::installTranslator(&english);
+    auto removeTranslator = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
     DialogShortcut dialog;
     dialog.show();
     DialogGetShorCut *capture = dialog.captureDialog();
@@ -158,10 +170,11 @@ void tst_DialogShortcut::confirmStoresAndCancelDoesNot()
     QTest::keyPress(capture, Qt::Key_F1);
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(stored("/other/CastShortcut"), QStringLiteral("NONE"));
-    QCOMPARE(dialog.findChild<QPushButton *>("btn_start_end")->text(), DialogShortcut::tr("NONE"));
+    QCOMPARE(dialog.findChild<QPushButton *>("btn_start_end")->text(), QStringLiteral("None"));
 
     // Opening it again starts from "NONE"; a new combination replaces it.
     QTest::mouseClick(dialog.findChild<QPushButton *>("btn_start_end"), Qt::LeftButton);
+    QCOMPARE(capture->findChild<QLabel *>("label_result")->text(), QStringLiteral("None"));
     QCOMPARE(capture->currentKey(), QStringLiteral("NONE"));
     QTest::keyPress(capture, Qt::Key_K, Qt::AltModifier | Qt::ShiftModifier);
     QTest::mouseClick(ok, Qt::LeftButton);
