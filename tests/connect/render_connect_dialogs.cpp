@@ -45,16 +45,17 @@ public:
     explicit Renderer(const QString &dir) : m_dir(dir) {}
 
     // Cards are drawn on a mid-grey backdrop so that a translucent band and
-    // its shadow show as they would over a desktop.
-    bool save(QWidget *widget, const QString &name, bool backdrop = true)
+    // its shadow show as they would over a desktop; pages on the white of the
+    // main window's page they sit in.
+    bool save(QWidget *widget, const QString &name, const QColor &backdrop = QColor(0x9A, 0xA4, 0xB0))
     {
         widget->ensurePolished();
         if (QLayout *layout = widget->layout())
             layout->activate();
         QPixmap pixmap = widget->grab();
-        if (backdrop && !pixmap.isNull()) {
+        if (backdrop.isValid() && !pixmap.isNull()) {
             QPixmap composed(pixmap.size());
-            composed.fill(QColor(0x9A, 0xA4, 0xB0));
+            composed.fill(backdrop);
             QPainter painter(&composed);
             painter.drawPixmap(0, 0, pixmap);
             painter.end();
@@ -150,31 +151,44 @@ void renderCards(Renderer &r)
 
 void renderPages(Renderer &r)
 {
+    // The pages sit in the main window's white page area.
+    auto whitePage = [](QWidget *page) {
+        auto *area = new QWidget;
+        area->setObjectName(QStringLiteral("page_area"));
+        area->setStyleSheet(QStringLiteral("QWidget#page_area{background-color:white;}"));
+        page->setParent(area);
+        area->resize(page->size());
+        return area;
+    };
     for (float scale : {1.0f, 1.5f}) {
         const QString suffix = scale > 1.0f ? QStringLiteral("_x1.5") : QString();
-        DevieceNotFoundWidget page;
-        page.setScale(scale);
-        page.setCurrentNet(QStringLiteral("Office-WLAN"));
-        r.save(&page, QStringLiteral("no_receiver") + suffix, false);
-        page.on_btn_enter_clicked(); // empty: the red warning
-        r.save(&page, QStringLiteral("no_receiver_empty_warning") + suffix, false);
-        page.input()->setText(QStringLiteral("192.168.1.20"));
-        r.save(&page, QStringLiteral("no_receiver_typed") + suffix, false);
-        page.setNetworkState(false);
-        page.setCurrentNet(QStringLiteral("Network unavailable"));
-        r.save(&page, QStringLiteral("no_receiver_network_lost") + suffix, false);
+        auto *page = new DevieceNotFoundWidget;
+        page->setScale(scale);
+        QWidget *area = whitePage(page);
+        page->setCurrentNet(QStringLiteral("Office-WLAN"));
+        r.save(area, QStringLiteral("no_receiver") + suffix, QColor());
+        page->on_btn_enter_clicked(); // empty: the red warning
+        r.save(area, QStringLiteral("no_receiver_empty_warning") + suffix, QColor());
+        page->input()->setText(QStringLiteral("192.168.1.20"));
+        r.save(area, QStringLiteral("no_receiver_typed") + suffix, QColor());
+        page->setNetworkState(false);
+        page->setCurrentNet(QStringLiteral("Network unavailable"));
+        r.save(area, QStringLiteral("no_receiver_network_lost") + suffix, QColor());
+        delete area;
     }
 
-    HistoryWidget history;
-    r.save(&history, QStringLiteral("history_empty"), false);
+    auto *history = new HistoryWidget;
+    QWidget *historyArea = whitePage(history);
+    r.save(historyArea, QStringLiteral("history_empty"), QColor());
+    delete historyArea;
 
     PassWorddialog older;
     older.askForIp(QStringLiteral("192.168.1.20"));
-    r.save(&older, QStringLiteral("older_password_input"), false);
+    r.save(&older, QStringLiteral("older_password_input"), QColor());
     older.changeLayoutStatus(PassWorddialog::StatusCheckStarted);
-    r.save(&older, QStringLiteral("older_password_verifying"), false);
+    r.save(&older, QStringLiteral("older_password_verifying"), QColor());
     older.changeLayoutStatus(PassWorddialog::StatusFailed);
-    r.save(&older, QStringLiteral("older_password_error"), false);
+    r.save(&older, QStringLiteral("older_password_error"), QColor());
     older.reject();
 
     QWidget holder;
@@ -191,7 +205,7 @@ void renderPages(Renderer &r)
         ctrl->setFixedSize(312, 37);
         layout->addWidget(ctrl);
     }
-    r.save(&holder, QStringLiteral("ipv4_entry"), false);
+    r.save(&holder, QStringLiteral("ipv4_entry"), QColor());
 }
 
 } // namespace
