@@ -50,6 +50,15 @@ CardDialog::CardDialog(QWidget *parent, double factor, int basePixels, Qt::Windo
     resize(m_geometry.size);
 }
 
+QBoxLayout *CardDialog::makeCardLayout(QBoxLayout::Direction direction, const QMargins &margins)
+{
+    auto *layout = new QBoxLayout(direction, this);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    return layout;
+}
+
 void CardDialog::scaleFont(QWidget *widget, int designPixels) const
 {
     uiScalerInstance()->setWidgetFontPixelSize(widget, int(m_geometry.scale * designPixels), QFont::Normal);

@@ -6,6 +6,7 @@
 // stale pixels show around the card. GUI thread only.
 #pragma once
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <QSize>
 
@@ -38,6 +39,9 @@ protected:
     // type (Qt::Tool) to the frameless, stay-on-top flags.
     CardDialog(QWidget *parent, double factor, int basePixels, Qt::WindowFlags typeFlags);
 
+    // The dialog's own layout: spacing 0, the given margins, and no size
+    // constraint, so the layout never grows the card beyond its rule.
+    QBoxLayout *makeCardLayout(QBoxLayout::Direction direction, const QMargins &margins);
     // Sets the widget's font to the design size x the card's scale, weight 50.
     void scaleFont(QWidget *widget, int designPixels) const;
 

@@ -30,37 +30,39 @@ QString CardForm::linkButtonStyle(const QString &objectName)
         .arg(objectName);
 }
 
-QWidget *CardForm::row(QWidget *parent, const QString &objectName, const QList<QWidget *> &items,
-                       const QList<int> &stretch)
+namespace {
+// Items in order (null: an expanding spring along the layout's direction),
+// then one stretch factor per item.
+void fill(QBoxLayout *layout, const QList<QWidget *> &items, const QList<int> &stretch)
 {
-    auto *holder = new QWidget(parent);
-    holder->setObjectName(objectName);
-    auto *layout = new QHBoxLayout(holder);
+    const bool horizontal = layout->direction() == QBoxLayout::LeftToRight;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (QWidget *item : items) {
         if (item)
             layout->addWidget(item);
-        else
+        else if (horizontal)
             layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    }
-    for (int i = 0; i < stretch.size() && i < items.size(); ++i)
-        layout->setStretch(i, stretch.at(i));
-    return holder;
-}
-
-void CardForm::column(QBoxLayout *layout, const QList<QWidget *> &items, const QList<int> &stretch)
-{
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (QWidget *item : items) {
-        if (item)
-            layout->addWidget(item);
         else
             layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     }
     for (int i = 0; i < stretch.size() && i < items.size(); ++i)
         layout->setStretch(i, stretch.at(i));
+}
+} // namespace
+
+QWidget *CardForm::row(QWidget *parent, const QString &objectName, const QList<QWidget *> &items,
+                       const QList<int> &stretch)
+{
+    auto *holder = new QWidget(parent);
+    holder->setObjectName(objectName);
+    fill(new QHBoxLayout(holder), items, stretch);
+    return holder;
+}
+
+void CardForm::column(QBoxLayout *layout, const QList<QWidget *> &items, const QList<int> &stretch)
+{
+    fill(layout, items, stretch);
 }
 
 QPushButton *CardForm::button(QWidget *parent, const QString &objectName, const QString &text, const QString &style)

@@ -33,10 +33,8 @@ DialogLoading::DialogLoading(QWidget *parent)
 {
     setObjectName(QStringLiteral("DialogLoading"));
     setWindowTitle(tr("Dialog"));
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(kShadowPx, kShadowPx, kShadowPx, kShadowPx);
-    outer->setSpacing(0);
-    outer->setSizeConstraint(QLayout::SetNoConstraint);
+    QBoxLayout *outer =
+        makeCardLayout(QBoxLayout::LeftToRight, QMargins(kShadowPx, kShadowPx, kShadowPx, kShadowPx));
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("stackedWidget"));
     outer->addWidget(m_stack);

@@ -50,11 +50,8 @@ DialogPassword::~DialogPassword() = default;
 
 void DialogPassword::buildForm()
 {
-    auto *outer = new QVBoxLayout(this);
+    QBoxLayout *outer = makeCardLayout(QBoxLayout::TopToBottom, QMargins(0, kShadowPx, 0, kShadowPx));
     outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setContentsMargins(0, kShadowPx, 0, kShadowPx);
-    outer->setSpacing(0);
-    outer->setSizeConstraint(QLayout::SetNoConstraint);
 
     auto *widget = new QWidget(this);
     widget->setObjectName(QStringLiteral("widget"));

@@ -36,11 +36,8 @@ DialogPublic::DialogPublic(QWidget *parent)
     setObjectName(QStringLiteral("DialogPublic"));
     setWindowTitle(tr("Dialog"));
 
-    auto *outer = new QHBoxLayout(this);
+    QBoxLayout *outer = makeCardLayout(QBoxLayout::LeftToRight, QMargins(kShadowPx, 0, kShadowPx, 0));
     outer->setObjectName(QStringLiteral("horizontalLayout"));
-    outer->setContentsMargins(kShadowPx, 0, kShadowPx, 0);
-    outer->setSpacing(0);
-    outer->setSizeConstraint(QLayout::SetNoConstraint);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, kShadowPx, 0, kShadowPx);
     column->setSpacing(0);

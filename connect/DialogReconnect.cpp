@@ -17,11 +17,8 @@ DialogReconnect::DialogReconnect(QWidget *parent)
 {
     setObjectName(QStringLiteral("DialogReconnect"));
     setWindowTitle(tr("Dialog"));
-    auto *outer = new QHBoxLayout(this);
+    QBoxLayout *outer = makeCardLayout(QBoxLayout::LeftToRight, QMargins(kShadowPx, 0, kShadowPx, 0));
     outer->setObjectName(QStringLiteral("horizontalLayout"));
-    outer->setContentsMargins(kShadowPx, 0, kShadowPx, 0);
-    outer->setSpacing(0);
-    outer->setSizeConstraint(QLayout::SetNoConstraint);
     auto *widget = new QWidget(this);
     widget->setObjectName(QStringLiteral("widget"));
     outer->addWidget(widget);
