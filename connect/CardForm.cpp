@@ -65,6 +65,17 @@ void CardForm::column(QBoxLayout *layout, const QList<QWidget *> &items, const Q
     fill(layout, items, stretch);
 }
 
+QWidget *CardForm::page(const QString &pageName, const QString &holderName, QWidget **holder)
+{
+    auto *pageWidget = new QWidget;
+    pageWidget->setObjectName(pageName);
+    auto *inner = new QWidget(pageWidget);
+    inner->setObjectName(holderName);
+    fill(new QVBoxLayout(pageWidget), {inner}, {1});
+    *holder = inner;
+    return pageWidget;
+}
+
 QPushButton *CardForm::button(QWidget *parent, const QString &objectName, const QString &text, const QString &style)
 {
     auto *button = new ZPushButton(parent);

@@ -26,6 +26,9 @@ public:
     // Fills a vertical layout the same way (null: a vertical spring); margins 0.
     static void column(QBoxLayout *layout, const QList<QWidget *> &items, const QList<int> &stretch);
 
+    // A page of a stacked widget holding one named container (returned in
+    // holder) that fills it.
+    static QWidget *page(const QString &pageName, const QString &holderName, QWidget **holder);
     // A push button that fills the space its row gives it.
     static QPushButton *button(QWidget *parent, const QString &objectName, const QString &text,
                                const QString &style);

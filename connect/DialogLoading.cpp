@@ -12,20 +12,6 @@ namespace {
 // Loading card: k = 0.156, B = 300 (320 x 220 on a 1920-pixel desktop).
 constexpr double kSizeFactor = 0.156;
 constexpr int kBasePixels = 300;
-
-QWidget *pageWith(const QString &pageName, const QString &holderName, QWidget **holderOut)
-{
-    auto *pageWidget = new QWidget;
-    pageWidget->setObjectName(pageName);
-    auto *layout = new QHBoxLayout(pageWidget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *holder = new QWidget(pageWidget);
-    holder->setObjectName(holderName);
-    layout->addWidget(holder);
-    *holderOut = holder;
-    return pageWidget;
-}
 } // namespace
 
 DialogLoading::DialogLoading(QWidget *parent)
@@ -40,7 +26,7 @@ DialogLoading::DialogLoading(QWidget *parent)
     outer->addWidget(m_stack);
 
     QWidget *holder = nullptr;
-    QWidget *cancelPage = pageWith(QStringLiteral("page_cancel"), QStringLiteral("widget"), &holder);
+    QWidget *cancelPage = CardForm::page(QStringLiteral("page_cancel"), QStringLiteral("widget"), &holder);
     m_loading = CardForm::label(holder, QStringLiteral("label_loading"), QStringLiteral("color:#666666;"));
     m_loading->setText(tr("Connectting"));
     m_spinner = new Rotate_Widget(holder);
@@ -54,7 +40,7 @@ DialogLoading::DialogLoading(QWidget *parent)
                      {20, 40, 10, 50, 20, 40, 20});
     m_stack->addWidget(cancelPage);
 
-    QWidget *loadingPage = pageWith(QStringLiteral("page_loading"), QStringLiteral("widget_3"), &holder);
+    QWidget *loadingPage = CardForm::page(QStringLiteral("page_loading"), QStringLiteral("widget_3"), &holder);
     m_loading2 = CardForm::label(holder, QStringLiteral("label_loading_2"), QStringLiteral("color:#666666;"));
     m_loading2->setText(tr("Checking"));
     m_spinner2 = new Rotate_Widget(holder);

@@ -13,21 +13,6 @@ namespace {
 constexpr double kSizeFactor = 0.182;
 constexpr int kBasePixels = 350;
 const char kLabelStyle[] = "color:#666666;";
-
-// One page: its label row above a row of buttons and a spring.
-QWidget *page(const QString &pageName, const QString &holderName, QWidget **holderOut)
-{
-    auto *pageWidget = new QWidget;
-    pageWidget->setObjectName(pageName);
-    auto *pageLayout = new QVBoxLayout(pageWidget);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-    auto *holder = new QWidget(pageWidget);
-    holder->setObjectName(holderName);
-    pageLayout->addWidget(holder);
-    *holderOut = holder;
-    return pageWidget;
-}
 } // namespace
 
 DialogPublic::DialogPublic(QWidget *parent)
@@ -54,7 +39,7 @@ DialogPublic::DialogPublic(QWidget *parent)
 
     QWidget *holder = nullptr;
     // Page 0: invitation.
-    QWidget *confirm = page(QStringLiteral("page_confirm"), QStringLiteral("widget_3"), &holder);
+    QWidget *confirm = CardForm::page(QStringLiteral("page_confirm"), QStringLiteral("widget_3"), &holder);
     m_msg = CardForm::label(holder, QStringLiteral("label_msg"), QString::fromLatin1(kLabelStyle));
     m_cancel = CardForm::button(holder, QStringLiteral("btn_cancel"), tr("Deny"),
                                 CardForm::accentButtonStyle(QStringLiteral("btn_cancel")));
@@ -69,7 +54,7 @@ DialogPublic::DialogPublic(QWidget *parent)
     m_stack->addWidget(confirm);
 
     // Page 1: request in progress.
-    QWidget *request = page(QStringLiteral("page_request"), QStringLiteral("widget_5"), &holder);
+    QWidget *request = CardForm::page(QStringLiteral("page_request"), QStringLiteral("widget_5"), &holder);
     m_requestMsg = CardForm::label(holder, QStringLiteral("label_request_msg"), QString::fromLatin1(kLabelStyle));
     m_cancelRequest = CardForm::button(holder, QStringLiteral("btn_cancel_request"), tr("Cancel"),
                                        CardForm::accentButtonStyle(QStringLiteral("btn_cancel_request")));
@@ -82,7 +67,7 @@ DialogPublic::DialogPublic(QWidget *parent)
     m_stack->addWidget(request);
 
     // Page 2: message.
-    QWidget *message = page(QStringLiteral("page_message"), QStringLiteral("widget_8"), &holder);
+    QWidget *message = CardForm::page(QStringLiteral("page_message"), QStringLiteral("widget_8"), &holder);
     m_msgMsg = CardForm::label(holder, QStringLiteral("label_msg_msg"), QString::fromLatin1(kLabelStyle));
     m_okMsg = CardForm::button(holder, QStringLiteral("btn_OK_msg"), tr("OK"),
                                CardForm::accentButtonStyle(QStringLiteral("btn_OK_msg")));
