@@ -50,6 +50,15 @@ CardDialog::CardDialog(QWidget *parent, double factor, int basePixels, Qt::Windo
     resize(m_geometry.size);
 }
 
+void CardDialog::setVisible(bool visible)
+{
+    if (visible && !testAttribute(Qt::WA_WState_Created)) {
+        m_softShadow = compositingActive();
+        setAttribute(Qt::WA_TranslucentBackground, m_softShadow);
+    }
+    QDialog::setVisible(visible);
+}
+
 QBoxLayout *CardDialog::makeCardLayout(QBoxLayout::Direction direction, const QMargins &margins)
 {
     auto *layout = new QBoxLayout(direction, this);

@@ -32,6 +32,9 @@ public:
     static bool compositingActive();
 
     bool softShadow() const { return m_softShadow; }
+    // Asks for the compositor again before the window is first created, so
+    // a card built at start-up follows a compositor started since.
+    void setVisible(bool visible) override;
     float cardScale() const { return m_geometry.scale; }
 
 protected:

@@ -201,9 +201,18 @@ DialogPassword::Ask DialogPassword::askPassword(const QString &ip, const QString
     m_ip = ip;
     m_title->setText(name.isEmpty() ? tr("input password") : tr("input %1 password").arg(name));
     m_autoSubmitted = false;
-    if (!password.isEmpty())
-        m_lineEdit->setText(password);
-    if (autoSubmit && !password.isEmpty()) {
+    // A given password obeys the same rule as a typed one: it becomes one
+    // line of the command-port request, so line breaks or other characters
+    // must not reach it.
+    QString given = password;
+    int position = 0;
+    if (!given.isEmpty() && m_lineEdit->validator()->validate(given, position) != QValidator::Acceptable) {
+        QLOG_WARN() << "DialogPassword: the given password is not 1 to 8 letters and digits; not used";
+        given.clear();
+    }
+    if (!given.isEmpty())
+        m_lineEdit->setText(given);
+    if (autoSubmit && !given.isEmpty()) {
         on_btn_ok_clicked();
         m_autoSubmitted = true;
     }

@@ -209,6 +209,17 @@ void tst_DialogPassword::autoSubmitFailureReturnsToEmptyInput()
     QCOMPARE(dialog.currentPage(), int(DialogPassword::PageRetry));
     QCOMPARE(receiver.requests().size(), 2);
     QCOMPARE(receiver.requests().at(0).parameter, QStringLiteral("WRONG1"));
+    dialog.reject();
+
+    // A given password that no one could type is neither shown nor sent:
+    // its line break would add a line to the request.
+    status.clear();
+    dialog.askPassword("127.0.0.1", "Room", "ab\r\nGETPASSWORDCONFIG", true);
+    QCOMPARE(dialog.currentPage(), int(DialogPassword::PageInput));
+    QVERIFY(field(dialog)->text().isEmpty());
+    QCOMPARE(status.count(), 0);
+    QTest::qWait(50);
+    QCOMPARE(receiver.requests().size(), 2);
 }
 
 void tst_DialogPassword::staleResultOfClosedUseIsIgnored()
