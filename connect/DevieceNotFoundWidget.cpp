@@ -52,6 +52,9 @@ DevieceNotFoundWidget::DevieceNotFoundWidget(QWidget *parent)
                                                "QPushButton#btn_expansion:checked:hover{border-image:url(:/res/ui/devices_expansion_btn_check_pressed.png);}"));
     m_expansion->setCheckable(true);
     m_expansion->setText(tr("History"));
+    QFont small = m_expansion->font();
+    small.setPointSize(8);
+    m_expansion->setFont(small);
 
     m_gif = new QLabel(this);
     m_gif->setObjectName(QStringLiteral("label_find_device_gif"));

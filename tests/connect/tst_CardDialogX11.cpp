@@ -59,7 +59,8 @@ private slots:
         card.move(200, 200);
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         QVERIFY(!card.softShadow());
-        QTRY_VERIFY(wmState(Window(card.winId())).contains(XInternAtom(QX11Info::display(), "_NET_WM_STATE_ABOVE", False)));
+        const Atom above = XInternAtom(QX11Info::display(), "_NET_WM_STATE_ABOVE", False);
+        QTRY_VERIFY(wmState(Window(card.winId())).contains(above));
 
         const QPoint origin = card.mapToGlobal(QPoint(0, 0));
         // The card's first paint reaches the screen a moment after exposure.

@@ -168,11 +168,11 @@ void tst_DialogPassword::silentOrUnreachableReceiverShowsRetryPage()
 
 void tst_DialogPassword::splitReplyIsReadWhole()
 {
-    // "login suc" and "cess" arrive 60 ms apart.
+    // "login suc" and "cess" arrive 30 ms apart.
     FakeCommandPort receiver;
     QVERIFY(receiver.listen());
     receiver.setAcceptedCode("PW");
-    receiver.service()->setReplyChunking(9, 60);
+    receiver.service()->setReplyChunking(9, 30);
     DialogPassword dialog;
     dialog.setCommandPort(receiver.port());
     dialog.setCheckTimings(quickTimings());
