@@ -65,9 +65,15 @@ void CameraH264Thread::stop()
     wait();
 }
 
+void CameraH264Thread::startFeed()
+{
+    // Set before the thread runs, so the first packet always sees it.
+    m_clockRestartMs.storeRelease(m_clock());
+    start();
+}
+
 void CameraH264Thread::run()
 {
-    m_clockRestartMs.storeRelease(m_clock());
     while (!m_stop.loadAcquire()) {
         Packet packet;
         if (!m_queue.take(&packet))

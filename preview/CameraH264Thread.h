@@ -33,6 +33,9 @@ public:
     explicit CameraH264Thread(QObject *parent = nullptr);
     ~CameraH264Thread() override;
 
+    // Starts the clock, then the thread.
+    void startFeed();
+
     // Stream receiver's data thread; holds it while 10 packets are queued
     // until the feed has taken all of them.
     void pushPacket(const uint8_t *payload, int length, int type);

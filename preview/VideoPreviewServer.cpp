@@ -100,7 +100,7 @@ VideoPreviewServer::VideoPreviewServer(QObject *parent)
     m_camera = std::make_unique<CameraH264Thread>();
     connect(m_camera.get(), &CameraH264Thread::signal_request_byom, this,
             &VideoPreviewServer::slot_request_byom);
-    m_camera->start();
+    m_camera->startFeed();
 
     m_byomTimer = new QTimer(this);
     connect(m_byomTimer, &QTimer::timeout, this, &VideoPreviewServer::checkByomLogOutSlot);
