@@ -174,7 +174,7 @@ void VideoPreviewServer::logDispatch(const QString &address, int length, int typ
     if (now - m_lastLogMs <= kDispatchLogGapMs)
         return;
     m_lastLogMs = now;
-    QLOG_INFO() << "AVC Decode" << address << length << type;
+    QLOG_INFO() << "AVC Decode" << qPrintable(address) << length << type;
 }
 
 void VideoPreviewServer::previewLoadingCallback(void *server)

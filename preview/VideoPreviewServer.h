@@ -100,5 +100,5 @@ private:
 
     QAtomicInt m_byomLogOut{0};
     QTimer *m_byomTimer = nullptr;
-    qint64 m_lastLogMs = 0;          // data thread only
+    qint64 m_lastLogMs = -1000000;    // data thread only; far enough back for the first line
 };
