@@ -24,14 +24,18 @@ VideoPreviewImpl::~VideoPreviewImpl() = default;
 
 void VideoPreviewImpl::RenderFrame(const VideoFrame &frame)
 {
-    // Whoever clears the waiting start reports its first frame, once.
-    const int waiting = m_waitingGeneration.loadAcquire();
-    if (waiting != 0 && m_waitingGeneration.testAndSetOrdered(waiting, 0)) {
-        if (QThread::currentThread() == thread())
-            firstFrameArrived(waiting);
-        else
-            QMetaObject::invokeMethod(this, "firstFrameArrived", Qt::QueuedConnection,
-                                      Q_ARG(int, waiting));
+    if (QThread::currentThread() == thread()) {
+        // GUI thread (an empty frame from setActive): report a start still
+        // waiting, or one whose first frame is on its way, now.
+        const int waiting = m_waitingGeneration.fetchAndStoreOrdered(0);
+        if (waiting != 0)
+            reportFirstFrame();
+    } else {
+        // Decoder thread: mark the start's first frame as arrived (the
+        // negative generation) and let the GUI thread report it.
+        const int waiting = m_waitingGeneration.loadAcquire();
+        if (waiting > 0 && m_waitingGeneration.testAndSetOrdered(waiting, -waiting))
+            QMetaObject::invokeMethod(this, "firstFrameArrived", Qt::QueuedConnection, Q_ARG(int, waiting));
     }
     if (!frame.isValid())
         return;
@@ -42,17 +46,21 @@ void VideoPreviewImpl::RenderFrame(const VideoFrame &frame)
 
 void VideoPreviewImpl::firstFrameArrived(int generation)
 {
-    // A frame of a start that was superseded meanwhile reports nothing.
-    if (generation != m_generation)
-        return;
+    // Reported already when a start or stop came first.
+    if (m_waitingGeneration.testAndSetOrdered(-generation, 0))
+        reportFirstFrame();
+}
+
+void VideoPreviewImpl::reportFirstFrame()
+{
     m_loadingTimer->stop();
     emit VideoLoadingStatus(kFirstFrame);
 }
 
 void VideoPreviewImpl::VideoLoadingTimeout()
 {
-    // The wait may have ended on the decoder thread just before: no status 0
-    // after a status 2 of the same start.
+    // Only while this start still waits: once its first frame has arrived
+    // (also when its status 2 is still on the way) no status 0 follows.
     if (m_waitingGeneration.loadAcquire() != m_generation)
         return;
     QLOG_ERROR() << "Video Loading Timeout.";
@@ -63,10 +71,8 @@ void VideoPreviewImpl::setActive(bool active)
 {
     m_active.storeRelease(active ? 1 : 0);
     RenderFrame(VideoFrame());   // ends a start still waiting: status 2
-    ++m_generation;
-    if (m_generation <= 0)
-        m_generation = 1;
     m_loadingTimer->stop();
+    m_generation = m_generation >= 0x3fffffff ? 1 : m_generation + 1;
     m_waitingGeneration.storeRelease(active ? m_generation : 0);
     if (active) {
         emit VideoLoadingStatus(kLoadingStarted);

@@ -57,10 +57,14 @@ private slots:
     void firstFrameArrived(int generation);
 
 private:
+    void reportFirstFrame();
+
     VideoRendererWidget *m_renderer;
     QTimer *m_loadingTimer;
     QAtomicInt m_active{1};
-    // The start (generation) waiting for its first frame; 0 when none waits.
+    // The start (generation) waiting for its first frame; its negative once
+    // the decoder thread saw the frame and the report is on its way to the
+    // GUI thread; 0 when nothing is pending.
     QAtomicInt m_waitingGeneration{0};
     int m_generation = 0;          // GUI thread
     bool m_cameraRunning = false;  // GUI thread
