@@ -132,23 +132,23 @@ void CamereProMonitor::firstCheck()
 void CamereProMonitor::switchCamera(bool on, const char *cameraText, const char *microphoneText,
                                     bool notify)
 {
-    if (on) {
-        QLOG_DEBUG() << cameraText << request(kCameraStart);
-        QLOG_DEBUG() << microphoneText << request(kMicrophoneStart);
-        m_cameraOn.storeRelease(1);
-        return;
-    }
-    QLOG_DEBUG() << cameraText << request(kCameraStop);
-    QLOG_DEBUG() << microphoneText << request(kMicrophoneStop);
-    m_cameraOn.storeRelease(0);
-    if (notify)
+    // The requests stay outside the log statements: those are skipped
+    // entirely when the level hides them.
+    const QByteArray cameraReply = request(on ? kCameraStart : kCameraStop);
+    QLOG_DEBUG() << cameraText << cameraReply;
+    const QByteArray microphoneReply = request(on ? kMicrophoneStart : kMicrophoneStop);
+    QLOG_DEBUG() << microphoneText << microphoneReply;
+    m_cameraOn.storeRelease(on ? 1 : 0);
+    if (!on && notify)
         emit report_disconnect_signal();
 }
 
 void CamereProMonitor::restopCamera()
 {
-    QLOG_DEBUG() << "restop camera result: " << request(kCameraStop, false);
-    QLOG_DEBUG() << "restop microphone result: " << request(kMicrophoneStop);
+    const QByteArray cameraReply = request(kCameraStop, false);
+    QLOG_DEBUG() << "restop camera result: " << cameraReply;
+    const QByteArray microphoneReply = request(kMicrophoneStop);
+    QLOG_DEBUG() << "restop microphone result: " << microphoneReply;
     m_cameraOn.storeRelease(0);
 }
 
