@@ -35,20 +35,13 @@ void CameraH264Thread::pushPacket(const uint8_t *payload, int length, int type)
 {
     if (type == payloadtype::kCameraConfig)
         setCodecData(payload, length);
-    if (m_reopen) {
-        m_queue.clear();
-        m_decoder.open(reinterpret_cast<const uint8_t *>(m_config.constData()), m_config.size());
-        m_reopen = false;
-    }
-    m_queue.put(Packet(payload, length, type));
+    m_feed.put(payload, length, type);
 }
 
 void CameraH264Thread::setCodecData(const uint8_t *bytes, int length)
 {
-    m_reopen = true;
     QLOG_DEBUG() << "CameraH264Thread reset codec parameter";
-    m_config = (bytes && length > 0) ? QByteArray(reinterpret_cast<const char *>(bytes), length)
-                                     : QByteArray();
+    m_feed.setConfig(bytes, length);
 }
 
 void CameraH264Thread::restartClock()
@@ -61,7 +54,7 @@ void CameraH264Thread::restartClock()
 void CameraH264Thread::stop()
 {
     m_stop.storeRelease(1);
-    m_queue.abort();
+    m_feed.abort();
     wait();
 }
 
@@ -76,14 +69,14 @@ void CameraH264Thread::run()
 {
     while (!m_stop.loadAcquire()) {
         Packet packet;
-        if (!m_queue.take(&packet))
+        if (!m_feed.take(&packet))
             break;   // aborted by stop()
-        const bool got = m_decoder.decode(packet);
+        const bool got = m_feed.decoder().decode(packet);
         // Sees the got-frame flag as it was before this packet's picture.
         watchdog();
         if (got) {
             m_gotFrame.storeRelease(1);
-            deliver(m_decoder.frame());
+            deliver(m_feed.decoder().frame());
         }
     }
 }

@@ -5,15 +5,12 @@
 // picture and asks for a camera restart.
 #pragma once
 
-#include "preview/BlockingQueue.h"
 #include "preview/FeedClock.h"
 #include "preview/FrameConverter.h"
-#include "preview/H264Decoder.h"
-#include "preview/Packet.h"
+#include "preview/PacketFeed.h"
 
 #include <QAtomicInt>
 #include <QAtomicInteger>
-#include <QByteArray>
 #include <QThread>
 
 #include <functional>
@@ -66,13 +63,10 @@ private:
     void watchdog();
     void deliver(const VideoFrame &frame);
 
-    BlockingQueue<Packet> m_queue{kQueueCapacity};
+    PacketFeed m_feed{kQueueCapacity};
     std::vector<uint8_t> m_output;   // 2,764,800 bytes; the first 1,382,400 go to the webcam
     std::vector<uint8_t> m_work;
-    H264Decoder m_decoder;
     FrameConverter m_converter;
-    QByteArray m_config;       // data thread only
-    bool m_reopen = true;      // data thread only
     QAtomicInt m_stop{0};
     QAtomicInt m_gotFrame{0};
     QAtomicInteger<qint64> m_clockRestartMs{0};

@@ -18,24 +18,14 @@ void decoderThread::pushPacket(const uint8_t *payload, int length, int type)
 {
     if (type == payloadtype::kScreenConfig || type == payloadtype::kCameraConfig)
         setCodecData(payload, length);
-    if (m_reopen) {
-        m_queue.clear();
-        m_decoder.open(reinterpret_cast<const uint8_t *>(m_config.constData()), m_config.size());
-        m_reopen = false;
-    }
-    // Configuration packets are queued too: the decoder reads the parameter
-    // sets in band as well.
-    m_queue.put(Packet(payload, length, type));
+    m_feed.put(payload, length, type);
 }
 
 void decoderThread::setCodecData(const uint8_t *bytes, int length)
 {
     m_dropCount.storeRelaxed(kFramesDroppedAfterConfig);
-    // Every configuration reopens, also one equal to the last.
-    m_reopen = true;
     QLOG_DEBUG() << "AirPlay reset codec parameter";
-    m_config = (bytes && length > 0) ? QByteArray(reinterpret_cast<const char *>(bytes), length)
-                                     : QByteArray();
+    m_feed.setConfig(bytes, length);
 }
 
 int decoderThread::pacingSleepMs(qint64 elapsedMs)
@@ -48,11 +38,11 @@ void decoderThread::run()
     while (!m_stop.loadAcquire()) {
         const qint64 t0 = m_clock();
         Packet packet;
-        if (!m_queue.take(&packet))
+        if (!m_feed.take(&packet))
             break;   // aborted by stop()
-        if (!m_decoder.decode(packet))
+        if (!m_feed.decoder().decode(packet))
             continue;
-        const VideoFrame frame = m_decoder.frame();
+        const VideoFrame frame = m_feed.decoder().frame();
         const int sleepMs = pacingSleepMs(m_clock() - t0);
         if (sleepMs > 0)
             QThread::msleep(static_cast<unsigned long>(sleepMs));
@@ -74,6 +64,6 @@ void decoderThread::run()
 void decoderThread::stop()
 {
     m_stop.storeRelease(1);
-    m_queue.abort();
+    m_feed.abort();
     wait();
 }

@@ -3,14 +3,11 @@
 // each picture (after the 5 dropped after every codec configuration).
 #pragma once
 
-#include "preview/BlockingQueue.h"
 #include "preview/FeedClock.h"
-#include "preview/H264Decoder.h"
-#include "preview/Packet.h"
+#include "preview/PacketFeed.h"
 #include "preview/VideoFrame.h"
 
 #include <QAtomicInt>
-#include <QByteArray>
 #include <QThread>
 
 class decoderThread : public QThread
@@ -37,8 +34,8 @@ public:
     // How long a pass that took elapsedMs (packet wait included) sleeps.
     static int pacingSleepMs(qint64 elapsedMs);
 
-    int queuedPackets() const { return m_queue.size(); }
-    int decoderOpenCount() const { return m_decoder.openCount(); }
+    int queuedPackets() const { return m_feed.queued(); }
+    int decoderOpenCount() const { return m_feed.decoder().openCount(); }
     void setClock(feedclock::Clock clock) { m_clock = std::move(clock); }
 
 signals:
@@ -48,10 +45,7 @@ protected:
     void run() override;
 
 private:
-    BlockingQueue<Packet> m_queue{kQueueCapacity};
-    H264Decoder m_decoder;
-    QByteArray m_config;          // data thread only
-    bool m_reopen = true;         // data thread only
+    PacketFeed m_feed{kQueueCapacity};
     QAtomicInt m_stop{0};
     QAtomicInt m_dropCount{kFramesDroppedAfterConfig};
     feedclock::Clock m_clock = feedclock::monotonicMs;

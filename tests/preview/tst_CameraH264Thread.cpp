@@ -24,18 +24,6 @@ Planes webcamPlanes(const std::vector<uint8_t> &buffer)
     return {buffer.data(), buffer.data() + 921600, buffer.data() + 1152000};
 }
 
-VideoFrame decodeStream(const H264TestStream &stream)
-{
-    H264Decoder decoder;
-    decoder.open(reinterpret_cast<const uint8_t *>(stream.header.constData()), stream.header.size());
-    VideoFrame last;
-    for (const QByteArray &au : stream.frames) {
-        if (decoder.decode(reinterpret_cast<const uint8_t *>(au.constData()), au.size()))
-            last = decoder.frame();
-    }
-    return last;
-}
-
 // Y of a BT.601 limited-range colour.
 int lumaOf(QColor c)
 {
@@ -91,7 +79,7 @@ private slots:
     {
         QFETCH(QSize, source);
         QFETCH(int, barWidth);
-        const VideoFrame frame = decodeStream(makeH264TestStream(source, 2, kLeft, kRight));
+        const VideoFrame frame = decodeLastPicture(makeH264TestStream(source, 2, kLeft, kRight));
         QVERIFY(frame.isValid());
         FrameConverter converter;
         std::vector<uint8_t> work(i420::kWebcamBufferBytes), out(i420::kWebcamBufferBytes, 0xee);

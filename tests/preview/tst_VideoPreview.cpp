@@ -3,7 +3,6 @@
 // the whole road from a pusher on loopback through the stand-in receiver and
 // the process-wide hub to the widget and the webcam.
 #include "preview/CameraManager.h"
-#include "preview/H264Decoder.h"
 #include "preview/PayloadType.h"
 #include "preview/VideoPreview.h"
 #include "preview/VideoPreviewImpl.h"
@@ -33,18 +32,6 @@ QList<int> statuses(const QSignalSpy &spy)
     for (const auto &args : spy)
         list << args.at(0).toInt();
     return list;
-}
-
-VideoFrame decodeStream(const H264TestStream &stream)
-{
-    H264Decoder decoder;
-    decoder.open(reinterpret_cast<const uint8_t *>(stream.header.constData()), stream.header.size());
-    VideoFrame last;
-    for (const QByteArray &au : stream.frames) {
-        if (decoder.decode(reinterpret_cast<const uint8_t *>(au.constData()), au.size()))
-            last = decoder.frame();
-    }
-    return last;
 }
 
 // Hands a frame to the bridge from a thread of its own, as the decoder does.
@@ -116,7 +103,7 @@ private slots:
     void initTestCase()
     {
         Q_INIT_RESOURCE(res);
-        m_frame = decodeStream(makeH264TestStream(QSize(640, 360), 2, kLeft, kRight));
+        m_frame = decodeLastPicture(makeH264TestStream(QSize(640, 360), 2, kLeft, kRight));
         QVERIFY(m_frame.isValid());
         // A hub of its own for the status tests; the end-to-end test uses the program's.
         m_hub = std::make_unique<VideoPreviewServer>();

@@ -1,6 +1,7 @@
 #include "tests/support/H264TestStream.h"
 
 #include "encoder/core/FFEncoder.h"
+#include "preview/H264Decoder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +46,18 @@ H264TestStream makeH264TestStream(QSize size, int frameCount, QColor left, QColo
     }
     encoder.Close();
     return stream;
+}
+
+VideoFrame decodeLastPicture(const H264TestStream &stream)
+{
+    H264Decoder decoder;
+    decoder.open(reinterpret_cast<const uint8_t *>(stream.header.constData()), stream.header.size());
+    VideoFrame last;
+    for (const QByteArray &au : stream.frames) {
+        if (decoder.decode(reinterpret_cast<const uint8_t *>(au.constData()), au.size()))
+            last = decoder.frame();
+    }
+    return last;
 }
 
 int colourDistance(QColor a, QColor b)

@@ -7,7 +7,4 @@ add_library(client_test_video STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FakeStreamReceiver.h ${CMAKE_CURRENT_LIST_DIR}/FakeStreamReceiver.cpp)
 client_warnings(client_test_video)
 target_include_directories(client_test_video PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(client_test_video PUBLIC Qt5::Core Qt5::Gui client_encoder client_platform)
-if(TARGET client_preview)
-  target_link_libraries(client_test_video PUBLIC client_preview)
-endif()
+target_link_libraries(client_test_video PUBLIC Qt5::Core Qt5::Gui client_encoder client_platform client_preview)
