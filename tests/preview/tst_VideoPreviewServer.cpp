@@ -127,6 +127,26 @@ private slots:
             QCOMPARE(log.count(QStringLiteral("drop frame  %1").arg(left)), 2);
     }
 
+    // Damaged payloads from the network: nothing is shown, nothing breaks, and
+    // the next configuration brings the picture back.
+    void damagedPayloadsAreDropped()
+    {
+        Hub hub;
+        hub.server->allowViewerSource(kReceiver, true);
+        QByteArray noise(3000, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919) >> 3);
+        hub.push(noise, 256);
+        hub.push(QByteArray(), 257);
+        hub.receiver->deliver(kReceiver, QByteArray(), 257);
+        hub.server->dispatchPacket(kReceiver, nullptr, 100, 257);
+        for (int i = 0; i < 12; ++i)
+            hub.push(noise.mid(i * 100), i % 2 ? 257 : 0xffff);
+        hub.push(QByteArray("\x00\x00\x00\x01\x67", 5), 256);   // a cut parameter set
+        hub.pushStream(m_stream, 256, 257);
+        QTRY_COMPARE(hub.pictures.load(), 3);
+    }
+
     void onlyAllowedSendersGetThrough()
     {
         FakeVirtualWebcam webcam;
