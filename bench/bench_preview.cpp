@@ -143,6 +143,17 @@ void benchConversions(const Fixture &fixture)
     }
 }
 
+// Our decoder alone over the fixture, as fast as it goes: CPU ms per frame.
+double decodeOnlyCpuMs(const Fixture &fixture)
+{
+    H264Decoder decoder;
+    decoder.open(reinterpret_cast<const uint8_t *>(fixture.header.constData()), fixture.header.size());
+    const double start = cpuSeconds();
+    for (const QByteArray &au : fixture.frames)
+        decoder.decode(reinterpret_cast<const uint8_t *>(au.constData()), au.size());
+    return (cpuSeconds() - start) * 1000 / std::max(1, fixture.frames.size());
+}
+
 // FFmpeg's own decode of the fixture: CPU seconds (user + system).
 double ffmpegCpuSeconds(const QString &file, int threads)
 {
@@ -272,12 +283,14 @@ int main(int argc, char **argv)
     const int threads = QThread::idealThreadCount();
     const double ffCpu = ffmpegCpuSeconds(file, threads);
     const double ffMs = ffCpu * 1000 / frameCount;
+    const double decodeMs = decodeOnlyCpuMs(fixture);
     std::vector<double> q(queued.begin(), queued.end());
 
     std::printf("\npushed %d frames at %d fps, 1920x1080, %d decoder threads\n", frameCount, kFps, threads);
     std::printf("frames converted: %d, painted: %d, paint rate: %.1f fps\n", shown, painted,
                 seconds > 0 ? (painted - 1) / seconds : 0.0);
     std::printf("CPU per frame (decode + convert + paint): %.2f ms\n", oursMs);
+    std::printf("our decoder alone (low delay, slice threads): %.2f ms per frame\n", decodeMs);
     std::printf("FFmpeg decode only (ffmpeg -benchmark -threads %d): %.2f ms per frame\n", threads, ffMs);
     std::printf("ours / FFmpeg: %.2f\n", ffMs > 0 ? oursMs / ffMs : 0.0);
     std::printf("arrival to paint: median %.1f ms, p95 %.1f ms\n", percentile(latencyMs, 0.5),
