@@ -32,7 +32,7 @@ void desktop_thread::releaseWorker()
     m_worker = nullptr;
 }
 
-void desktop_thread::startThread()
+bool desktop_thread::startThread()
 {
     QMutexLocker lock(&m_mutex);
     releaseWorker();
@@ -44,9 +44,28 @@ void desktop_thread::startThread()
         moveToThread(QThread::currentThread());
     moveToThread(m_worker);
     connect(m_worker, SIGNAL(started()), this, SLOT(doWork()));
+    m_startClaim.storeRelease(StartPending);
     m_worker->start(QThread::InheritPriority);
-    while (!m_running.loadAcquire())
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_running.loadAcquire()) {
+        // A thread that could not be made is not running right after start().
+        const bool created = m_worker->isRunning() || m_worker->isFinished();
+        if ((!created || waited.elapsed() >= kStartTimeoutMs)
+            && m_startClaim.testAndSetOrdered(StartPending, StartAbandoned)) {
+            QLOG_ERROR() << "desktop_thread::startThread" << metaObject()->className()
+                         << (created ? "run() did not begin within" : "the worker thread could not be created;")
+                         << kStartTimeoutMs << "ms";
+            if (!created) {
+                // Take the object back, so a later start can move it again.
+                releaseWorker();
+                moveToThread(QThread::currentThread());
+            }
+            return false;
+        }
         QThread::msleep(kPollMs);
+    }
+    return true;
 }
 
 void desktop_thread::doWork()
@@ -54,6 +73,13 @@ void desktop_thread::doWork()
     // An alternate signal stack of its own, so a stack overflow in run() is
     // reported like any other crash.
     platform::prepareCrashStackForThisThread();
+    if (!m_startClaim.testAndSetOrdered(StartPending, StartTaken)) {
+        // The starter gave up on this start: leave without running.
+        QThread *worker = QThread::currentThread();
+        moveToThread(nullptr);
+        worker->quit();
+        return;
+    }
     QLOG_DEBUG() << QThread::currentThread();
     m_stopRequest.storeRelease(0);
     m_running.storeRelease(1);
