@@ -167,6 +167,10 @@ private slots:
         QCOMPARE(testhelpers::readFile(zeroPath), QByteArray("6\r\n"));
         QVERIFY(!QFile::exists(zeroPath + ".1"));
 
+        // The limit is a real object (qMin takes it by reference); without
+        // its definition some compilers' builds fail to link.
+        const int *volatile limit = &SizeRotationStrategy::kMaxBackups;
+        QCOMPARE(*limit, 10);
         SizeRotationStrategy many;
         many.setOldFileCount(12);
         // (a count of 12 keeps ten files; checked through rotation below)
