@@ -40,6 +40,9 @@ void setUpLogging()
     QsLogging::DestinationPtr console = QsLogging::makeDebugOutputDestination();
     logger->addDestination(console);
     logger->addDestination(file);
+    // From here on the toolkit's messages and every category's reach the log
+    // file too.
+    QsLogging::routeQtMessages();
 }
 
 } // namespace
