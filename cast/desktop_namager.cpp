@@ -3,8 +3,8 @@
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
 #include "app/socketPortTool.h"
-#include "cast/MirrorFrameHeader.h"
-#include "connect/SocketWait.h"
+#include "protocol/MirrorFrameHeader.h"
+#include "protocol/SocketWait.h"
 #include "platform/SharedMemorySegment.h"
 #include "platform/WindowState.h"
 

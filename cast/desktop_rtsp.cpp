@@ -7,8 +7,8 @@
 #include "cast/desktop_audio.h"
 #include "cast/desktop_mouse.h"
 #include "cast/desktop_namager.h"
-#include "connect/HeartbeatReplyReader.h"
-#include "connect/SocketWait.h"
+#include "protocol/HeartbeatReplyReader.h"
+#include "protocol/SocketWait.h"
 #include "platform/KeepAwake.h"
 #include "platform/WindowState.h"
 
