@@ -1,7 +1,7 @@
 #include "app/desktop_thread.h"
 
 #include "app/QsLog.h"
-#include "platform/CrashCapture.h"
+#include "app/WorkerThread.h"
 
 #include <QElapsedTimer>
 
@@ -37,42 +37,35 @@ bool desktop_thread::startThread()
     QMutexLocker lock(&m_mutex);
     releaseWorker();
     m_worker = new QThread();
-    m_worker->setObjectName(metaObject()->className());
     // After a previous run the object has no thread; take it to this thread
     // first, since an object can only be pushed from the thread it lives in.
     if (!thread())
         moveToThread(QThread::currentThread());
     moveToThread(m_worker);
-    connect(m_worker, SIGNAL(started()), this, SLOT(doWork()));
     m_startClaim.storeRelease(StartPending);
-    m_worker->start(QThread::InheritPriority);
-    QElapsedTimer waited;
-    waited.start();
-    while (!m_running.loadAcquire()) {
-        // A thread that could not be made is not running right after start().
-        const bool created = m_worker->isRunning() || m_worker->isFinished();
-        if ((!created || waited.elapsed() >= kStartTimeoutMs)
-            && m_startClaim.testAndSetOrdered(StartPending, StartAbandoned)) {
-            QLOG_ERROR() << "desktop_thread::startThread" << metaObject()->className()
-                         << (created ? "run() did not begin within" : "the worker thread could not be created;")
-                         << kStartTimeoutMs << "ms";
-            if (!created) {
-                // Take the object back, so a later start can move it again.
-                releaseWorker();
-                moveToThread(QThread::currentThread());
-            }
-            return false;
-        }
-        QThread::msleep(kPollMs);
+    if (workerthread::start(m_worker, QString::fromLatin1(metaObject()->className()), [this] { doWork(); },
+                            [this] { return m_running.loadAcquire() != 0; }, QThread::InheritPriority,
+                            kStartTimeoutMs))
+        return true;
+    if (!m_startClaim.testAndSetOrdered(StartPending, StartAbandoned)) {
+        // doWork() took the start just as the wait ended: running is set
+        // right after, and stays set for at least kMinRunMs.
+        while (!m_running.loadAcquire())
+            QThread::msleep(kPollMs);
+        return true;
     }
-    return true;
+    QLOG_ERROR() << "desktop_thread::startThread" << metaObject()->className() << "not started";
+    if (workerthread::notCreated(m_worker)) {
+        // Take the object back, so a later start can move it again.
+        releaseWorker();
+        moveToThread(QThread::currentThread());
+    }
+    return false;
 }
 
 void desktop_thread::doWork()
 {
-    // An alternate signal stack of its own, so a stack overflow in run() is
-    // reported like any other crash.
-    platform::prepareCrashStackForThisThread();
+    // The worker thread's crash stack is prepared by its start.
     if (!m_startClaim.testAndSetOrdered(StartPending, StartTaken)) {
         // The starter gave up on this start: leave without running.
         QThread *worker = QThread::currentThread();
