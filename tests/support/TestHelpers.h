@@ -23,6 +23,11 @@ QByteArray readFile(const QString &path);
 // A file's permission bits (st_mode & 0777); -1 when it does not exist.
 int fileMode(const QString &path);
 
+// A port on 127.0.0.1 where nothing listens, so connects to it are refused
+// at once (it was free a moment ago; the system hands out ports in turn, so
+// it stays free for the length of a test).
+quint16 refusedPort();
+
 // Whether this process runs in a network namespace whose only link is
 // loopback (or one the test runner vouched for).
 bool inIsolatedNetwork();

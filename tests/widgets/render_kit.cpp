@@ -29,11 +29,13 @@
 #include <QPropertyAnimation>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 static void registerResources()
 {
     Q_INIT_RESOURCE(res);
+    Q_INIT_RESOURCE(lang);
 }
 
 namespace {
@@ -70,6 +72,17 @@ public:
         QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
         m_failed = m_failed || !ok;
         return ok;
+    }
+    // A text still showing a catalogue key ("str_...") means no catalogue
+    // answered it.
+    void checkTranslated(QWidget *widget, const QString &name)
+    {
+        for (const QLabel *label : widget->findChildren<QLabel *>()) {
+            if (label->text().contains(QLatin1String("str_"))) {
+                QTextStream(stdout) << "FAILED " << name << ": untranslated " << label->text() << '\n';
+                m_failed = true;
+            }
+        }
     }
     bool failed() const { return m_failed; }
 
@@ -252,6 +265,7 @@ void renderSmallWidgets(Renderer &r)
 {
     messageBox *box = new messageBox;
     box->fillVersionTexts();
+    r.checkTranslated(box, QStringLiteral("message_box"));
     r.save(box, QStringLiteral("message_box"));
     delete box;
 
@@ -292,6 +306,12 @@ int main(int argc, char **argv)
     registerResources();
     QApplication app(argc, argv);
     KitFonts::installAliases();
+    // The pictures show the texts a user of the English catalogue sees.
+    QTranslator english;
+    if (!english.load(QStringLiteral(":/lang/en.qm")) || !QCoreApplication::installTranslator(&english)) {
+        std::fprintf(stderr, "render_kit: cannot load the English catalogue\n");
+        return 1;
+    }
 
     QTemporaryDir temporary;
     const QString dir = testhelpers::galleryFolder(argc, argv, temporary);

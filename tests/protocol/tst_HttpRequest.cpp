@@ -1,4 +1,4 @@
-#include "app/HttpRequest.h"
+#include "protocol/HttpRequest.h"
 
 #include <QDir>
 #include <QTcpServer>

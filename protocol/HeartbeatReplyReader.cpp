@@ -1,6 +1,6 @@
-#include "connect/HeartbeatReplyReader.h"
+#include "protocol/HeartbeatReplyReader.h"
 
-#include "app/HttpRequest.h"
+#include "protocol/HttpRequest.h"
 
 #include <QTcpSocket>
 

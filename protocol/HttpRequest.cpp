@@ -1,6 +1,6 @@
-#include "app/HttpRequest.h"
+#include "protocol/HttpRequest.h"
 
-#include "app/HttpCookie.h"
+#include "protocol/HttpCookie.h"
 
 #include <QDir>
 #include <QTcpSocket>

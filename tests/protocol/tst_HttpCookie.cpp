@@ -1,4 +1,4 @@
-#include "app/HttpCookie.h"
+#include "protocol/HttpCookie.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 // Threads: call on the socket's thread.
 #pragma once
 
-#include "connect/SocketWait.h"
+#include "protocol/SocketWait.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "connect/SocketWait.h"
+#include "protocol/SocketWait.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

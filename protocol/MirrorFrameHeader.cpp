@@ -1,4 +1,4 @@
-#include "cast/MirrorFrameHeader.h"
+#include "protocol/MirrorFrameHeader.h"
 
 #include <QtEndian>
 
