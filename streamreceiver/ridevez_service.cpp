@@ -61,6 +61,7 @@ struct ridevez_service
     unsigned short controlPort = 0;
     std::mutex allowedMutex;
     std::set<std::string> allowed; // raw address bytes
+    std::set<std::string> refusedControl;
 };
 
 static int allowSender(void *context, const unsigned char *address, int length)
@@ -68,6 +69,24 @@ static int allowSender(void *context, const unsigned char *address, int length)
     auto *service = static_cast<ridevez_service *>(context);
     std::lock_guard<std::mutex> lock(service->allowedMutex);
     return service->allowed.count(std::string(reinterpret_cast<const char *>(address), size_t(length))) > 0;
+}
+
+// The control server's own log is silenced, so its refusals are logged
+// here, once per address.
+static int allowControlSender(void *context, const unsigned char *address, int length)
+{
+    if (allowSender(context, address, length))
+        return 1;
+    auto *service = static_cast<ridevez_service *>(context);
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(service->allowedMutex);
+        first = service->refusedControl.insert(std::string(reinterpret_cast<const char *>(address), size_t(length))).second;
+    }
+    if (first)
+        qCWarning(lcStreamReceiver).noquote() << "control server refused a sender it was not told to accept:"
+                                              << QString::fromStdString(stream_address_text(address, length));
+    return 0;
 }
 
 ridevez_service *ridevez_init(StreamReceiverOwner *owner, ridevez_loading_callback loading,
@@ -100,7 +119,7 @@ ridevez_service *ridevez_init(StreamReceiverOwner *owner, ridevez_loading_callba
     const stream_accept_filter filter{allowSender, service};
     tcpserver_set_accept_filter(service->data, filter);
     if (service->raop) {
-        raop_server_set_accept_filter(service->raop, filter);
+        raop_server_set_accept_filter(service->raop, stream_accept_filter{allowControlSender, service});
         raop_server_set_log_level(service->raop, kSilentLevel);
         raop_server_set_log_sink(service->raop, silentSink, nullptr);
         qCDebug(lcStreamReceiver) << "RidEvez init success.";
