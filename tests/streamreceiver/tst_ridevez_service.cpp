@@ -88,6 +88,7 @@ private slots:
     void hardwareAddress();
     void wholeStreamReachesTheOwner();
     void pusherNotAllowedReachesNothing();
+    void closeMidFrameDeliversNothingPartial();
     void stopAndFreeLeaveNothingBehind();
 
 private:
@@ -249,6 +250,7 @@ void tst_ridevez_service::wholeStreamReachesTheOwner()
     QVERIFY(start(testConfig()));
     StreamPusher pusher;
     QVERIFY(pusher.connectControl(ridevez_control_port(m_service)));
+    pusher.setSplit(40, 3); // requests arrive in pieces, late
     QVERIFY(pusher.options().startsWith("RTSP/1.0 200 OK\r\nCSeq: 1\r\n"));
     const int dataPort = pusher.setupVideo();
     QCOMPARE(dataPort, int(ridevez_data_port(m_service)));
@@ -308,6 +310,24 @@ void tst_ridevez_service::pusherNotAllowedReachesNothing()
     QVERIFY(allowed.pushFrame(257, pattern(100, 2)));
     QTRY_COMPARE(m_owner.packetCount(), 1);
     QCOMPARE(m_owner.packets[0].address, QStringLiteral("127.0.0.2"));
+}
+
+void tst_ridevez_service::closeMidFrameDeliversNothingPartial()
+{
+    QVERIFY(start(testConfig()));
+    StreamPusher early;
+    QVERIFY(early.connectData(ridevez_data_port(m_service)));
+    QVERIFY(early.pushFrame(256, pattern(20, 1)));
+    // The header and half of the next frame, then the pusher goes away.
+    QVERIFY(early.pushFrame(257, pattern(5000, 2), 128 + 2500));
+    QTRY_COMPARE(m_owner.packetCount(), 1);
+    early.closeAll();
+
+    StreamPusher next;
+    QVERIFY(next.connectData(ridevez_data_port(m_service)));
+    QVERIFY(next.pushFrame(257, pattern(300, 3)));
+    QTRY_COMPARE(m_owner.packetCount(), 2);
+    QCOMPARE(m_owner.packets[1].payload, pattern(300, 3));
 }
 
 void tst_ridevez_service::stopAndFreeLeaveNothingBehind()

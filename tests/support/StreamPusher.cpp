@@ -200,13 +200,14 @@ bool StreamPusher::connectData(quint16 port)
     return m_data >= 0;
 }
 
-bool StreamPusher::pushFrame(quint16 type, const QByteArray &payload)
+bool StreamPusher::pushFrame(quint16 type, const QByteArray &payload, int sendBytes)
 {
     MirrorFrameHeader header;
     header.payloadLength = quint32(payload.size());
     header.payloadType = type;
     header.ntpTime = currentNtpTime();
-    return m_data >= 0 && writeAll(m_data, header.encode() + payload);
+    const QByteArray frame = header.encode() + payload;
+    return m_data >= 0 && writeAll(m_data, sendBytes < 0 ? frame : frame.left(sendBytes));
 }
 
 bool StreamPusher::dataClosed(int timeoutMs)

@@ -46,7 +46,9 @@ public:
     bool controlClosed(int timeoutMs = 5000);
 
     bool connectData(quint16 port);
-    bool pushFrame(quint16 type, const QByteArray &payload);
+    // The frame's first `sendBytes` bytes only (-1: all of it), to stop
+    // in the middle of a frame.
+    bool pushFrame(quint16 type, const QByteArray &payload, int sendBytes = -1);
     bool dataClosed(int timeoutMs = 5000);
 
     bool sendRtp(quint16 port, int seqnum, const QByteArray &payload);
