@@ -131,43 +131,27 @@ static void addConnection(httpd *server, int socket, const unsigned char *local,
 // -1 accept failed, 0 the socket was dropped, 1 it was added.
 static int acceptConnection(httpd *server)
 {
-    sockaddr_storage remote;
-    socklen_t remoteLength = sizeof remote;
-    const int fd = accept4(server->listenSocket, reinterpret_cast<sockaddr *>(&remote),
-                           &remoteLength, SOCK_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN)
-            return 0;
+    stream_accepted accepted;
+    const int result = stream_accept(server->listenSocket, server->filter, &server->refused, &accepted);
+    if (result < 0) {
         raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop error happened %s  %d (%s)",
                         "httpd_accept_connection", 233, strerror(errno));
         return -1;
     }
-    int remoteBytesLength = 0;
-    const unsigned char *remoteBytes =
-        stream_socket_address_bytes(reinterpret_cast<sockaddr *>(&remote), &remoteBytesLength);
-    bool firstRefusal = false;
-    if (!stream_accept_allowed(server->filter, remoteBytes, remoteBytesLength, &server->refused,
-                               &firstRefusal)) {
-        if (firstRefusal)
+    if (result == 0) {
+        if (accepted.firstRefusal)
             raop_logger_log(server->logger, RAOP_LOG_WARNING,
                             "Raop refused a sender it was not told to accept: %s",
-                            stream_address_text(remoteBytes, remoteBytesLength).c_str());
-        stream_socket_close(fd, true);
+                            stream_address_text(accepted.remoteBytes, accepted.remoteLength).c_str());
+        else if (!accepted.refused && accepted.remoteLength > 0)
+            raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop error happened %s  %d",
+                            "httpd_accept_connection", 242);
         return 0;
     }
-    sockaddr_storage local;
-    socklen_t localLength = sizeof local;
-    if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) < 0) {
-        close(fd);
-        raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop error happened %s  %d",
-                        "httpd_accept_connection", 242);
-        return 0;
-    }
-    raop_logger_log(server->logger, RAOP_LOG_INFO, "Raop Accepted %s client on socket %d", "IPv4", fd);
-    int localBytesLength = 0;
-    const unsigned char *localBytes =
-        stream_socket_address_bytes(reinterpret_cast<sockaddr *>(&local), &localBytesLength);
-    addConnection(server, fd, localBytes, localBytesLength, remoteBytes, remoteBytesLength);
+    raop_logger_log(server->logger, RAOP_LOG_INFO, "Raop Accepted %s client on socket %d", "IPv4",
+                    accepted.socket);
+    addConnection(server, accepted.socket, accepted.localBytes, accepted.localLength,
+                  accepted.remoteBytes, accepted.remoteLength);
     return 1;
 }
 

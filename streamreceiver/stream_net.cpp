@@ -132,6 +132,35 @@ bool stream_accept_allowed(const stream_accept_filter &filter, const unsigned ch
     return false;
 }
 
+int stream_accept(int listen_socket, const stream_accept_filter &filter,
+                  std::set<std::string> *refused, stream_accepted *out)
+{
+    static_assert(sizeof(stream_accepted::Storage) >= sizeof(sockaddr_storage), "room for an address");
+    *out = stream_accepted();
+    auto *remote = reinterpret_cast<sockaddr *>(out->remote.bytes);
+    socklen_t remoteLength = sizeof out->remote.bytes;
+    const int fd = accept4(listen_socket, remote, &remoteLength, SOCK_CLOEXEC);
+    if (fd < 0)
+        return errno == EINTR || errno == ECONNABORTED || errno == EAGAIN ? 0 : -1;
+    out->remoteBytes = stream_socket_address_bytes(remote, &out->remoteLength);
+    if (!stream_accept_allowed(filter, out->remoteBytes, out->remoteLength, refused, &out->firstRefusal)) {
+        out->refused = true;
+        stream_socket_close(fd, true);
+        return 0;
+    }
+    auto *local = reinterpret_cast<sockaddr *>(out->local.bytes);
+    socklen_t localLength = sizeof out->local.bytes;
+    if (getsockname(fd, local, &localLength) < 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return 0;
+    }
+    out->localBytes = stream_socket_address_bytes(local, &out->localLength);
+    out->socket = fd;
+    return 1;
+}
+
 int stream_waker_open(stream_waker *waker)
 {
     int fds[2];

@@ -41,6 +41,26 @@ struct stream_accept_filter
 bool stream_accept_allowed(const stream_accept_filter &filter, const unsigned char *address,
                            int length, std::set<std::string> *refused, bool *first_refusal);
 
+// One accepted connection with its addresses.
+struct stream_accepted
+{
+    int socket = -1;
+    const unsigned char *localBytes = nullptr;  // into `local`
+    int localLength = 0;
+    const unsigned char *remoteBytes = nullptr; // into `remote`
+    int remoteLength = 0;
+    bool refused = false;      // the filter refused the peer
+    bool firstRefusal = false; // ... for the first time from this address
+    struct Storage { alignas(8) unsigned char bytes[128]; } local{}, remote{};
+};
+
+// Accepts one connection and consults the filter. 1 accepted (out->socket
+// is the caller's), 0 dropped (refused, or its local address unreadable;
+// the socket is closed), -1 accept itself failed (errno kept). Aborted
+// handshakes and interrupted calls count as dropped.
+int stream_accept(int listen_socket, const stream_accept_filter &filter,
+                  std::set<std::string> *refused, stream_accepted *out);
+
 // A pipe whose read end joins a server's poll set; notify() wakes the poll.
 struct stream_waker
 {

@@ -113,45 +113,28 @@ static void addConnection(tcpserver *server, int socket, const unsigned char *lo
 // -1 accept failed, 0 the socket was dropped, 1 it was added.
 static int acceptConnection(tcpserver *server)
 {
-    sockaddr_storage remote;
-    socklen_t remoteLength = sizeof remote;
-    const int fd = accept4(server->listenSocket, reinterpret_cast<sockaddr *>(&remote),
-                           &remoteLength, SOCK_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN)
-            return 0;
+    stream_accepted accepted;
+    const int result = stream_accept(server->listenSocket, server->filter, &server->refused, &accepted);
+    if (result < 0) {
         qCWarning(lcStreamReceiver) << "data server accept failed on port" << server->port << ":"
                                     << strerror(errno);
         return -1;
     }
-    int remoteBytesLength = 0;
-    const unsigned char *remoteBytes =
-        stream_socket_address_bytes(reinterpret_cast<sockaddr *>(&remote), &remoteBytesLength);
-    bool firstRefusal = false;
-    if (!stream_accept_allowed(server->filter, remoteBytes, remoteBytesLength, &server->refused,
-                               &firstRefusal)) {
-        if (firstRefusal)
+    if (result == 0) {
+        if (accepted.firstRefusal)
             qCWarning(lcStreamReceiver).noquote()
                 << "data server refused a sender it was not told to accept:"
-                << QString::fromStdString(stream_address_text(remoteBytes, remoteBytesLength));
-        stream_socket_close(fd, true);
+                << QString::fromStdString(stream_address_text(accepted.remoteBytes, accepted.remoteLength));
+        else if (!accepted.refused && accepted.remoteLength > 0)
+            qCWarning(lcStreamReceiver) << "data server can't read a connection's local address:"
+                                        << strerror(errno);
         return 0;
     }
     const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    sockaddr_storage local;
-    socklen_t localLength = sizeof local;
-    if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) < 0) {
-        close(fd);
-        qCWarning(lcStreamReceiver) << "data server can't read a connection's local address:"
-                                    << strerror(errno);
-        return 0;
-    }
-    qCDebug(lcStreamReceiver) << "Accepted IPv4 client on socket" << fd << "at port:" << server->port;
-    int localBytesLength = 0;
-    const unsigned char *localBytes =
-        stream_socket_address_bytes(reinterpret_cast<sockaddr *>(&local), &localBytesLength);
-    addConnection(server, fd, localBytes, localBytesLength, remoteBytes, remoteBytesLength);
+    setsockopt(accepted.socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    qCDebug(lcStreamReceiver) << "Accepted IPv4 client on socket" << accepted.socket << "at port:" << server->port;
+    addConnection(server, accepted.socket, accepted.localBytes, accepted.localLength, accepted.remoteBytes,
+                  accepted.remoteLength);
     return 1;
 }
 

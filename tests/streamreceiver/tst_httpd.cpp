@@ -4,7 +4,7 @@
 #include "streamreceiver/raop_logger.h"
 #include "streamreceiver/rtsp_request.h"
 #include "streamreceiver/rtsp_response.h"
-#include "tests/streamreceiver/RawClient.h"
+#include "tests/support/RawClient.h"
 
 #include <QtTest>
 

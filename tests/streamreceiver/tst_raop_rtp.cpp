@@ -3,7 +3,7 @@
 #include "streamreceiver/raop_logger.h"
 #include "streamreceiver/raop_rtp.h"
 #include "tests/streamreceiver/CallbackRecorder.h"
-#include "tests/streamreceiver/UdpSender.h"
+#include "tests/support/UdpSender.h"
 
 #include <QtTest>
 

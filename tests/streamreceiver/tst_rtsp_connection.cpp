@@ -5,10 +5,10 @@
 #include "streamreceiver/rtsp_request.h"
 #include "streamreceiver/rtsp_response.h"
 #include "tests/streamreceiver/CallbackRecorder.h"
-#include "tests/streamreceiver/RawClient.h"
+#include "tests/support/RawClient.h"
 #include "tests/streamreceiver/TestKey.h"
-
-#include <plist/plist.h>
+#include "tests/support/FakeCastReceiver.h"
+#include "tests/support/StreamPusher.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,44 +24,14 @@ const unsigned char kLocal[4] = {127, 0, 0, 1};
 const unsigned char kRemote[4] = {127, 0, 0, 1};
 const QByteArray kStatus = "Apple-Jack-Status: connected; type=analog\r\n";
 
-// {"streams": [{"type": type, "dataPort": 7100, "controlPort": 7101, ...}]}
 QByteArray streamsPlist(quint64 type, qint64 audioFormat = -1)
 {
-    plist_t root = plist_new_dict();
-    plist_t streams = plist_new_array();
-    plist_t stream = plist_new_dict();
-    plist_dict_set_item(stream, "type", plist_new_uint(type));
-    plist_dict_set_item(stream, "dataPort", plist_new_uint(7100));
-    plist_dict_set_item(stream, "controlPort", plist_new_uint(7101));
-    if (audioFormat >= 0)
-        plist_dict_set_item(stream, "audioFormat", plist_new_uint(quint64(audioFormat)));
-    plist_array_append_item(streams, stream);
-    plist_dict_set_item(root, "streams", streams);
-    char *bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    const QByteArray bytes(bin, int(length));
-    plist_to_bin_free(bin);
-    plist_free(root);
-    return bytes;
+    return StreamPusher::streamsPlist(type, audioFormat);
 }
 
-// type, dataPort, controlPort (-1 when missing) of a reply body's first stream.
 QList<qint64> replyStream(const QByteArray &body)
 {
-    plist_t root = nullptr;
-    plist_from_bin(body.constData(), uint32_t(body.size()), &root);
-    QList<qint64> values;
-    plist_t stream = root ? plist_array_get_item(plist_dict_get_item(root, "streams"), 0) : nullptr;
-    for (const char *key : {"type", "dataPort", "controlPort"}) {
-        plist_t node = stream ? plist_dict_get_item(stream, key) : nullptr;
-        uint64_t value = 0;
-        if (node)
-            plist_get_uint_val(node, &value);
-        values << (node ? qint64(value) : -1);
-    }
-    plist_free(root);
-    return values;
+    return StreamPusher::replyStream(body);
 }
 
 QByteArray request(const QByteArray &head, const QByteArray &body = QByteArray())
@@ -301,17 +271,9 @@ void tst_rtsp_connection::setupTypes_data()
     QTest::newRow("110 + 2^32") << streamsPlist(110 + (quint64(1) << 32)) << false << QStringList();
     QTest::newRow("119") << streamsPlist(119) << false << QStringList();
     QTest::newRow("not a property list") << QByteArray("type=110") << false << QStringList();
-    QTest::newRow("no streams") << [] {
-        plist_t root = plist_new_dict();
-        plist_dict_set_item(root, "type", plist_new_uint(110));
-        char *bin = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(root, &bin, &length);
-        const QByteArray bytes(bin, int(length));
-        plist_to_bin_free(bin);
-        plist_free(root);
-        return bytes;
-    }() << false << QStringList();
+    QTest::newRow("no streams")
+        << FakeCastReceiver::variantToPlist(QVariantMap{{QStringLiteral("type"), qulonglong(110)}}) << false
+        << QStringList();
 }
 
 void tst_rtsp_connection::setupTypes()

@@ -2,7 +2,7 @@
 #include "streamreceiver/tcpserver.h"
 #include "tests/streamreceiver/CallbackRecorder.h"
 #include "tests/streamreceiver/FrameBytes.h"
-#include "tests/streamreceiver/RawClient.h"
+#include "tests/support/RawClient.h"
 
 #include <QtTest>
 

@@ -1,75 +1,14 @@
 #include "tests/support/StreamPusher.h"
 
 #include "cast/MirrorFrameHeader.h"
+#include "tests/support/FakeCastReceiver.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
-#include <plist/plist.h>
-
-#include <arpa/inet.h>
-#include <cerrno>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
 constexpr int kReplyTimeoutMs = 5000;
-
-int connectFrom(const QString &source, quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    inet_pton(AF_INET, source.toLatin1().constData(), &from.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) < 0
-        || ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) < 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// One read with a deadline: bytes appended, 0 closed, -1 nothing in time.
-int readSome(int fd, QByteArray *into, int timeoutMs)
-{
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0)
-        return -1;
-    char bytes[65536];
-    const ssize_t got = ::recv(fd, bytes, sizeof bytes, 0);
-    if (got <= 0)
-        return 0;
-    into->append(bytes, int(got));
-    return int(got);
-}
-
-bool waitClosed(int fd, int timeoutMs)
-{
-    if (fd < 0)
-        return true;
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray ignored;
-    while (timer.elapsed() < timeoutMs) {
-        const int got = readSome(fd, &ignored, timeoutMs - int(timer.elapsed()));
-        if (got == 0)
-            return true;
-        if (got < 0)
-            return false;
-    }
-    return false;
-}
-
 } // namespace
 
 StreamPusher::StreamPusher(const QString &source)
@@ -88,39 +27,27 @@ void StreamPusher::setSplit(int bytes, int stallMs)
     m_stallMs = stallMs;
 }
 
-bool StreamPusher::writeAll(int fd, const QByteArray &bytes)
+bool StreamPusher::write(RawClient &client, const QByteArray &bytes)
 {
     const int piece = m_splitBytes > 0 ? m_splitBytes : bytes.size();
     for (int offset = 0; offset < bytes.size(); offset += piece) {
         if (offset > 0 && m_stallMs > 0)
             QThread::msleep(ulong(m_stallMs));
-        const QByteArray part = bytes.mid(offset, piece);
-        const char *p = part.constData();
-        qint64 left = part.size();
-        while (left > 0) {
-            const ssize_t sent = ::send(fd, p, size_t(left), MSG_NOSIGNAL);
-            if (sent < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            p += sent;
-            left -= sent;
-        }
+        if (!client.send(bytes.mid(offset, piece)))
+            return false;
     }
     return true;
 }
 
 bool StreamPusher::connectControl(quint16 port)
 {
-    m_control = connectFrom(m_source, port);
-    return m_control >= 0;
+    return m_control.connectTo(port, m_source);
 }
 
 QByteArray StreamPusher::request(const QByteArray &method, const QByteArray &url, const QByteArray &body,
                                  const QByteArray &extraHeaders)
 {
-    if (m_control < 0)
+    if (m_control.socket() < 0)
         return QByteArray();
     QByteArray text = method + ' ' + url + " RTSP/1.0\r\nCSeq: " + QByteArray::number(++m_cseq) + "\r\n"
         + "User-Agent: StreamPusher/1.0\r\n" + extraHeaders;
@@ -128,30 +55,22 @@ QByteArray StreamPusher::request(const QByteArray &method, const QByteArray &url
         text += "Content-Type: application/x-apple-binary-plist\r\nContent-Length: "
             + QByteArray::number(body.size()) + "\r\n";
     text += "\r\n" + body;
-    if (!writeAll(m_control, text))
+    if (!write(m_control, text))
         return QByteArray();
 
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        const int headEnd = m_pending.indexOf("\r\n\r\n");
-        if (headEnd >= 0) {
-            int bodyBytes = 0;
-            for (const QByteArray &line : m_pending.left(headEnd).split('\n')) {
-                if (line.toLower().startsWith("content-length:"))
-                    bodyBytes = line.mid(15).trimmed().toInt();
-            }
-            const int total = headEnd + 4 + bodyBytes;
-            if (m_pending.size() >= total) {
-                const QByteArray reply = m_pending.left(total);
-                m_pending.remove(0, total);
-                return reply;
-            }
-        }
-        const int left = kReplyTimeoutMs - int(timer.elapsed());
-        if (left <= 0 || readSome(m_control, &m_pending, left) <= 0)
-            return QByteArray();
+    const QByteArray pending = m_control.readUntil("\r\n\r\n", 1, kReplyTimeoutMs);
+    const int headEnd = pending.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return QByteArray();
+    int bodyBytes = 0;
+    for (const QByteArray &line : pending.left(headEnd).split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            bodyBytes = line.mid(15).trimmed().toInt();
     }
+    const int total = headEnd + 4 + bodyBytes;
+    if (m_control.readAtLeast(total, kReplyTimeoutMs).size() < total)
+        return QByteArray();
+    return m_control.take(total);
 }
 
 QByteArray StreamPusher::options()
@@ -191,13 +110,12 @@ QByteArray StreamPusher::teardown(quint64 type)
 
 bool StreamPusher::controlClosed(int timeoutMs)
 {
-    return waitClosed(m_control, timeoutMs);
+    return m_control.socket() < 0 || m_control.waitClosed(timeoutMs);
 }
 
 bool StreamPusher::connectData(quint16 port)
 {
-    m_data = connectFrom(m_source, port);
-    return m_data >= 0;
+    return m_data.connectTo(port, m_source);
 }
 
 bool StreamPusher::pushFrame(quint16 type, const QByteArray &payload, int sendBytes)
@@ -207,36 +125,19 @@ bool StreamPusher::pushFrame(quint16 type, const QByteArray &payload, int sendBy
     header.payloadType = type;
     header.ntpTime = currentNtpTime();
     const QByteArray frame = header.encode() + payload;
-    return m_data >= 0 && writeAll(m_data, sendBytes < 0 ? frame : frame.left(sendBytes));
+    return m_data.socket() >= 0 && write(m_data, sendBytes < 0 ? frame : frame.left(sendBytes));
 }
 
 bool StreamPusher::dataClosed(int timeoutMs)
 {
-    return waitClosed(m_data, timeoutMs);
+    return m_data.socket() < 0 || m_data.waitClosed(timeoutMs);
 }
 
 bool StreamPusher::sendRtp(quint16 port, int seqnum, const QByteArray &payload)
 {
-    if (m_udp < 0) {
-        m_udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        inet_pton(AF_INET, m_source.toLatin1().constData(), &from.sin_addr);
-        ::bind(m_udp, reinterpret_cast<sockaddr *>(&from), sizeof from);
-    }
-    QByteArray packet(12, '\0');
-    packet[0] = char(0x80);
-    packet[1] = char(0x60);
-    packet[2] = char(seqnum >> 8);
-    packet[3] = char(seqnum);
-    packet += payload;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return ::sendto(m_udp, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<sockaddr *>(&to),
-                    sizeof to)
-        == packet.size();
+    if (!m_udp)
+        m_udp = std::make_unique<UdpSender>(m_source);
+    return m_udp->send(port, UdpSender::rtp(seqnum, payload));
 }
 
 int StreamPusher::sendTimingToUnannounced(const QList<int> &announced)
@@ -264,50 +165,33 @@ int StreamPusher::sendTimingToUnannounced(const QList<int> &announced)
 
 void StreamPusher::closeAll()
 {
-    for (int *fd : {&m_control, &m_data, &m_udp}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
-    m_pending.clear();
+    m_control.close();
+    m_data.close();
+    m_udp.reset();
 }
 
 QByteArray StreamPusher::streamsPlist(quint64 type, qint64 audioFormat)
 {
-    plist_t root = plist_new_dict();
-    plist_t streams = plist_new_array();
-    plist_t stream = plist_new_dict();
-    plist_dict_set_item(stream, "type", plist_new_uint(type));
-    plist_dict_set_item(stream, "dataPort", plist_new_uint(0));
-    plist_dict_set_item(stream, "controlPort", plist_new_uint(0));
+    QVariantMap stream{{QStringLiteral("type"), qulonglong(type)},
+                       {QStringLiteral("dataPort"), qulonglong(0)},
+                       {QStringLiteral("controlPort"), qulonglong(0)}};
     if (audioFormat >= 0)
-        plist_dict_set_item(stream, "audioFormat", plist_new_uint(quint64(audioFormat)));
-    plist_array_append_item(streams, stream);
-    plist_dict_set_item(root, "streams", streams);
-    char *bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    const QByteArray bytes(bin, int(length));
-    plist_to_bin_free(bin);
-    plist_free(root);
-    return bytes;
+        stream.insert(QStringLiteral("audioFormat"), qulonglong(audioFormat));
+    return FakeCastReceiver::variantToPlist(QVariantMap{{QStringLiteral("streams"), QVariantList{stream}}});
 }
 
 QList<qint64> StreamPusher::replyStream(const QByteArray &body)
 {
-    plist_t root = nullptr;
-    if (!body.isEmpty())
-        plist_from_bin(body.constData(), uint32_t(body.size()), &root);
+    const QVariantMap stream = FakeCastReceiver::plistToVariant(body)
+                                   .toMap()
+                                   .value(QStringLiteral("streams"))
+                                   .toList()
+                                   .value(0)
+                                   .toMap();
     QList<qint64> values;
-    plist_t streams = root && plist_get_node_type(root) == PLIST_DICT ? plist_dict_get_item(root, "streams") : nullptr;
-    plist_t stream = streams && plist_get_node_type(streams) == PLIST_ARRAY ? plist_array_get_item(streams, 0) : nullptr;
     for (const char *key : {"type", "dataPort", "controlPort"}) {
-        plist_t node = stream && plist_get_node_type(stream) == PLIST_DICT ? plist_dict_get_item(stream, key) : nullptr;
-        uint64_t value = 0;
-        if (node && plist_get_node_type(node) == PLIST_UINT)
-            plist_get_uint_val(node, &value);
-        values << (node ? qint64(value) : -1);
+        const QVariant value = stream.value(QLatin1String(key));
+        values << (value.isValid() ? value.toLongLong() : -1);
     }
-    plist_free(root);
     return values;
 }

@@ -10,9 +10,14 @@
 // early. Every wait has a deadline.
 #pragma once
 
+#include "tests/support/RawClient.h"
+#include "tests/support/UdpSender.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 class StreamPusher
 {
@@ -65,14 +70,13 @@ public:
     static QList<qint64> replyStream(const QByteArray &body);
 
 private:
-    bool writeAll(int fd, const QByteArray &bytes);
+    bool write(RawClient &client, const QByteArray &bytes);
 
     QString m_source;
-    int m_control = -1;
-    int m_data = -1;
-    int m_udp = -1;
+    RawClient m_control;
+    RawClient m_data;
+    std::unique_ptr<UdpSender> m_udp;
     int m_splitBytes = 0;
     int m_stallMs = 0;
     int m_cseq = 0;
-    QByteArray m_pending;
 };

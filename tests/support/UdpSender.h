@@ -17,6 +17,8 @@ public:
     // An RTP packet (version 2, payload type 96) whose payload starts with
     // the low byte of its sequence number.
     static QByteArray rtp(int seqnum, int payloadBytes = 16);
+    // An RTP packet with the given payload.
+    static QByteArray rtp(int seqnum, const QByteArray &payload);
 
 private:
     int m_fd = -1;

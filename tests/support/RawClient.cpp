@@ -1,4 +1,4 @@
-#include "tests/streamreceiver/RawClient.h"
+#include "tests/support/RawClient.h"
 
 #include <QElapsedTimer>
 
@@ -103,6 +103,13 @@ bool RawClient::waitClosed(int timeoutMs)
         if (got < 0)
             return false;
     }
+}
+
+QByteArray RawClient::take(int count)
+{
+    const QByteArray head = m_received.left(count);
+    m_received.remove(0, head.size());
+    return head;
 }
 
 void RawClient::close()

@@ -1,6 +1,6 @@
-// A blocking TCP client on plain sockets for the stream receiver's server
-// tests: it can bind a chosen loopback source address, write in pieces and
-// read replies with a deadline.
+// A blocking TCP client on plain sockets, for peers that run their own
+// threads (the stream receiver's servers): it can bind a chosen loopback
+// source address and read with a deadline.
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +24,8 @@ public:
     QByteArray readUntil(const QByteArray &marker, int times = 1, int timeoutMs = 5000);
     // True when the peer closes (end of stream or reset) within the deadline.
     bool waitClosed(int timeoutMs = 5000);
+    // Removes and returns the first `count` bytes received.
+    QByteArray take(int count);
     void close();
     int socket() const { return m_fd; }
     QByteArray received() const { return m_received; }

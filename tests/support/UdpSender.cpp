@@ -1,4 +1,4 @@
-#include "tests/streamreceiver/UdpSender.h"
+#include "tests/support/UdpSender.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -34,13 +34,20 @@ bool UdpSender::send(quint16 port, const QByteArray &datagram)
                     reinterpret_cast<sockaddr *>(&to), sizeof to) == datagram.size();
 }
 
-QByteArray UdpSender::rtp(int seqnum, int payloadBytes)
+QByteArray UdpSender::rtp(int seqnum, const QByteArray &payload)
 {
-    QByteArray bytes(12 + payloadBytes, '\0');
+    QByteArray bytes(12, '\0');
     bytes[0] = char(0x80);
     bytes[1] = char(0x60);
     bytes[2] = char(seqnum >> 8);
     bytes[3] = char(seqnum);
-    bytes[12] = char(seqnum);
-    return bytes;
+    return bytes + payload;
+}
+
+QByteArray UdpSender::rtp(int seqnum, int payloadBytes)
+{
+    QByteArray payload(payloadBytes, '\0');
+    if (payloadBytes > 0)
+        payload[0] = char(seqnum);
+    return rtp(seqnum, payload);
 }
