@@ -104,7 +104,7 @@ int mirror_frame_reader_feed(mirror_frame_reader *reader, const char *address,
                              const unsigned char *bytes, int count)
 {
     if (!reader || !address) {
-        qCWarning(lcStreamReceiver) << "AirPlay Handler or Request ip is NULL";
+        qCWarning(lcStreamReceiver) << "frame reader or sender address is null";
         return 0;
     }
     if (count <= 0 || !bytes)
