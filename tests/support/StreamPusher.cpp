@@ -3,7 +3,9 @@
 #include "cast/MirrorFrameHeader.h"
 #include "tests/support/FakeCastReceiver.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QThread>
 
 
@@ -142,6 +144,14 @@ bool StreamPusher::sendRtp(quint16 port, int seqnum, const QByteArray &payload)
 
 int StreamPusher::sendTimingToUnannounced(const QList<int> &announced)
 {
+    // Only this process's sockets: other tests may share the namespace.
+    QSet<QByteArray> ownInodes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
+        const QByteArray link = QFile::symLinkTarget(fds.filePath(fd)).section(QLatin1Char('/'), -1).toLatin1();
+        if (link.startsWith("socket:["))
+            ownInodes.insert(link.mid(8, link.size() - 9));
+    }
     QFile table(QStringLiteral("/proc/net/udp"));
     if (!table.open(QIODevice::ReadOnly))
         return 0;
@@ -149,7 +159,7 @@ int StreamPusher::sendTimingToUnannounced(const QList<int> &announced)
     table.readLine(); // column names
     while (!table.atEnd()) {
         const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        if (fields.size() < 2)
+        if (fields.size() < 10 || !ownInodes.contains(fields[9]))
             continue;
         const QList<QByteArray> local = fields[1].split(':');
         if (local.size() != 2 || local[0] != "00000000")

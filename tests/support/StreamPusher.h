@@ -57,9 +57,9 @@ public:
     bool dataClosed(int timeoutMs = 5000);
 
     bool sendRtp(quint16 port, int seqnum, const QByteArray &payload);
-    // A datagram to every UDP port of this network namespace that listens
-    // on all addresses and was not announced: the audio stream's timing
-    // socket, whose port no reply names.
+    // A datagram to every UDP port of this process that listens on all
+    // addresses and was not announced: the audio stream's timing socket,
+    // whose port no reply names.
     int sendTimingToUnannounced(const QList<int> &announced);
 
     void closeAll();
