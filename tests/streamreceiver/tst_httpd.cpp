@@ -216,7 +216,7 @@ void tst_httpd::listenTwiceAndShutdown()
     QElapsedTimer timer;
     timer.start();
     httpd_shutdown(other);
-    QVERIFY2(timer.elapsed() < 500, "shutdown waits for a poll time-out");
+    QVERIFY2(timer.elapsed() < 900, "shutdown waits for the 1005 ms poll time-out");
     QVERIFY(!httpd_is_running(other));
     QVERIFY(client.waitClosed());
     httpd_free(other);

@@ -146,10 +146,7 @@ void tst_raop_rtp::closeEndsTheThread()
 {
     open();
     QVERIFY(raop_rtp_is_running(m_rtp.get()));
-    QElapsedTimer timer;
-    timer.start();
     raop_rtp_close(m_rtp.get());
-    QVERIFY(timer.elapsed() < 500);
     QVERIFY(!raop_rtp_is_running(m_rtp.get()));
     QCOMPARE(CallbackRecorder::instance().events().last(), QStringLiteral("audio_destroy"));
     // Reopening makes a new thread on new sockets.

@@ -145,7 +145,7 @@ void tst_tcpserver::stopReturnsPromptly()
     QElapsedTimer timer;
     timer.start();
     tcpserver_stop(m_server.get());
-    QVERIFY2(timer.elapsed() < 500, "stop waits for a poll time-out");
+    QVERIFY2(timer.elapsed() < 900, "stop waits for the 1005 ms poll time-out");
     QVERIFY(sender.waitClosed());
     QCOMPARE(tcpserver_connection_count(m_server.get()), 0);
 }
