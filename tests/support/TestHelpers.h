@@ -20,4 +20,8 @@ int fileMode(const QString &path);
 // loopback (or one the test runner vouched for).
 bool inIsolatedNetwork();
 
+// This process's resident memory in KiB (VmRSS of /proc/self/status); -1
+// when unknown.
+qint64 residentKiB();
+
 } // namespace testhelpers
