@@ -6,17 +6,6 @@
 
 namespace {
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads the string that starts at text[*pos] == '"' and leaves *pos after
 // its closing quote (or at the end). With key set, the string comes back
 // decoded as Qt's parser decodes it, so that "a" and "\u0061" (or a UTF-8
@@ -50,11 +39,10 @@ QString readString(const QByteArray &text, int *pos, bool key)
         const char e = text.at(i + 1);
         i += 2;
         if (e == 'u') {
-            int unit = 0;
-            for (int k = 0; k < 4 && i < n && hexDigit(text.at(i)) >= 0; ++k, ++i)
-                unit = unit * 16 + hexDigit(text.at(i));
+            // A broken escape fails the parser anyway; only its length matters here.
             if (key)
-                out += QChar(ushort(unit));
+                out += QChar(text.mid(i, 4).toUShort(nullptr, 16));
+            i = qMin(n, i + 4);
         } else if (key) {
             switch (e) {
             case 'b': out += QLatin1Char('\b'); break;
