@@ -1,11 +1,27 @@
 #include "tests/support/TestHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
 namespace testhelpers {
+
+QString galleryFolder(int argc, char **argv, const QTemporaryDir &fallback)
+{
+    if (argc > 1) {
+        const QString dir = QString::fromLocal8Bit(argv[1]);
+        if (QDir().mkpath(dir))
+            return dir;
+        std::fprintf(stderr, "%s: cannot make %s\n", argv[0], argv[1]);
+        return QString();
+    }
+    return fallback.isValid() ? fallback.path() : QString();
+}
 
 QString clientExecutable()
 {

@@ -5,7 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+class QTemporaryDir;
+
 namespace testhelpers {
+
+// The folder a picture gallery writes to: the first program argument (made
+// when missing), else the temporary folder given. Empty (and the reason on
+// standard error) when neither can be used.
+QString galleryFolder(int argc, char **argv, const QTemporaryDir &fallback);
 
 // The build's own executable of the client.
 QString clientExecutable();

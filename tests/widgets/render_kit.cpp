@@ -2,6 +2,7 @@
 //     render_kit [output-folder]
 // Without a folder the pictures go to a temporary folder that is removed
 // again (the run then only checks that every widget renders).
+#include "tests/support/TestHelpers.h"
 #include "widgets/CircleLoadingProgressBar.h"
 #include "widgets/IconHelper.h"
 #include "widgets/KitFonts.h"
@@ -29,8 +30,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 static void registerResources()
 {
@@ -295,18 +294,9 @@ int main(int argc, char **argv)
     KitFonts::installAliases();
 
     QTemporaryDir temporary;
-    QString dir;
-    if (argc > 1) {
-        dir = QString::fromLocal8Bit(argv[1]);
-        if (!QDir().mkpath(dir)) {
-            std::fprintf(stderr, "render_kit: cannot make %s\n", argv[1]);
-            return 1;
-        }
-    } else {
-        if (!temporary.isValid())
-            return 1;
-        dir = temporary.path();
-    }
+    const QString dir = testhelpers::galleryFolder(argc, argv, temporary);
+    if (dir.isEmpty())
+        return 1;
 
     Renderer r(dir);
     renderLabelsAndButtons(r);
