@@ -1,7 +1,7 @@
 #include "connect/ReceiverCommandPort.h"
 
 #include "app/QsLog.h"
-#include "connect/SocketWait.h"
+#include "protocol/SocketWait.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
