@@ -28,6 +28,7 @@ class tst_desktop_rtsp_audio : public QObject
 private slots:
     void initTestCase();
     void soundFollowsTheSession();
+    void startUpIsQuick();
     void unusableDataPort();
 };
 
@@ -59,7 +60,10 @@ void tst_desktop_rtsp_audio::soundFollowsTheSession()
     session->setOption(0);
     session->startRTSP();
     QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(0), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(audioPort.count() > 150, kWaitMs);
+    // About four seconds of sound: a stream that was playing before the cast
+    // is heard on the cast device only after the time the speaker had
+    // already rendered ahead, up to a second or more.
+    QTRY_VERIFY_WITH_TIMEOUT(audioPort.count() > 400, kWaitMs);
 
     // The first datagram came after the audio SETUP was answered.
     const QList<FakeCastReceiver::Request> requests = fake.requests();
@@ -92,6 +96,68 @@ void tst_desktop_rtsp_audio::soundFollowsTheSession()
     const double hz = tone::medianFrequency(decoder.left(), 44100, from);
     QVERIFY2(std::fabs(hz - 1000) < 5, qPrintable(QString::number(hz)));
     QVERIFY(tone::medianRms(decoder.left(), 44100, from) > 0.3);
+}
+
+void tst_desktop_rtsp_audio::startUpIsQuick()
+{
+    // The sound set-up must not hold up the session: the first heartbeat
+    // follows the audio SETUP at once. A tone that starts once the cast
+    // runs reaches the receiver within a few hundred milliseconds. The
+    // bounds are generous for a loaded machine, yet well below the seconds
+    // that a blocking volume watch or a cast device rendering far ahead
+    // cost.
+    RtpAudioPort audioPort;
+    FakeCastReceiver fake;
+    QVERIFY(fake.start());
+    socketPortTool::getInstance()->setRtspPort(fake.control()->port());
+    socketPortTool::getInstance()->setVideoDataPort(fake.video()->port());
+    fake.setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}, {"Framerate", "15"}});
+    fake.setAudioSetupReply(audioPort.port(), 0, -1);
+
+    auto session = std::make_unique<desktop_rtsp>("127.0.0.1", 0, false);
+    session->setOption(0);
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(fake.methods().contains("OPTIONS"), kWaitMs);
+    qint64 audioSetupMs = -1;
+    qint64 firstOptionsMs = -1;
+    for (const FakeCastReceiver::Request &r : fake.requests()) {
+        if (r.method == "SETUP" && r.streamType() == 96)
+            audioSetupMs = r.atMs;
+        if (r.method == "OPTIONS" && firstOptionsMs < 0)
+            firstOptionsMs = r.atMs;
+    }
+    QVERIFY(audioSetupMs >= 0);
+    const qint64 heartbeatAfter = firstOptionsMs - audioSetupMs;
+    QVERIFY2(heartbeatAfter < 1500, qPrintable(QString::number(heartbeatAfter)));
+
+    // The sound sender is up once the cast device is the default output.
+    QTRY_COMPARE_WITH_TIMEOUT(pactl::defaultSink(), kCast, kWaitMs);
+    RtpAudioPort::listen(300);
+    TonePlayer player(1000, 0.5);
+    const qint64 playedAtMs = audioPort.now();
+    QVERIFY(player.start(QStringLiteral("presentation")));
+    AacTestDecoder decoder;
+    QVERIFY(decoder.open(QByteArray::fromHex("f8e85000")));
+    qint64 firstSoundMs = -1;
+    int decoded = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QList<RtpAudioPort::Received> got = audioPort.got();
+            for (; decoded < got.size() && firstSoundMs < 0; ++decoded) {
+                decoder.clearSamples();
+                decoder.decode(got.at(decoded).datagram.mid(12));
+                if (got.at(decoded).atMs >= playedAtMs && !decoder.left().isEmpty()
+                    && tone::rms(decoder.left()) > 0.1)
+                    firstSoundMs = got.at(decoded).atMs;
+            }
+            return firstSoundMs >= 0;
+        }(),
+        kWaitMs);
+    session->stopRTSP();
+    const qint64 soundAfter = firstSoundMs - playedAtMs;
+    qInfo() << "first heartbeat" << heartbeatAfter << "ms after the audio SETUP, first sound" << soundAfter
+            << "ms after the tone began";
+    QVERIFY2(soundAfter < 700, qPrintable(QString::number(soundAfter)));
 }
 
 void tst_desktop_rtsp_audio::unusableDataPort()
