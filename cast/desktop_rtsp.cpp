@@ -329,7 +329,9 @@ QByteArray desktop_rtsp::buildVideoStreamPlist()
     info.machineName = name.toUtf8();
     info.machineIp = ip.toLatin1();
     info.machineMac = mac.toLatin1();
-    info.window8up = false; // no Windows 8 here
+    // Receivers miss this flag only from very old senders; this one is a
+    // modern sender.
+    info.window8up = true;
     info.extendScreen = m_env.extendScreenEnabled && m_env.extendScreenEnabled();
     return castplist::buildVideoStreamPlist(info);
 }
@@ -376,8 +378,23 @@ int desktop_rtsp::sendSetupVideo()
     return written ? body.size() : -1;
 }
 
+void desktop_rtsp::dropUnreadBytes()
+{
+    // What the socket holds now answers no request of ours (a late
+    // duplicate, the rest of a reply): take it from Qt's buffer and from the
+    // system's, without waiting.
+    qint64 dropped = 0;
+    do {
+        dropped += m_socket->readAll().size();
+    } while (m_socket->waitForReadyRead(0));
+    if (dropped > 0) {
+        QLOG_INFO() << "desktop_rtsp: dropped" << dropped << "unread bytes from" << m_host << m_controlPort;
+    }
+}
+
 int desktop_rtsp::sendSetupAudio()
 {
+    dropUnreadBytes();
     const QByteArray body = castplist::buildAudioStreamPlist();
     const int cseq = nextCseq();
     writeAll(setupAudioRequest(m_host, cseq, body.size()));

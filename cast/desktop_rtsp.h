@@ -113,6 +113,7 @@ private:
     int sendRequestTeardown();
     QByteArray buildVideoStreamPlist();
     QByteArray readReply(int timeoutMs, bool *gotBytes = nullptr);
+    void dropUnreadBytes();
     void applyHeartbeatReply(const QByteArray &body);
     bool isSlideShowInFront() const;
     bool writeAll(const QByteArray &bytes);

@@ -103,6 +103,7 @@ private slots:
     void sharedWindowClosed();
     void silentReceiver();
     void splitReplies();
+    void staleBytesBeforeAudioSetup();
     void slideShowFollowed();
 
 private:
@@ -165,6 +166,8 @@ void tst_desktop_rtsp::wholeSession()
     const QVariantMap stream = video.plist.value("streams").toList().value(0).toMap();
     QCOMPARE(stream.value("machine_name").toByteArray(), QByteArray("Cast Test"));
     QCOMPARE(stream.value("windowStream").toBool(), true);
+    // A sender on this platform counts as a modern one.
+    QCOMPARE(stream.value("window8upVersion").toBool(), true);
     QVERIFY(stream.contains("machine_ip") && stream.contains("machine_mac_address"));
     const auto audio = requests.at(1);
     QCOMPARE(audio.method, QByteArray("SETUP"));
@@ -243,6 +246,7 @@ void tst_desktop_rtsp::wholeSession()
     QTRY_COMPARE_WITH_TIMEOUT(m_fake->methods().last(), QByteArray("TEARDOWN"), kWaitMs);
     const auto all = m_fake->requests();
     QCOMPARE(all.last().streamType(), 110);
+    QCOMPARE(all.last().plist.value("streams").toList().value(0).toMap().value("window8upVersion").toBool(), true);
     QCOMPARE(all.last().headers.value("Content-Length").toInt(), all.last().body.size());
     // One counter for every request, from 0 up.
     for (int i = 0; i < all.size(); ++i)
@@ -422,6 +426,23 @@ void tst_desktop_rtsp::splitReplies()
     QCOMPARE(check->lastSize, QSize(640, 360));
     session->stopRTSP();
     QVERIFY(m_statuses == QList<int>{0});
+}
+
+void tst_desktop_rtsp::staleBytesBeforeAudioSetup()
+{
+    // A late duplicate answer behind the video SETUP reply belongs to no
+    // request: the audio SETUP takes its ports from its own reply.
+    const QByteArray staleBody = FakeCastReceiver::variantToPlist(QVariantMap{
+        {"streams", QVariantList{QVariantMap{{"dataPort", 7777ull}, {"controlPort", 7778ull}}}}});
+    m_fake->setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}});
+    m_fake->setVideoSetupReplyTail("RTSP/1.0 200 OK\r\nCSeq: 0\r\nContent-Length: "
+                                   + QByteArray::number(staleBody.size()) + "\r\n\r\n" + staleBody);
+    m_fake->setAudioSetupReply(6000, 6001, -1);
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(0), kWaitMs);
+    QCOMPARE(m_audioPorts, QList<int>{6000});
+    session->stopRTSP();
 }
 
 namespace {

@@ -207,8 +207,10 @@ QByteArray FakeCastReceiver::replyTo(const Request &request) const
     } else if (request.method == "TEARDOWN") {
         return QByteArray(); // the client does not wait for one
     }
+    const QByteArray tail =
+        request.method == "SETUP" && request.streamType() == 110 ? m_videoReplyTail : QByteArray();
     return "RTSP/1.0 200 OK\r\nCSeq: " + request.headers.value("CSeq") + "\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+           + QByteArray::number(body.size()) + "\r\n\r\n" + body + tail;
 }
 
 void FakeCastReceiver::takeVideoBytes(int connection, const QByteArray &bytes)

@@ -59,6 +59,9 @@ public:
     // Video SETUP reply dictionary (values as text, as the receiver sends
     // them); an empty map sends a reply without a body.
     void setVideoSetupReply(const QVariantMap &values) { m_videoReply = values; }
+    // Bytes sent right behind the video SETUP reply, in the same write (a
+    // late duplicate of an earlier answer, say).
+    void setVideoSetupReplyTail(const QByteArray &bytes) { m_videoReplyTail = bytes; }
     // Audio SETUP reply; mousePort < 0 leaves the key out.
     void setAudioSetupReply(int dataPort, int controlPort, int mousePort);
     // JSON body of the OPTIONS replies from now on (empty: no body).
@@ -98,6 +101,7 @@ private:
     QElapsedTimer m_clock;
     QVariantMap m_videoReply;
     QVariantMap m_audioReply;
+    QByteArray m_videoReplyTail;
     QByteArray m_optionsBody;
     bool m_silent = false;
     int m_closeAfter = -1;
