@@ -31,7 +31,7 @@ int readFpsSetting()
 {
     const QSettings settings(settingsfiles::captureIniPath(), QSettings::IniFormat);
     const int fps = settings.value(QStringLiteral("/Video/fps")).toInt();
-    return fps < 1 ? desktop_namager::kDefaultFps : fps;
+    return fps < 1 ? desktop_namager::kDefaultFps : qMin(fps, desktop_namager::kMaxFps);
 }
 
 } // namespace
@@ -100,6 +100,8 @@ void desktop_namager::updateEncodeParams(int width, int height, int fps, int bit
 {
     if (width <= 0 || height <= 0 || fps <= 0)
         return;
+    // Beyond 1000 the frame period would be 0 and the loop would spin.
+    fps = qMin(fps, kMaxFps);
     QMutexLocker locker(&m_paramMutex);
     if (m_params.width == width && m_params.height == height && m_params.fps == fps
         && m_params.bitrate == float(bitrate))
@@ -219,7 +221,7 @@ void desktop_namager::frameLoop()
     std::vector<unsigned char> header(IScreenEncoder::kOutputCapacity);
     while (m_running.load() && !m_stopRequest.load()) {
         // a. Pacing.
-        const int period = 1000 / qMax(1, params().fps);
+        const int period = 1000 / qBound(1, params().fps, kMaxFps);
         const qint64 elapsed = nowMs() - lastStart;
         if (elapsed < period && period - elapsed > 5) {
             QThread::msleep(quint32(period - elapsed));
@@ -273,7 +275,7 @@ void desktop_namager::frameLoop()
             QThread::msleep(50);
             continue;
         }
-        if (!m_encoder || w != m_encoder->srcWidth() || h != m_encoder->srcHeight())
+        if (m_encoder && (w != m_encoder->srcWidth() || h != m_encoder->srcHeight()))
             m_reinitRequest = true;
         if (m_reinitRequest.load()) {
             debugLog("reinit encoder begin");
@@ -284,13 +286,25 @@ void desktop_namager::frameLoop()
             m_sendHeaderNext = true;
             m_reinitRequest = false;
             debugLog("reinit encoder over");
+        } else if ((!m_frameSource || !m_encoder) && nowMs() >= m_retryAtMs) {
+            // Only what is missing is made again.
+            if (!m_encoder)
+                screenEncoderInit();
+            if (!m_frameSource)
+                screenCaptureInit();
+            m_sendHeaderNext = true;
         }
         if (!m_frameSource || !m_encoder) {
-            // Nothing to capture or encode with yet; try again shortly.
-            m_reinitRequest = true;
+            // Nothing to capture or encode with: try again after a pause that
+            // grows with each failure.
+            if (nowMs() >= m_retryAtMs) {
+                m_retryAtMs = nowMs() + m_retryDelayMs;
+                m_retryDelayMs = qMin(m_retryDelayMs * 2, kMaxRetryDelayMs);
+            }
             QThread::msleep(50);
             continue;
         }
+        m_retryDelayMs = kFirstRetryDelayMs;
 
         // f. Frame: a published secure-desktop picture, else a capture.
         const int expectedBytes = w * h * 4;
@@ -585,13 +599,19 @@ void desktop_namager::screenEncoderInit()
     const int result =
         m_encoder->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width, p.height);
     if (result != 0) {
-        // Logged for the first failures only; the loop retries every pass.
-        if (++m_failedInits <= 3) {
-            QLOG_WARN() << "desktop_namager: encoder init failed" << result << area << p.width << p.height;
+        // Reported once until an encoder opens again; the loop retries.
+        if (++m_failedInits == 1) {
+            QLOG_WARN() << "desktop_namager: the encoder cannot open:" << result << area << p.width << p.height
+                        << "- retrying";
         }
-    } else {
-        m_failedInits = 0;
+        m_encoder->Close();
+        m_encoder.reset();
+        return;
     }
+    if (m_failedInits > 0) {
+        QLOG_INFO() << "desktop_namager: the encoder opened after" << m_failedInits << "failed tries";
+    }
+    m_failedInits = 0;
     QLOG_DEBUG() << "Use FFEncoder" << m_encoder->encWidth() << m_encoder->encHeight();
 }
 
