@@ -125,30 +125,55 @@ void desktop_rtsp::stopRTSP()
 
 void desktop_rtsp::pauseMirror()
 {
-    QMutexLocker locker(&m_sessionMutex);
-    if (m_video)
-        m_video->pause();
-    if (m_audio)
-        m_audio->pauseAudio();
-    if (m_cursor)
-        m_cursor->pauseSendMouse(true);
+    m_pauseWanted = true;
+    applyPauseIfFree();
 }
 
 void desktop_rtsp::resumeMirror()
 {
-    QMutexLocker locker(&m_sessionMutex);
-    if (m_video)
-        m_video->resume();
-    if (m_audio)
-        m_audio->resumeAudio();
-    if (m_cursor)
-        m_cursor->pauseSendMouse(false);
+    m_pauseWanted = false;
+    applyPauseIfFree();
 }
 
 bool desktop_rtsp::isPaused()
 {
-    QMutexLocker locker(&m_sessionMutex);
-    return m_video ? m_video->isPaused() : false;
+    return m_videoPaused.load();
+}
+
+void desktop_rtsp::applyPauseIfFree()
+{
+    // The set-up holds the session mutex across two SETUP waits and the
+    // sound set-up, and a stop across the senders' ends: the owner's thread
+    // does not wait for them. Then the session thread applies the wish when
+    // it lets go (end of the set-up, every loop pass). The loop itself holds
+    // the mutex only for a moment.
+    if (!m_sessionMutex.tryLock(kPauseLockWaitMs))
+        return;
+    syncPauseLocked();
+    m_sessionMutex.unlock();
+}
+
+void desktop_rtsp::syncPauseLocked()
+{
+    const bool wanted = m_pauseWanted.load();
+    if (wanted == m_pauseApplied)
+        return;
+    m_pauseApplied = wanted;
+    if (m_video) {
+        if (wanted)
+            m_video->pause();
+        else
+            m_video->resume();
+        m_videoPaused = wanted;
+    }
+    if (m_audio) {
+        if (wanted)
+            m_audio->pauseAudio();
+        else
+            m_audio->resumeAudio();
+    }
+    if (m_cursor)
+        m_cursor->pauseSendMouse(wanted);
 }
 
 void desktop_rtsp::finished(int status)
@@ -208,6 +233,10 @@ void desktop_rtsp::doWork()
                 finished(StatusFirstFrameSent);
             }
             QThread::msleep(kLoopMs);
+            {
+                QMutexLocker locker(&m_sessionMutex);
+                syncPauseLocked();
+            }
             const int aspect = getAspectRatioSetting();
             if (aspect != m_aspectRatio) {
                 m_aspectRatio = aspect;
@@ -254,6 +283,9 @@ void desktop_rtsp::doWork()
 void desktop_rtsp::startCastSession()
 {
     QMutexLocker locker(&m_sessionMutex);
+    // The senders start unpaused; a pause asked for meanwhile is applied at
+    // the end.
+    m_pauseApplied = false;
     sendSetupVideo();
 
     m_video = std::make_unique<desktop_namager>(m_host, m_env);
@@ -287,6 +319,7 @@ void desktop_rtsp::startCastSession()
     if (m_captureWindow == desktop) {
         QLOG_DEBUG() << "desktop_rtsp: no remote-input receiver in this build";
     }
+    syncPauseLocked();
 }
 
 void desktop_rtsp::stopMirror()
@@ -296,6 +329,7 @@ void desktop_rtsp::stopMirror()
     if (m_video) {
         m_video->stopMirror();
         m_video.reset();
+        m_videoPaused = false;
     }
     if (m_audio) {
         m_audio->stopRecorder();

@@ -104,6 +104,7 @@ private slots:
     void silentReceiver();
     void splitReplies();
     void staleBytesBeforeAudioSetup();
+    void pauseDuringSetup();
     void slideShowFollowed();
 
 private:
@@ -442,6 +443,46 @@ void tst_desktop_rtsp::staleBytesBeforeAudioSetup()
     session->startRTSP();
     QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(0), kWaitMs);
     QCOMPARE(m_audioPorts, QList<int>{6000});
+    session->stopRTSP();
+}
+
+void tst_desktop_rtsp::pauseDuringSetup()
+{
+    // The owner's thread asks while the session waits for its SETUP replies:
+    // the calls return at once, and the pause reaches the senders made
+    // afterwards.
+    m_fake->setSetupReplyDelayMs(1200);
+    m_fake->setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}});
+    m_fake->setAudioSetupReply(6000, 6001, 51050);
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->methods().contains("SETUP"), kWaitMs);
+    QElapsedTimer clock;
+    clock.start();
+    session->pauseMirror();
+    const bool paused = session->isPaused();
+    const qint64 callsMs = clock.elapsed();
+    // A wait for the set-up would take more than a second.
+    QVERIFY2(callsMs < 500, qPrintable(QString::number(callsMs)));
+    QVERIFY(!paused); // no video sender yet
+    QVERIFY(m_audioCalls.isEmpty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->methods().contains("OPTIONS"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(session->isPaused(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_audioCalls, (QStringList{"start", "pause"}), kWaitMs);
+    // Paused: neither pictures nor cursor datagrams.
+    QTest::qWait(300);
+    const int frames = m_fake->frames().size();
+    const int cursor = m_fake->cursor()->received().size();
+    QTest::qWait(600);
+    QCOMPARE(m_fake->frames().size(), frames);
+    QCOMPARE(m_fake->cursor()->received().size(), cursor);
+
+    session->resumeMirror();
+    QVERIFY(!session->isPaused());
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->cursor()->received().size() > cursor, kWaitMs);
+    QCOMPARE(m_audioCalls, (QStringList{"start", "pause", "resume"}));
     session->stopRTSP();
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/FakeCastReceiver.h"
 
+#include <QTimer>
 #include <QtEndian>
 
 #include <plist/plist.h>
@@ -187,8 +188,13 @@ FakeTcpService::Reply FakeCastReceiver::handleControl(int connection, const QByt
     const int index = m_requests.size();
     m_requests.append(request);
     out.consumed = head.length + bodyLength;
-    if (!m_silent)
+    if (!m_silent && request.method == "SETUP" && m_setupDelayMs > 0) {
+        const QByteArray reply = replyTo(request);
+        QTimer::singleShot(m_setupDelayMs, Qt::PreciseTimer, this,
+                           [this, connection, reply] { m_control->send(reply, connection); });
+    } else if (!m_silent) {
         out.bytes = replyTo(request);
+    }
     out.close = m_closeAfter == index;
     emit requestReceived(request);
     return out;

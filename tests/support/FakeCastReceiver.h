@@ -66,6 +66,8 @@ public:
     void setAudioSetupReply(int dataPort, int controlPort, int mousePort);
     // JSON body of the OPTIONS replies from now on (empty: no body).
     void setOptionsReplyBody(const QByteArray &json) { m_optionsBody = json; }
+    // Answer each SETUP only this long after it came (0: at once).
+    void setSetupReplyDelayMs(int ms) { m_setupDelayMs = ms; }
     // Read requests but never answer any.
     void setSilent(bool silent) { m_silent = silent; }
     // Close the control connection right after answering the n-th request
@@ -104,6 +106,7 @@ private:
     QByteArray m_videoReplyTail;
     QByteArray m_optionsBody;
     bool m_silent = false;
+    int m_setupDelayMs = 0;
     int m_closeAfter = -1;
     QList<Request> m_requests;
     QList<Frame> m_frames;
