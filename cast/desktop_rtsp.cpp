@@ -310,6 +310,7 @@ void desktop_rtsp::startCastSession()
         // The receiver's mouse port only tells that it draws the cursor
         // itself; the datagrams go to the fixed cursor port.
         m_cursor = std::make_unique<desktop_mouse>(m_host, m_cursorPort, m_env);
+        m_cursor->setCaptureWindow(m_captureWindow);
         m_cursor->startSendMouse();
         drawCursor = false;
     }
