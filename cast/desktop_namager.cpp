@@ -17,16 +17,6 @@
 
 namespace {
 
-// The full-screen window of a presentation program in front, or 0.
-quintptr slideShowWindow()
-{
-    const quintptr foreground = platform::foregroundWindow();
-    if (!foreground || !desktop_namager::isSlideShowProcess(platform::windowProcessName(foreground)))
-        return 0;
-    const QRect screen(QPoint(0, 0), platform::screenSize());
-    return platform::windowRect(foreground) == screen ? foreground : 0;
-}
-
 int readFpsSetting()
 {
     const QSettings settings(settingsfiles::captureIniPath(), QSettings::IniFormat);
@@ -158,6 +148,20 @@ bool desktop_namager::isIdrAccessUnit(const unsigned char *buffer, int length)
 {
     return length >= 5 && buffer[0] == 0 && buffer[1] == 0 && buffer[2] == 0 && buffer[3] == 1
            && (buffer[4] & 0x1f) == 5;
+}
+
+quintptr desktop_namager::slideShowWindow(const CastEnvironment &env)
+{
+    const quintptr foreground = platform::foregroundWindow();
+    if (!foreground || !isSlideShowProcess(platform::windowProcessName(foreground)))
+        return 0;
+    // Full screen on the monitor a cast of the desktop shows, which need not
+    // start at (0, 0) nor cover the whole desktop.
+    const quintptr desktop = env.desktopWindow ? env.desktopWindow() : 0;
+    QRect area = env.captureArea ? env.captureArea(desktop) : QRect();
+    if (area.isEmpty())
+        area = QRect(QPoint(0, 0), platform::screenSize());
+    return platform::windowRect(foreground) == area ? foreground : 0;
 }
 
 bool desktop_namager::isSlideShowProcess(const QString &name)
@@ -397,7 +401,7 @@ bool desktop_namager::followSlideShow()
     if (!isSlideShowProcess(m_processName))
         return false;
     const quintptr window = m_captureWindow.load();
-    const quintptr show = slideShowWindow();
+    const quintptr show = slideShowWindow(m_env);
     if (show && show != window) {
         m_savedWindow = window;
         m_captureWindow = show;

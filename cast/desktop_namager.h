@@ -94,6 +94,9 @@ public:
     static bool isIdrAccessUnit(const unsigned char *buffer, int length);
     // A process whose full-screen window is followed as a slide show.
     static bool isSlideShowProcess(const QString &processName);
+    // The foreground window when it belongs to such a process and covers
+    // exactly the area a cast of the desktop shows; else 0.
+    static quintptr slideShowWindow(const CastEnvironment &env);
 
 signals:
     void notifyStatus(int status);

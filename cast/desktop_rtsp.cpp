@@ -524,10 +524,7 @@ int desktop_rtsp::sendRequestTeardown()
 
 bool desktop_rtsp::isSlideShowInFront() const
 {
-    const quintptr foreground = platform::foregroundWindow();
-    if (!foreground || !desktop_namager::isSlideShowProcess(platform::windowProcessName(foreground)))
-        return false;
-    if (platform::windowRect(foreground) != QRect(QPoint(0, 0), platform::screenSize()))
+    if (!desktop_namager::slideShowWindow(m_env))
         return false;
     qDebug("fullscreen");
     return true;

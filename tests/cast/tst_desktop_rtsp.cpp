@@ -105,10 +105,12 @@ private slots:
     void splitReplies();
     void staleBytesBeforeAudioSetup();
     void pauseDuringSetup();
+    void slideShowFollowed_data();
     void slideShowFollowed();
 
 private:
-    std::unique_ptr<desktop_rtsp> makeSession(quintptr window = 0, bool older = false);
+    std::unique_ptr<desktop_rtsp> makeSession(quintptr window = 0, bool older = false,
+                                              CastEnvironment env = CastEnvironment::system());
     std::unique_ptr<FakeCastReceiver> m_fake;
     QList<int> m_statuses;
     QStringList m_audioCalls;
@@ -128,9 +130,9 @@ void tst_desktop_rtsp::init()
     setIni(QStringLiteral("client_name"), QStringLiteral("Cast Test"));
 }
 
-std::unique_ptr<desktop_rtsp> tst_desktop_rtsp::makeSession(quintptr window, bool older)
+std::unique_ptr<desktop_rtsp> tst_desktop_rtsp::makeSession(quintptr window, bool older, CastEnvironment env)
 {
-    auto session = std::make_unique<desktop_rtsp>("127.0.0.1", window, older);
+    auto session = std::make_unique<desktop_rtsp>("127.0.0.1", window, older, std::move(env));
     session->setCursorPort(m_fake->cursor()->port());
     session->setAudioSenderFactory([this](const QByteArray &, int dataPort) {
         m_audioPorts.append(dataPort);
@@ -496,8 +498,24 @@ void setCardinal(Display *d, Window w, const char *name, Atom type, unsigned lon
 
 } // namespace
 
+void tst_desktop_rtsp::slideShowFollowed_data()
+{
+    // Where a cast of the desktop looks: the whole screen, or a primary
+    // monitor that does not start at (0, 0).
+    QTest::addColumn<QRect>("monitor");
+    QTest::newRow("whole screen") << QRect(0, 0, 1920, 1080);
+    QTest::newRow("monitor at 400,200") << QRect(400, 200, 960, 540);
+}
+
 void tst_desktop_rtsp::slideShowFollowed()
 {
+    QFETCH(QRect, monitor);
+    CastEnvironment env = CastEnvironment::system();
+    const auto systemArea = env.captureArea;
+    const auto desktop = env.desktopWindow;
+    env.captureArea = [monitor, systemArea, desktop](quintptr window) {
+        return window == desktop() ? monitor : systemArea(window);
+    };
     // A presentation program's process: a copy of sleep named "wpp".
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("wpp"));
@@ -517,14 +535,15 @@ void tst_desktop_rtsp::slideShowFollowed()
     XSync(d, False);
 
     m_fake->setVideoSetupReply({});
-    auto session = makeSession(shared);
+    auto session = makeSession(shared, false, env);
     session->startRTSP();
     QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
     QCOMPARE(decodeFrom(m_fake->frames(), 0)->lastSize, QSize(320, 240));
 
     // The program shows its slide show full screen and in front: that is
     // cast instead, and the heartbeat says so.
-    const Window show = XCreateSimpleWindow(d, root, 0, 0, 1920, 1080, 0, 0, 0x000000);
+    const Window show = XCreateSimpleWindow(d, root, monitor.x(), monitor.y(), uint(monitor.width()),
+                                            uint(monitor.height()), 0, 0, 0x000000);
     setCardinal(d, show, "_NET_WM_PID", XA_CARDINAL, pid);
     XMapWindow(d, show);
     setCardinal(d, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, show);
@@ -533,7 +552,7 @@ void tst_desktop_rtsp::slideShowFollowed()
     QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 256, before) >= 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257, lastConfigIndex(m_fake->frames())) >= 2, kWaitMs);
     auto frames = m_fake->frames();
-    QCOMPARE(decodeFrom(frames, lastConfigIndex(frames))->lastSize, QSize(1920, 1080));
+    QCOMPARE(decodeFrom(frames, lastConfigIndex(frames))->lastSize, monitor.size());
     QTRY_VERIFY_WITH_TIMEOUT(m_fake->requests().last().headers.value("PPTSlideShow") == "1", kWaitMs);
 
     // The show ends: back to the shared window.
