@@ -13,6 +13,7 @@
 #include "cast/desktop_rtsp.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeCastReceiver.h"
+#include "tests/support/FakeScreenSaver.h"
 #include "tests/support/StalledListener.h"
 
 #include <QProcess>
@@ -94,8 +95,10 @@ class tst_desktop_rtsp : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void wholeSession();
+    void displayKeptAwake();
     void failures_data();
     void failures();
     void noCursorSender_data();
@@ -112,10 +115,18 @@ private:
     std::unique_ptr<desktop_rtsp> makeSession(quintptr window = 0, bool older = false,
                                               CastEnvironment env = CastEnvironment::system());
     std::unique_ptr<FakeCastReceiver> m_fake;
+    FakeScreenSaver m_screenSaver;
+    bool m_screenSaverRuns = false;
     QList<int> m_statuses;
     QStringList m_audioCalls;
     QList<int> m_audioPorts;
 };
+
+void tst_desktop_rtsp::initTestCase()
+{
+    // Before anything here uses the session bus.
+    m_screenSaverRuns = m_screenSaver.start() && m_screenSaver.registerService();
+}
 
 void tst_desktop_rtsp::init()
 {
@@ -270,6 +281,25 @@ void tst_desktop_rtsp::wholeSession()
              qPrintable(QStringLiteral("%1 %2 %3").arg(videoOver).arg(audioOver).arg(cursorBegin)));
     QVERIFY(!session->isPaused()); // no video sender any more
     session->resumeMirror();       // touches no deleted sender
+}
+
+void tst_desktop_rtsp::displayKeptAwake()
+{
+    // The display is kept awake while the cast runs, and let go after it.
+    if (!m_screenSaverRuns)
+        QSKIP("no private session bus (dbus-daemon missing?)");
+    const int before = m_screenSaver.calls().size();
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(0), kWaitMs);
+    QCOMPARE(m_screenSaver.activeInhibitions(), 1);
+    const QStringList during = m_screenSaver.calls().mid(before);
+    QCOMPARE(during.size(), 1);
+    QVERIFY2(during.first().startsWith(QStringLiteral("Inhibit vexocastClient|")), qPrintable(during.first()));
+    const QString cookie = during.first().section(QStringLiteral(" -> "), 1);
+    session->stopRTSP();
+    QCOMPARE(m_screenSaver.activeInhibitions(), 0);
+    QCOMPARE(m_screenSaver.calls().mid(before), (QStringList{during.first(), QStringLiteral("UnInhibit ") + cookie}));
 }
 
 void tst_desktop_rtsp::failures_data()
