@@ -60,10 +60,13 @@ void tst_desktop_rtsp_audio::soundFollowsTheSession()
     session->setOption(0);
     session->startRTSP();
     QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(0), kWaitMs);
-    // About four seconds of sound: a stream that was playing before the cast
-    // is heard on the cast device only after the time the speaker had
-    // already rendered ahead, up to a second or more.
-    QTRY_VERIFY_WITH_TIMEOUT(audioPort.count() > 400, kWaitMs);
+    // A stream that was playing before the cast is heard on the cast device
+    // once what the speaker had rendered ahead has passed; then a good
+    // second and a half of it.
+    ToneWatch heard;
+    QTRY_VERIFY_WITH_TIMEOUT(heard.firstAudibleAtMs(audioPort.got(), 0) >= 0, kWaitMs);
+    const int heardAt = audioPort.count();
+    QTRY_VERIFY_WITH_TIMEOUT(audioPort.count() > heardAt + 150, kWaitMs);
 
     // The first datagram came after the audio SETUP was answered.
     const QList<FakeCastReceiver::Request> requests = fake.requests();
@@ -136,23 +139,9 @@ void tst_desktop_rtsp_audio::startUpIsQuick()
     TonePlayer player(1000, 0.5);
     const qint64 playedAtMs = audioPort.now();
     QVERIFY(player.start(QStringLiteral("presentation")));
-    AacTestDecoder decoder;
-    QVERIFY(decoder.open(QByteArray::fromHex("f8e85000")));
-    qint64 firstSoundMs = -1;
-    int decoded = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            const QList<RtpAudioPort::Received> got = audioPort.got();
-            for (; decoded < got.size() && firstSoundMs < 0; ++decoded) {
-                decoder.clearSamples();
-                decoder.decode(got.at(decoded).datagram.mid(12));
-                if (got.at(decoded).atMs >= playedAtMs && !decoder.left().isEmpty()
-                    && tone::rms(decoder.left()) > 0.1)
-                    firstSoundMs = got.at(decoded).atMs;
-            }
-            return firstSoundMs >= 0;
-        }(),
-        kWaitMs);
+    ToneWatch heard;
+    QTRY_VERIFY_WITH_TIMEOUT(heard.firstAudibleAtMs(audioPort.got(), playedAtMs) >= 0, kWaitMs);
+    const qint64 firstSoundMs = heard.firstAudibleAtMs(audioPort.got(), playedAtMs);
     session->stopRTSP();
     const qint64 soundAfter = firstSoundMs - playedAtMs;
     qInfo() << "first heartbeat" << heartbeatAfter << "ms after the audio SETUP, first sound" << soundAfter
