@@ -47,6 +47,14 @@ private slots:
     void pauseAndExtendedScreen();
 
 private:
+    // The standard cursor, at (x, y).
+    void standardCursorAt(int x, int y)
+    {
+        Display *d = m_display.get();
+        XUndefineCursor(d, DefaultRootWindow(d));
+        XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+        XSync(d, False);
+    }
     std::unique_ptr<Display, DisplayCloser> m_display;
     std::unique_ptr<FakeCastReceiver> m_fake;
     int received() const { return m_fake->cursor()->received().size(); }
@@ -166,11 +174,9 @@ void tst_desktop_mouse::pictureOnlyWhenChanged()
     // A cursor that only moves keeps its PNG; the captured area is asked
     // for about once a second, not for every datagram. A new cursor
     // picture is sent within a few datagrams.
+    standardCursorAt(100, 100);
     Display *d = m_display.get();
     const Window root = DefaultRootWindow(d);
-    XUndefineCursor(d, root);
-    XWarpPointer(d, None, root, 0, 0, 0, 0, 100, 100);
-    XSync(d, False);
     std::atomic<int> areaQueries{0};
     CastEnvironment env = CastEnvironment::system();
     const auto area = env.captureArea;
@@ -213,12 +219,8 @@ void tst_desktop_mouse::positionInCaptureArea()
 {
     // The video shows a monitor that does not start at (0, 0): the position
     // goes relative to it, scaled by its size, not by the whole desktop's.
-    Display *d = m_display.get();
-    const Window root = DefaultRootWindow(d);
-    XUndefineCursor(d, root);
-    XWarpPointer(d, None, root, 0, 0, 0, 0, 880, 470);
-    XSync(d, False);
-    XFixesCursorImage *image = XFixesGetCursorImage(d);
+    standardCursorAt(880, 470);
+    XFixesCursorImage *image = XFixesGetCursorImage(m_display.get());
     QVERIFY(image);
     const QPoint topLeft(880 - image->xhot, 470 - image->yhot);
     XFree(image);

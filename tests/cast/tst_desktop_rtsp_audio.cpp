@@ -20,6 +20,19 @@ namespace {
 constexpr int kWaitMs = 30000;
 const QString kCast = QString::fromLatin1(platform::audio::kCastSinkName);
 const QString kSpeakers = QStringLiteral("speakers");
+
+// The fake receiver, with the session's ports pointed at it and an audio
+// SETUP reply naming dataPort.
+bool startReceiver(FakeCastReceiver &fake, int dataPort)
+{
+    if (!fake.start())
+        return false;
+    socketPortTool::getInstance()->setRtspPort(fake.control()->port());
+    socketPortTool::getInstance()->setVideoDataPort(fake.video()->port());
+    fake.setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}, {"Framerate", "15"}});
+    fake.setAudioSetupReply(dataPort, 0, -1);
+    return true;
+}
 } // namespace
 
 class tst_desktop_rtsp_audio : public QObject
@@ -48,11 +61,7 @@ void tst_desktop_rtsp_audio::soundFollowsTheSession()
     RtpAudioPort audioPort;
 
     FakeCastReceiver fake;
-    QVERIFY(fake.start());
-    socketPortTool::getInstance()->setRtspPort(fake.control()->port());
-    socketPortTool::getInstance()->setVideoDataPort(fake.video()->port());
-    fake.setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}, {"Framerate", "15"}});
-    fake.setAudioSetupReply(audioPort.port(), 0, -1);
+    QVERIFY(startReceiver(fake, audioPort.port()));
 
     QList<int> statuses;
     auto session = std::make_unique<desktop_rtsp>("127.0.0.1", 0, false);
@@ -111,11 +120,7 @@ void tst_desktop_rtsp_audio::startUpIsQuick()
     // cost.
     RtpAudioPort audioPort;
     FakeCastReceiver fake;
-    QVERIFY(fake.start());
-    socketPortTool::getInstance()->setRtspPort(fake.control()->port());
-    socketPortTool::getInstance()->setVideoDataPort(fake.video()->port());
-    fake.setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}, {"Framerate", "15"}});
-    fake.setAudioSetupReply(audioPort.port(), 0, -1);
+    QVERIFY(startReceiver(fake, audioPort.port()));
 
     auto session = std::make_unique<desktop_rtsp>("127.0.0.1", 0, false);
     session->setOption(0);
@@ -154,11 +159,7 @@ void tst_desktop_rtsp_audio::unusableDataPort()
     // A data port beyond the UDP range in the reply: the session goes on
     // without sound and nothing is switched.
     FakeCastReceiver fake;
-    QVERIFY(fake.start());
-    socketPortTool::getInstance()->setRtspPort(fake.control()->port());
-    socketPortTool::getInstance()->setVideoDataPort(fake.video()->port());
-    fake.setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}});
-    fake.setAudioSetupReply(70000, 0, -1);
+    QVERIFY(startReceiver(fake, 70000));
     QList<int> statuses;
     auto session = std::make_unique<desktop_rtsp>("127.0.0.1", 0, false);
     connect(session.get(), &desktop_rtsp::notifyStatus, this, [&](int s) { statuses.append(s); });
