@@ -1,5 +1,6 @@
 #include "cast/desktop_rtsp.h"
 
+#include "protocol/PeerJson.h"
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
 #include "app/WorkerThread.h"
@@ -16,9 +17,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QVariantMap>
@@ -411,23 +410,13 @@ int desktop_rtsp::sendSetupVideo()
     return written ? body.size() : -1;
 }
 
-void desktop_rtsp::dropUnreadBytes()
-{
-    // What the socket holds now answers no request of ours (a late
-    // duplicate, the rest of a reply): take it from Qt's buffer and from the
-    // system's, without waiting.
-    qint64 dropped = 0;
-    do {
-        dropped += m_socket->readAll().size();
-    } while (m_socket->waitForReadyRead(0));
-    if (dropped > 0) {
-        QLOG_INFO() << "desktop_rtsp: dropped" << dropped << "unread bytes from" << m_host << m_controlPort;
-    }
-}
-
 int desktop_rtsp::sendSetupAudio()
 {
-    dropUnreadBytes();
+    // What the socket holds now (a late duplicate, the rest of the video
+    // SETUP reply) answers no request of ours.
+    if (const qint64 dropped = SocketWait::dropStale(m_socket)) {
+        QLOG_INFO() << "desktop_rtsp: dropped" << dropped << "unread bytes from" << m_host << m_controlPort;
+    }
     const QByteArray body = castplist::buildAudioStreamPlist();
     const int cseq = nextCseq();
     writeAll(setupAudioRequest(m_host, cseq, body.size()));
@@ -448,9 +437,9 @@ int desktop_rtsp::sendSetupAudio()
 
 int desktop_rtsp::sendHeartBeat()
 {
-    // Bytes still unread belong to an earlier exchange.
-    if (m_socket->bytesAvailable() > 0)
-        m_socket->readAll();
+    // Bytes still unread, in Qt's buffer or the kernel's, belong to an
+    // earlier exchange (a late or doubled reply).
+    SocketWait::dropStale(m_socket);
     const int cseq = nextCseq();
     const bool pauseShare = m_video && !m_video->windowShown();
     const QByteArray request = optionsRequest(m_host, cseq, isSlideShowInFront(), pauseShare);
@@ -469,13 +458,13 @@ int desktop_rtsp::sendHeartBeat()
 
 void desktop_rtsp::applyHeartbeatReply(const QByteArray &body)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        QLOG_DEBUG() << "desktop_rtsp: heartbeat reply body is no JSON object:" << error.errorString();
+    QJsonObject object;
+    QString error;
+    if (!PeerJson::parseObject(body, &object, &error)) {
+        QLOG_DEBUG() << "desktop_rtsp: heartbeat reply body is no JSON object:" << error;
         return;
     }
-    const QVariantMap map = document.object().toVariantMap();
+    const QVariantMap map = object.toVariantMap();
     static const char *const kRequired[] = {"casting_win_width", "casting_win_height", "Framerate", "feature"};
     for (const char *key : kRequired)
         if (!map.contains(QLatin1String(key)))
@@ -497,6 +486,7 @@ void desktop_rtsp::applyHeartbeatReply(const QByteArray &body)
 
 int desktop_rtsp::sendSetParameter()
 {
+    SocketWait::dropStale(m_socket);
     const QByteArray request = setParameterRequest(m_host, nextCseq(), m_aspectRatio);
     const qint64 written = m_socket->write(request);
     if (written < 0) {

@@ -120,7 +120,6 @@ private:
     int sendRequestTeardown();
     QByteArray buildVideoStreamPlist();
     QByteArray readReply(int timeoutMs, bool *gotBytes = nullptr);
-    void dropUnreadBytes();
     void applyHeartbeatReply(const QByteArray &body);
     bool isSlideShowInFront() const;
     bool writeAll(const QByteArray &bytes);

@@ -184,7 +184,7 @@ Outcome tryCode(const Attempt &attempt, const QString &ip, int connectMs, int ch
     }
     ReceiverCommandPort::ReplyStatus status;
     const QString reply = port->exchange(ReceiverCommandPort::passwordCheckRequest(attempt.input), checkMs,
-                                         ReceiverCommandPort::ReplyKind::Text, &status);
+                                         ReceiverCommandPort::ReplyKind::PasswordCheck, &status);
     debugLog("ret: %d", reply.isEmpty() ? 0 : 1);
     if (!ReceiverCommandPort::isPasswordAccepted(reply)) {
         QLOG_DEBUG() << "get password error!";

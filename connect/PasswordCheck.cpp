@@ -41,7 +41,7 @@ PasswordCheck::Result PasswordCheck::runCheck(const QString &host, quint16 port,
     QLOG_DEBUG() << "start send password...";
     ReceiverCommandPort::ReplyStatus status = ReceiverCommandPort::ReplyStatus::NotConnected;
     const QString reply = commandPort.exchange(ReceiverCommandPort::passwordCheckRequest(password), timings.replyMs,
-                                               ReceiverCommandPort::ReplyKind::Text, &status);
+                                               ReceiverCommandPort::ReplyKind::PasswordCheck, &status);
     QLOG_DEBUG() << "ret:" << (reply.isEmpty() ? 0 : 1);
     // The reply is the receiver's short status text; it never holds the password.
     QLOG_DEBUG() << "PasswordCheck reply from" << host << reply.left(200);

@@ -109,6 +109,7 @@ private slots:
     void splitReplies();
     void staleBytesBeforeAudioSetup();
     void pauseDuringSetup();
+    void lateDuplicateHeartbeatReply();
     void slideShowFollowed_data();
     void slideShowFollowed();
 
@@ -514,6 +515,39 @@ void tst_desktop_rtsp::pauseDuringSetup()
     QTRY_VERIFY_WITH_TIMEOUT(m_fake->cursor()->received().size() > cursor, kWaitMs);
     QCOMPARE(m_audioCalls, (QStringList{"start", "pause", "resume"}));
     session->stopRTSP();
+}
+
+void tst_desktop_rtsp::lateDuplicateHeartbeatReply()
+{
+    // The first heartbeat's reply comes again, 100 ms later, with values that
+    // would retune the encoder; it lands while the session thread sleeps
+    // between heartbeats and must not be read as the next heartbeat's reply.
+    m_fake->setVideoSetupReply({{"casting_win_width", "1280"},
+                                {"casting_win_height", "720"},
+                                {"Framerate", "25"},
+                                {"feature", "1"}});
+    bool sent = false;
+    connect(m_fake.get(), &FakeCastReceiver::requestReceived, this,
+            [this, &sent](const FakeCastReceiver::Request &request) {
+                if (request.method != "OPTIONS" || sent)
+                    return;
+                sent = true;
+                const QByteArray body(R"({"casting_win_width":640,"casting_win_height":480,"Framerate":15,"feature":1})");
+                QTimer::singleShot(100, this, [this, request, body] {
+                    m_fake->control()->send("RTSP/1.0 200 OK\r\nCSeq: " + request.headers.value("CSeq")
+                                            + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+                                            + body);
+                });
+            });
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->methods().count("OPTIONS") >= 3, kWaitMs);
+    session->stopRTSP();
+    QVERIFY(sent);
+    // One codec configuration, from the start: no retune.
+    QCOMPARE(countType(m_fake->frames(), 256), 1);
+    QVERIFY(m_statuses == QList<int>{0});
 }
 
 namespace {

@@ -58,4 +58,14 @@ bool inIsolatedNetwork()
     return !qEnvironmentVariableIsEmpty("VEXOCAST_TEST_NETNS");
 }
 
+qint64 residentKiB()
+{
+    const QList<QByteArray> lines = readFile(QStringLiteral("/proc/self/status")).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 } // namespace testhelpers

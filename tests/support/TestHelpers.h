@@ -32,4 +32,8 @@ quint16 refusedPort();
 // loopback (or one the test runner vouched for).
 bool inIsolatedNetwork();
 
+// This process's resident memory in KiB (VmRSS of /proc/self/status); -1
+// when unknown.
+qint64 residentKiB();
+
 } // namespace testhelpers
