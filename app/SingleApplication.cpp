@@ -117,6 +117,14 @@ void SingleApplicationPrivate::slotConnectionEstablished()
     QLocalSocket *next = server->nextPendingConnection();
     if (!next)
         return;
+    // The socket is reachable by this user only; the peer's credentials
+    // confirm it, in case the folder or the socket file was opened up.
+    if (!platform::localPeerIsSameUser(next->socketDescriptor())) {
+        qWarning() << "SingleApplication: dropped a connection from another user";
+        next->abort();
+        delete next;
+        return;
+    }
 
     // The handshake: name, type, id and checksum text, read within 100 ms.
     QDeadlineTimer deadline(100);

@@ -101,8 +101,11 @@ QString buildCommandString(const QStringList &arguments)
 
 QString redactCommandText(const QString &text)
 {
-    static const QRegularExpression pin(QStringLiteral("(pin:)((?:(?!&&)[^\\s])*)"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    // Everything after "pin:" up to the next "&&" or the end: a password may
+    // hold blanks.
+    static const QRegularExpression pin(QStringLiteral("(pin:)((?:(?!&&).)*)"),
+                                        QRegularExpression::CaseInsensitiveOption
+                                            | QRegularExpression::DotMatchesEverythingOption);
     QString out = text;
     out.replace(pin, QStringLiteral("\\1***"));
     return out;

@@ -38,8 +38,8 @@ int checkAlreadyRunning();
 // "startArg" followed by "&&" and each argument.
 QString buildCommandString(const QStringList &arguments);
 
-// The text with the password of every "pin:" token replaced by "***", for
-// log lines.
+// The text with the password of every "pin:" token (up to the next "&&" or
+// the end of the text) replaced by "***", for log lines.
 QString redactCommandText(const QString &text);
 
 // The running copy's handler of a later copy's message: "startArg..." brings

@@ -65,6 +65,7 @@ ReceiverCommandPort::Wake ReceiverCommandPort::waitForEvent(int timeoutMs)
     });
     QObject::connect(m_socket, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
     QObject::connect(m_socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    QObject::connect(m_socket, &QTcpSocket::bytesWritten, &loop, &QEventLoop::quit);
     QObject::connect(m_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
     QObject::connect(m_socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
     deadline.start(timeoutMs);
@@ -225,6 +226,50 @@ QString ReceiverCommandPort::exchange(const QByteArray &request, int timeoutMs, 
                      << timeoutMs << "ms," << reply.size() << "bytes";
     }
     return replyText(reply);
+}
+
+bool ReceiverCommandPort::send(const QByteArray &message, int timeoutMs)
+{
+    if (!isConnected())
+        return false;
+    // Such messages are a few lines each: no Nagle delay before they leave.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->write(message);
+    m_socket->flush();
+    QElapsedTimer clock;
+    clock.start();
+    while (m_socket->bytesToWrite() > 0) {
+        if (!isConnected())
+            return false;
+        const Wake wake = waitForEvent(timeoutMs - int(clock.elapsed()));
+        if (wake == Wake::Cancelled) {
+            close();
+            return false;
+        }
+        if (wake == Wake::Deadline && m_socket->bytesToWrite() > 0) {
+            m_error = QStringLiteral("not sent within %1 ms").arg(timeoutMs);
+            return false;
+        }
+    }
+    return isConnected();
+}
+
+bool ReceiverCommandPort::idle(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (isConnected()) {
+        if (m_socket->bytesAvailable() > 0)
+            m_socket->readAll();
+        const Wake wake = waitForEvent(timeoutMs - int(clock.elapsed()));
+        if (wake == Wake::Cancelled) {
+            close();
+            return false;
+        }
+        if (wake == Wake::Deadline)
+            return isConnected();
+    }
+    return false;
 }
 
 QString ReceiverCommandPort::replyText(const QByteArray &bytes)

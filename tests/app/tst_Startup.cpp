@@ -104,6 +104,9 @@ private slots:
         QTest::newRow("in command") << "startArg&&1.2.3.4&&Pin:9876&&shortcut"
                                     << "startArg&&1.2.3.4&&Pin:***&&shortcut";
         QTest::newRow("none") << "startArg&&tvmirror" << "startArg&&tvmirror";
+        QTest::newRow("blanks in the password") << "startArg&&pin:my secret pass&&shortcut"
+                                                << "startArg&&pin:***&&shortcut";
+        QTest::newRow("argument with blanks") << "pin:a b\tc" << "pin:***";
     }
     void redaction()
     {
