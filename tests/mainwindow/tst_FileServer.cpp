@@ -1,46 +1,14 @@
 #include "mainwindow/FileExchange.h"
 #include "mainwindow/FileServer.h"
 
+#include "tests/support/TestHelpers.h"
+
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-struct HttpAnswer
-{
-    int status = 0;
-    QByteArray body;
-};
-
-// One request from a chosen loopback source address, read until the server
-// closes; the test thread may block here since the server has threads of its own.
-HttpAnswer fetch(const QString &from, quint16 port, const QByteArray &path,
-                 const QByteArray &method = "GET")
-{
-    HttpAnswer answer;
-    QTcpSocket socket;
-    if (!socket.bind(QHostAddress(from)))
-        return answer;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(3000))
-        return answer;
-    socket.write(method + ' ' + path + " HTTP/1.1\r\nHost: pc\r\nConnection: close\r\n\r\n");
-    QByteArray bytes;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
-        bytes += socket.readAll();
-    bytes += socket.readAll();
-    const int headEnd = bytes.indexOf("\r\n\r\n");
-    const QList<QByteArray> statusLine = bytes.left(bytes.indexOf("\r\n")).split(' ');
-    if (statusLine.size() >= 2)
-        answer.status = statusLine.at(1).toInt();
-    if (headEnd >= 0)
-        answer.body = bytes.mid(headEnd + 4);
-    return answer;
-}
-
-} // namespace
+using testhelpers::HttpAnswer;
+using testhelpers::httpRequestFrom;
 
 class tst_FileServer : public QObject
 {
@@ -116,7 +84,7 @@ private slots:
         else if (path == "<dotdot>")
             request = FileExchange::announcedPath(folder + "/sub/../slides one.pdf");
 
-        const HttpAnswer answer = fetch(from, m_server.port(), request, method);
+        const HttpAnswer answer = httpRequestFrom(from, m_server.port(), request, method);
         QCOMPARE(answer.status, status);
         if (status == 200 && method == "GET")
             QCOMPARE(answer.body, m_content);
@@ -130,11 +98,11 @@ private slots:
         FileServer server(FileServer::kFirstPort + 20);
         QVERIFY(server.start());
         const QByteArray announced = server.shareFile(m_shared);
-        QCOMPARE(fetch("127.0.0.1", server.port(), announced).status, 403);
+        QCOMPARE(httpRequestFrom("127.0.0.1", server.port(), announced).status, 403);
         server.setReceiverAddress(QStringLiteral("127.0.0.1"));
-        QCOMPARE(fetch("127.0.0.1", server.port(), announced).status, 200);
+        QCOMPARE(httpRequestFrom("127.0.0.1", server.port(), announced).status, 200);
         server.clearShares();
-        QCOMPARE(fetch("127.0.0.1", server.port(), announced).status, 404);
+        QCOMPARE(httpRequestFrom("127.0.0.1", server.port(), announced).status, 404);
     }
 
     void refusesWhatIsNoFile()

@@ -2,31 +2,19 @@
 #include "mainwindow/FileShareSession.h"
 
 #include "tests/support/FakeCommandPort.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QSignalSpy>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-// GET of a path from a chosen loopback address; the status code, 0 when none.
 int fetchStatus(const QString &from, quint16 port, const QByteArray &path, QByteArray *body = nullptr)
 {
-    QTcpSocket socket;
-    if (!socket.bind(QHostAddress(from)))
-        return 0;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(3000))
-        return 0;
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: pc\r\nConnection: close\r\n\r\n");
-    QByteArray bytes;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
-        bytes += socket.readAll();
-    bytes += socket.readAll();
+    const testhelpers::HttpAnswer answer = testhelpers::httpRequestFrom(from, port, path);
     if (body)
-        *body = bytes.mid(bytes.indexOf("\r\n\r\n") + 4);
-    const QList<QByteArray> status = bytes.left(bytes.indexOf("\r\n")).split(' ');
-    return status.size() >= 2 ? status.at(1).toInt() : 0;
+        *body = answer.body;
+    return answer.status;
 }
 } // namespace
 
