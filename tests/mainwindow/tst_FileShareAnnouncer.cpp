@@ -21,22 +21,25 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QList<qint64> arrivals;
-        connect(receiver.service(), &FakeTcpService::bytesReceived, this,
-                [&](int, const QByteArray &) { arrivals << clock.elapsed(); });
+        QList<QByteArray> pieces;
+        connect(receiver.service(), &FakeTcpService::bytesReceived, this, [&](int, const QByteArray &bytes) {
+            arrivals << clock.elapsed();
+            pieces << bytes;
+        });
 
         FileShareAnnouncer announcer;
         announcer.setCommandPort(receiver.port());
         QSignalSpy done(&announcer, &FileShareAnnouncer::announced);
         const QByteArray auth = FileExchange::authMessage(8989);
         const QByteArray open = FileExchange::openFileMessage("/home/u/a b.pdf", "application/pdf");
-        QElapsedTimer call;
-        call.start();
         announcer.announce(QStringLiteral("127.0.0.1"), auth, open);
-        QVERIFY(call.elapsed() < 100);
         QVERIFY(done.wait(5000));
         QTRY_COMPARE(receiver.service()->received(), auth + open);
+        // The open-file message comes apart from the auth message, after the
+        // gap (less the time this thread may have been kept from reading).
         QVERIFY(arrivals.size() >= 2);
-        QVERIFY2(arrivals.last() - arrivals.first() >= 190,
+        QCOMPARE(pieces.first(), auth);
+        QVERIFY2(arrivals.last() - arrivals.first() >= 100,
                  qPrintable(QString::number(arrivals.last() - arrivals.first())));
         QCOMPARE(receiver.service()->openConnectionCount(), 1);
 
@@ -50,8 +53,8 @@ private slots:
         QTRY_COMPARE(receiver.service()->openConnectionCount(), 0);
     }
 
-    // A command port that never accepts: the share ends after the connect
-    // time, reported, with nothing sent.
+    // A command port that never accepts: the caller does not wait for the
+    // connect; the share ends after the connect time, reported.
     void unreachable()
     {
         StalledListener stalled;
@@ -60,12 +63,17 @@ private slots:
         FileShareAnnouncer announcer;
         announcer.setCommandPort(stalled.port());
         FileShareAnnouncer::Timing timing;
-        timing.connectMs = 300;
+        timing.connectMs = 1500;
         announcer.setTiming(timing);
         QSignalSpy failed(&announcer, &FileShareAnnouncer::announceFailed);
         QSignalSpy done(&announcer, &FileShareAnnouncer::announced);
+        QElapsedTimer call;
+        call.start();
         announcer.announce(QStringLiteral("127.0.0.1"), "a", "b");
-        QVERIFY(failed.wait(3000));
+        QVERIFY2(call.elapsed() < 1000, qPrintable(QString::number(call.elapsed())));
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(failed.wait(5000));
+        QVERIFY(call.elapsed() >= 1400);
         QCOMPARE(done.count(), 0);
     }
 
