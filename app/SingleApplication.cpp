@@ -105,6 +105,13 @@ void SingleApplicationPrivate::connectToPrimaryServer(int timeoutMs, char connec
         socket->connectToServer(serverPath(), QIODevice::ReadWrite);
     if (socket->state() == QLocalSocket::ConnectingState)
         socket->waitForConnected(timeoutMs);
+    // The command may hold a password: it goes to a copy of this user only.
+    if (socket->state() == QLocalSocket::ConnectedState
+        && !platform::localPeerIsSameUser(socket->socketDescriptor())) {
+        qWarning() << "SingleApplication: the copy listening on" << serverPath() << "runs as another user";
+        socket->abort();
+        return;
+    }
     if (socket->state() == QLocalSocket::ConnectedState) {
         socket->write(handshake(blockName, connectionType, instanceNumber));
         socket->flush();
@@ -268,6 +275,8 @@ bool SingleApplication::sendMessage(const QByteArray &message, int timeoutMs)
         return false;
     }
     d->connectToPrimaryServer(timeoutMs, SingleApplicationPrivate::Reconnect);
+    if (d->socket->state() != QLocalSocket::ConnectedState)
+        return false;
     d->socket->write(message);
     const bool flushed = d->socket->flush();
     d->socket->waitForBytesWritten(timeoutMs);

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -41,6 +42,42 @@ int connectAsOtherUser(const QByteArray &path, const QByteArray &bytes)
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A child process as another user that listens on a local socket at path,
+// reports on ready that it listens, and exits with the number of bytes
+// (at most 100) a client sent it within two seconds.
+pid_t listenAsOtherUser(const QByteArray &path, int ready)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+        ::_exit(200);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(fd, 4) != 0)
+        ::_exit(201);
+    (void)!::write(ready, "r", 1);
+    pollfd wait{fd, POLLIN, 0};
+    if (::poll(&wait, 1, 2000) != 1)
+        ::_exit(0);
+    const int peer = ::accept(fd, nullptr, nullptr);
+    int total = 0;
+    char buffer[100];
+    for (;;) {
+        pollfd more{peer, POLLIN, 0};
+        if (::poll(&more, 1, 2000) != 1)
+            break;
+        const ssize_t got = ::read(peer, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        total += int(got);
+    }
+    ::_exit(qMin(total, 100));
 }
 } // namespace
 
@@ -138,6 +175,40 @@ private slots:
         const int result = connectAsOtherUser(serverPath().toLocal8Bit(), bytes);
         QVERIFY2(result == 0 || result == 1, qPrintable(QString::number(result)));
         QVERIFY(!spy.wait(1500));
+    }
+
+    // A copy never hands its command to a listener of another user, even
+    // one found at the channel's path.
+    void otherUsersListenerGetsNothing()
+    {
+        if (::geteuid() != 0)
+            QSKIP("changing to another user needs root");
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/peer-XXXXXX"));
+        QVERIFY(dir.isValid());
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                      | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        const QString path = dir.filePath(QStringLiteral("channel"));
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = listenAsOtherUser(path.toLocal8Bit(), ready[1]);
+        QVERIFY(child > 0);
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
+        ::close(ready[1]);
+
+        SingleApplicationPrivate secondary(app(), SingleApplication::User);
+        secondary.blockName = QDir(platform::userRuntimeDir()).relativeFilePath(path);
+        QCOMPARE(secondary.serverPath(), QDir(platform::userRuntimeDir()).filePath(secondary.blockName));
+        secondary.connectToPrimaryServer(500, SingleApplicationPrivate::Reconnect);
+        QVERIFY(secondary.socket);
+        QCOMPARE(secondary.socket->state(), QLocalSocket::UnconnectedState);
+
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     // The peer check itself, on a socket anybody may reach.
