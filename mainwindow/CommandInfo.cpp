@@ -80,6 +80,14 @@ CommandInfo CommandInfo::fromArguments(const QStringList &arguments, const Passw
     return parse(arguments, 1, lookup);
 }
 
+CommandInfo CommandInfo::fromArgv(int argc, char *argv[], const PasswordLookup &lookup)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromUtf8(argv[i]);
+    return fromArguments(arguments, lookup);
+}
+
 CommandInfo CommandInfo::fromMessage(const QString &message, const PasswordLookup &lookup)
 {
     return parse(message.split(QStringLiteral("&&")), 0, lookup);

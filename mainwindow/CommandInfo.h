@@ -35,6 +35,8 @@ struct CommandInfo
     // " i:::" with its number from 1.
     static CommandInfo fromArguments(const QStringList &arguments,
                                      const PasswordLookup &lookup = shortcutPasswordFor);
+    // The same from main()'s arguments 1 to argc - 1, read as UTF-8.
+    static CommandInfo fromArgv(int argc, char *argv[], const PasswordLookup &lookup = shortcutPasswordFor);
     // A later copy's "startArg&&<argument>&&..." text, split on "&&"
     // (empty parts kept), each part logged with its number from 0.
     static CommandInfo fromMessage(const QString &message,

@@ -81,6 +81,18 @@ private slots:
         QCOMPARE(info.commandPin, pin);
     }
 
+    // main()'s arguments: the program name is skipped, UTF-8 is kept.
+    void argv()
+    {
+        char program[] = "vexocastClient";
+        char address[] = "10.0.0.9";
+        char pin[] = "pin:p\xc3\xa4ss";
+        char *args[] = {program, address, pin, nullptr};
+        const CommandInfo info = CommandInfo::fromArgv(3, args, storedPassword);
+        QCOMPARE(info.commandIp, QStringLiteral("10.0.0.9"));
+        QCOMPARE(info.commandPin, QString::fromUtf8("p\xc3\xa4ss"));
+    }
+
     // A later copy's text: "&&" parts, the leading "startArg" matches nothing.
     void message()
     {
