@@ -150,6 +150,49 @@ QString ReceiverCommandPort::exchange(const QByteArray &request, int timeoutMs, 
     return replyText(reply);
 }
 
+bool ReceiverCommandPort::send(const QByteArray &message, int timeoutMs)
+{
+    if (!isConnected())
+        return false;
+    // Such messages are a few lines each: no Nagle delay before they leave.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->write(message);
+    const QDeadlineTimer deadline(qMax(0, timeoutMs), Qt::PreciseTimer);
+    while (m_socket->bytesToWrite() > 0) {
+        if (isCancelled()) {
+            close();
+            return false;
+        }
+        if (!isConnected())
+            return false;
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0) {
+            m_error = QStringLiteral("not sent within %1 ms").arg(timeoutMs);
+            return false;
+        }
+        m_socket->waitForBytesWritten(int(qMin<qint64>(remaining, SocketWait::kSliceMs)));
+    }
+    return isConnected();
+}
+
+bool ReceiverCommandPort::idle(int timeoutMs)
+{
+    const QDeadlineTimer deadline(qMax(0, timeoutMs), Qt::PreciseTimer);
+    const auto keepGoing = [this] { return !isCancelled(); };
+    while (isConnected()) {
+        SocketWait::dropStale(m_socket);
+        if (isCancelled()) {
+            close();
+            return false;
+        }
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0)
+            return isConnected();
+        SocketWait::readyRead(m_socket, int(remaining), keepGoing);
+    }
+    return false;
+}
+
 bool ReceiverCommandPort::replyComplete(const QByteArray &reply, ReplyKind kind,
                                         const PeerJson::ObjectScanner &object, const QElapsedTimer &sinceBytes) const
 {

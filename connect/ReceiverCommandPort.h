@@ -73,6 +73,14 @@ public:
     QString exchange(const QByteArray &request, int timeoutMs, ReplyKind kind,
                      ReplyStatus *status = nullptr);
 
+    // For messages the receiver does not answer: writes the bytes and waits
+    // until they are all handed to the system. False when not connected, the
+    // peer closed, or timeoutMs passed first.
+    bool send(const QByteArray &message, int timeoutMs);
+    // Keeps the connection for timeoutMs, dropping whatever the peer sends.
+    // False once the peer closed or the cancel flag is set.
+    bool idle(int timeoutMs);
+
     // Requests, byte for byte.
     // "CHECKPASSWORD\r\n" + password + "\r\n\r\n", in the local 8-bit encoding.
     static QByteArray passwordCheckRequest(const QString &password);

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -66,6 +68,29 @@ qint64 residentKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+
+HttpAnswer httpRequestFrom(const QString &fromAddress, quint16 port, const QByteArray &path,
+                           const QByteArray &method)
+{
+    HttpAnswer answer;
+    QTcpSocket socket;
+    if (!socket.bind(QHostAddress(fromAddress)))
+        return answer;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(3000))
+        return answer;
+    socket.write(method + ' ' + path + " HTTP/1.1\r\nHost: pc\r\nConnection: close\r\n\r\n");
+    QByteArray bytes;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        bytes += socket.readAll();
+    bytes += socket.readAll();
+    const QList<QByteArray> statusLine = bytes.left(bytes.indexOf("\r\n")).split(' ');
+    if (statusLine.size() >= 2)
+        answer.status = statusLine.at(1).toInt();
+    const int headEnd = bytes.indexOf("\r\n\r\n");
+    if (headEnd >= 0)
+        answer.body = bytes.mid(headEnd + 4);
+    return answer;
 }
 
 } // namespace testhelpers

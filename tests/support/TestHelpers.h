@@ -36,4 +36,15 @@ bool inIsolatedNetwork();
 // when unknown.
 qint64 residentKiB();
 
+// One HTTP/1.1 request ("Connection: close") sent from a chosen loopback
+// source address to 127.0.0.1:port, read until the server closes. Blocks
+// (the server must answer from another thread); status 0 when no answer.
+struct HttpAnswer
+{
+    int status = 0;
+    QByteArray body;
+};
+HttpAnswer httpRequestFrom(const QString &fromAddress, quint16 port, const QByteArray &path,
+                           const QByteArray &method = "GET");
+
 } // namespace testhelpers
