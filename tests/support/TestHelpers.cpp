@@ -68,6 +68,7 @@ qint64 residentKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
 
 HttpAnswer httpRequestFrom(const QString &fromAddress, quint16 port, const QByteArray &path,
                            const QByteArray &method)
