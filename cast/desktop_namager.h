@@ -47,8 +47,10 @@ public:
     static constexpr int kPieceBytes = 600;
     static constexpr int kSendBufferBytes = 800;
     static constexpr int kDefaultFps = 25;
-    // The highest frame rate taken from the receiver or the settings.
-    static constexpr int kMaxFps = 60;
+    // The highest frame rate taken from the receiver or the settings: above
+    // what any display refreshes at, and far below the 1000 at which the
+    // frame period would round to 0 ms.
+    static constexpr int kMaxFps = 240;
     // Pauses before making a missing encoder or frame source again.
     static constexpr int kFirstRetryDelayMs = 250;
     static constexpr int kMaxRetryDelayMs = 4000;
