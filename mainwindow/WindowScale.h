@@ -1,0 +1,25 @@
+// The two scale factors of the client's windows, in one place: the kit's
+// (primary screen width / 1920, or / 1080 when taller than wide) and the main
+// window's (d / 860, with d = max(0.44 x the longer side of the available
+// desktop, 860)), which also gives the main window's size.
+#pragma once
+
+#include <QSize>
+
+struct MainWindowMetrics
+{
+    static constexpr int kDesignWidth = 860;
+    static constexpr int kBottomBandHeight = 150;
+
+    int baseWidth = kDesignWidth; // d
+    double scale = 1.0;           // d / 860
+    QSize windowSize{880, 800};
+
+    // For a desktop whose available area has this longer side.
+    static MainWindowMetrics forLongSide(int longSide);
+    // For the primary screen; needs a running application object.
+    static MainWindowMetrics current();
+};
+
+// The kit's factor for the primary screen.
+float kitScaleFactor();
