@@ -4,6 +4,7 @@
 #include "connect/ConnectServerHelper.h"
 #include "connect/MyLineEdit.h"
 #include "connect/ZelmorDeviceListView.h"
+#include "mainwindow/WindowScale.h"
 #include "ui_DevicesWidget.h"
 
 #include <QKeyEvent>
@@ -17,6 +18,7 @@ DevicesWidget::DevicesWidget(QWidget *parent, ConnectServerHelper *helper)
     , m_helper(helper ? helper : ConnectServerHelper::getInstance())
 {
     ui->setupUi(this);
+    letStretchFactorsShare(this);
     initInput();
     connect(ui->listWidget, &ZelmorDeviceListView::connect_device_signal, m_helper,
             &ConnectServerHelper::on_clicked_connect_device);

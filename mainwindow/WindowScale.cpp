@@ -3,6 +3,10 @@
 #include "app/ScreenSize.h"
 #include "widgets/ScreenScale.h"
 
+#include <QLayout>
+#include <QSpacerItem>
+#include <QWidget>
+
 #include <algorithm>
 
 MainWindowMetrics MainWindowMetrics::forLongSide(int longSide)
@@ -22,4 +26,25 @@ MainWindowMetrics MainWindowMetrics::current()
 float kitScaleFactor()
 {
     return screenScaleFactor();
+}
+
+void letStretchFactorsShare(QWidget *root)
+{
+    const auto relax = [](QLayout *layout, auto &self) -> void {
+        if (!layout)
+            return;
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (QSpacerItem *gap = item->spacerItem()) {
+                const QSizePolicy policy = gap->sizePolicy();
+                gap->changeSize(0, 0, policy.horizontalPolicy(), policy.verticalPolicy());
+            } else if (item->layout()) {
+                self(item->layout(), self);
+            }
+        }
+        layout->invalidate();
+    };
+    relax(root->layout(), relax);
+    for (QWidget *child : root->findChildren<QWidget *>())
+        relax(child->layout(), relax);
 }

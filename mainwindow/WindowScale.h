@@ -23,3 +23,12 @@ struct MainWindowMetrics
 
 // The kit's factor for the primary screen.
 float kitScaleFactor();
+
+class QWidget;
+// The forms give their gaps a design size and each box a set of stretch
+// factors. A gap's design size would count as a wish the layout honours
+// before the factors, so the boxes would no longer follow their factors once
+// a page's gaps add up to more than the window has. This takes the design
+// size out of every gap below root (a gap still expands the way it did), so
+// the stretch factors share the space.
+void letStretchFactorsShare(QWidget *root);

@@ -57,6 +57,7 @@ void ZelmorClientMain::initLayout()
     m_metrics = MainWindowMetrics::current();
     const double scale = m_metrics.scale;
     setFixedSize(m_metrics.windowSize);
+    letStretchFactorsShare(this);
     m_devices = new DevicesWidget(ui->widget_devices, m_helper);
     m_devices->setScale(float(scale));
     ui->btn_settings->show();
@@ -317,6 +318,8 @@ void ZelmorClientMain::showConnectedReceiver(const QString &name, const QString 
     }
     ui->label_name->setText(name);
     ui->label_ip->setText(ip);
+    // The header's column grows with the name.
+    ui->widget_15->updateGeometry();
     m_devices->clearInput();
 }
 
