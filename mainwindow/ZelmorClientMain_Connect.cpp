@@ -4,6 +4,7 @@
 #include "app/QsLog.h"
 #include "connect/Messenger.h"
 #include "connect/desktop_connect_manager_old.h"
+#include "connect/ZelmorDeviceListView.h"
 #include "connect/desktop_heartbeat.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
@@ -142,7 +143,12 @@ void ZelmorClientMain::on_btn_disconnect_device_clicked()
 
 void ZelmorClientMain::deviceAvailibleList(const QList<DeviceInfo> &devices)
 {
+    const int before = m_devices->listView()->count();
     m_devices->updateDeviceList(devices);
+    const int after = m_devices->listView()->count();
+    if (after != before) {
+        QLOG_INFO() << "ZelmorClientMain::deviceAvailibleList" << after << "receivers listed";
+    }
     if (currentPage() == MainPage::NotFound && !m_devices->isDeviceListEmpty())
         showPage(MainPage::Devices);
 }

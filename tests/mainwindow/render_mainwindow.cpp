@@ -73,7 +73,8 @@ int main(int argc, char *argv[])
     window.deviceAvailibleList({receiver("Meeting Room A", "192.168.1.20"), receiver("Board room", "192.168.1.31"),
                                 receiver("会议室 3", "192.168.1.44")});
     ok &= save(&window, folder, "page1_devices");
-    auto *button = window.devicesWidget()->listView()->findChild<QPushButton *>();
+    ZelmorDeviceListView *list = window.devicesWidget()->listView();
+    auto *button = list->itemWidget(list->item(0))->findChild<QPushButton *>();
     if (button)
         std::printf("first row's connect button centre in the window: %d,%d\n",
                     button->mapTo(&window, button->rect().center()).x(),

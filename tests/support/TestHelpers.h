@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -19,5 +20,9 @@ int fileMode(const QString &path);
 // Whether this process runs in a network namespace whose only link is
 // loopback (or one the test runner vouched for).
 bool inIsolatedNetwork();
+
+// The top-left corner, on the X server of DISPLAY, of the client's top-level
+// window (found by its WM_CLASS, whatever its title, through xwininfo); (-1, -1) when none shows.
+QPoint clientWindowPosition();
 
 } // namespace testhelpers
