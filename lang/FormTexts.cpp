@@ -94,25 +94,6 @@ const char *const formTexts[] = {
     QT_TRANSLATE_NOOP("DialogAbout", "protocol"),
     QT_TRANSLATE_NOOP("DialogAbout", "Dialog"),
 
-    // Main window form.
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "MainWindow"),
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "Zelmor"),
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "Connect_to"),
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "fullscreen"),
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "shortcut"),
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "dirsconnect"),
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "connected"),
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "share"),
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "tv_mirror"),
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "source"),
-    QT_TRANSLATE_NOOP("ZelmorClientMain", "str_loading"),
-
-    // Device-list page.
-    QT_TRANSLATE_NOOP("DevicesWidget", "History"),
-    QT_TRANSLATE_NOOP("DevicesWidget", "str_devices_list"),
-    QT_TRANSLATE_NOOP("DevicesWidget", "Input cannot be empty!"),
-    QT_TRANSLATE_NOOP("DevicesWidget", "str_input_ip_pincode"),
-
     // Rename dialog.
     QT_TRANSLATE_NOOP("DialogChangeName", "Dialog"),
     QT_TRANSLATE_NOOP("DialogChangeName", "Name"),

@@ -6,6 +6,7 @@
 #include "connect/desktop_mdns.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSettings.h"
 #include "platform/SleepNotifier.h"
 #include "ui_ZelmorClientMain.h"
@@ -128,6 +129,14 @@ void ZelmorClientMain::initConnections(Options &options)
         "border-image:url(:/res/ui/connected_control_cancel_full_btn_pressed.png);}");
 
     ui->btn_share_stop->setToolTip(uiText(UiText::StopCastTip, getCastShortcut()));
+
+    m_dialogs = MainWindowDialogs::createPending(this);
+    const auto emitState = [this](int state) { return [this, state] { emit signalNotifyStatus(state); }; };
+    connect(m_dialogs.get(), &MainWindowDialogs::cancelRequest, this, emitState(STATUS_CANCEL_REQUEST));
+    connect(m_dialogs.get(), &MainWindowDialogs::allowInvite, this, emitState(STATUS_INVITE_ACCEPT));
+    connect(m_dialogs.get(), &MainWindowDialogs::denyInvite, this, emitState(STATUS_INVITE_DENY));
+    connect(m_dialogs.get(), &MainWindowDialogs::cancelConnect, m_helper, &ConnectServerHelper::cancelConnectEvent);
+    connect(m_dialogs.get(), &MainWindowDialogs::cancelReconnect, this, [this] { stopMirror(true); });
 
     m_sleepNotifier = options.sleepNotifier ? std::move(options.sleepNotifier) : SleepNotifier::create();
     connect(m_sleepNotifier.get(), &SleepNotifier::aboutToSleep, this, &ZelmorClientMain::systemGoingToSleep);
@@ -453,12 +462,13 @@ void ZelmorClientMain::setNetworkState(bool present)
     QLOG_INFO() << "ZelmorClientMain: network" << (present ? "present" : "lost");
 }
 
-// Dialogs. The connection dialogs are built alongside; until they are
-// wired, each entry logs what it would show.
+// Dialogs.
 
 void ZelmorClientMain::showMessage(const QString &title, const QString &msg)
 {
-    QLOG_INFO() << "ZelmorClientMain::showMessage" << " currentThreadId" << QThread::currentThreadId() << title << msg;
+    QLOG_INFO() << "ZelmorClientMain::showMessage" << " currentThreadId" << QThread::currentThreadId();
+    m_dialogs->closeRequest(false);
+    m_dialogs->showMessage(title, msg);
 }
 
 void ZelmorClientMain::showMessage(UiText title, UiText text)
@@ -468,48 +478,47 @@ void ZelmorClientMain::showMessage(UiText title, UiText text)
 
 void ZelmorClientMain::showRequestDialog(UiText title)
 {
-    QLOG_INFO() << "ZelmorClientMain::showRequestDialog" << uiText(title) << uiText(UiText::WaitingPermission);
+    m_dialogs->showRequest(uiText(title), uiText(UiText::WaitingPermission));
 }
 
 bool ZelmorClientMain::isRequestDialogVisible() const
 {
-    return false;
+    return m_dialogs->isRequestVisible();
 }
 
 void ZelmorClientMain::closeRequestDialog(bool accept)
 {
-    QLOG_DEBUG() << "ZelmorClientMain::closeRequestDialog" << accept;
+    m_dialogs->closeRequest(accept);
 }
 
 void ZelmorClientMain::showInviteDialog(const QString &receiverName)
 {
-    QLOG_INFO() << "ZelmorClientMain::showInviteDialog" << uiText(UiText::TitleInviteCast)
-                << uiText(UiText::InviteCast, receiverName);
+    m_dialogs->showConfirm(uiText(UiText::TitleInviteCast), uiText(UiText::InviteCast, receiverName));
 }
 
 bool ZelmorClientMain::isInviteDialogVisible() const
 {
-    return false;
+    return m_dialogs->isConfirmVisible();
 }
 
 void ZelmorClientMain::closeInviteDialog(bool accept)
 {
-    QLOG_DEBUG() << "ZelmorClientMain::closeInviteDialog" << accept;
+    m_dialogs->closeConfirm(accept);
 }
 
 void ZelmorClientMain::showLoadingCancelPage()
 {
-    QLOG_INFO() << "ZelmorClientMain::showLoadingCancelPage";
+    m_dialogs->showLoading(true);
 }
 
 void ZelmorClientMain::closeReconnect()
 {
-    QLOG_DEBUG() << "ZelmorClientMain::closeReconnect";
+    m_dialogs->closeReconnect();
 }
 
 bool ZelmorClientMain::isReconnecting() const
 {
-    return false;
+    return m_dialogs->isReconnecting();
 }
 
 bool ZelmorClientMain::inviteAutoAccept() const

@@ -34,6 +34,7 @@ class ZelmorClientMain;
 class ConnectServerHelper;
 class DevicesWidget;
 class LayoutStateMachine;
+class MainWindowDialogs;
 class SleepNotifier;
 class desktop_mdns;
 class QTimer;
@@ -215,6 +216,7 @@ private:
     ConnectServerHelper *m_helper = nullptr;
     desktop_mdns *m_discovery = nullptr;
     std::unique_ptr<SleepNotifier> m_sleepNotifier;
+    std::unique_ptr<MainWindowDialogs> m_dialogs;
     std::unique_ptr<ReceiverViewer> m_viewer;
     QSystemTrayIcon *m_tray = nullptr;
     QHash<int, QTimer *> m_timers;

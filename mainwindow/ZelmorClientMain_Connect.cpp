@@ -8,6 +8,7 @@
 #include "connect/desktop_heartbeat.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
+#include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/ReceiverViewer.h"
 #include "ui_ZelmorClientMain.h"
 
@@ -59,8 +60,14 @@ void ZelmorClientMain::on_clicked_connect_device(QString ip, bool isPro, QString
         return;
     }
     if (havePassword) {
-        QLOG_WARN() << "ZelmorClientMain: receiver" << ip << "asks for a password; the password dialog is not wired yet";
-        emit signalNotifyStatus(STATUS_DISCONNECT);
+        QString accepted;
+        if (!m_dialogs->askPassword(ip, name, byCmd ? pincode : QString(), byCmd, &accepted)) {
+            emit signalNotifyStatus(STATUS_DISCONNECT);
+            if (byIp)
+                m_devices->setInputFocus();
+            return;
+        }
+        startConnectDevices(ip, isPro, name, true, isPreviewV2Version, accepted);
         return;
     }
     startConnectDevices(ip, isPro, name, false, isPreviewV2Version, pincode);
@@ -162,11 +169,13 @@ void ZelmorClientMain::devicesWidgetConnecttingEvent()
 void ZelmorClientMain::dismissLoadingDialogEvent()
 {
     QLOG_DEBUG() << "ZelmorClientMain::dismissLoadingDialogEvent";
+    m_dialogs->closeLoading();
 }
 
 void ZelmorClientMain::enterIPErrorEvent()
 {
     QLOG_INFO() << "ZelmorClientMain::enterIPErrorEvent";
+    m_dialogs->showPasswordRetry();
     emit signalNotifyStatus(STATUS_DISCONNECT);
     m_devices->setInputFocus();
 }

@@ -31,7 +31,8 @@ struct ReceiverRig
             || !receiver.tcp(QStringLiteral("control"))->listen(controlPort, address))
             return false;
         commandPort.setPasswordConfigReply("nopass");
-        commandPort.setServerInfo(FakeCommandPort::serverInfoJson(QStringLiteral("Room 1"), QString::fromLatin1(kMask)));
+        commandPort.setServerInfo(
+            FakeCommandPort::serverInfoJson(QStringLiteral("Room 1"), QString::fromLatin1(kMask)));
         commandPort.setPortReport(QStringLiteral(R"({"hasChanged":true,"ports":{"51060":%1,"57395":%2}})")
                                       .arg(receiver.tcp(QStringLiteral("keepalive"))->port())
                                       .arg(receiver.tcp(QStringLiteral("control"))->port())
@@ -41,6 +42,12 @@ struct ReceiverRig
 
     FakeTcpService *controlService() { return receiver.tcp(QStringLiteral("control")); }
     FakeTcpService *keepAliveService() { return receiver.tcp(QStringLiteral("keepalive")); }
-    bool linksOpen() { return controlService()->openConnectionCount() > 0 && keepAliveService()->openConnectionCount() > 0; }
-    bool linksClosed() { return controlService()->openConnectionCount() == 0 && keepAliveService()->openConnectionCount() == 0; }
+    bool linksOpen()
+    {
+        return controlService()->openConnectionCount() > 0 && keepAliveService()->openConnectionCount() > 0;
+    }
+    bool linksClosed()
+    {
+        return controlService()->openConnectionCount() == 0 && keepAliveService()->openConnectionCount() == 0;
+    }
 };
