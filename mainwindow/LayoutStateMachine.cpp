@@ -281,22 +281,31 @@ void LayoutStateMachine::onStartMirror()
         e.showMessage(UiText::Empty, UiText::StopTvMirrorFirst);
         return;
     }
+    byCastPermission(STATUS_START_MIRROR, RequestKind::Cast, &LayoutEffects::startMirror);
+}
+
+// The cast permission decides what a cast or a file share does on a
+// control-channel receiver: refuse, act at once, or ask the receiver first.
+// Older receivers have no permission: they act at once.
+void LayoutStateMachine::byCastPermission(int state, RequestKind kind, void (LayoutEffects::*act)())
+{
+    LayoutEffects &e = *m_effects;
     if (!m_session.isControlChannelReceiver) {
-        e.startMirror();
+        (e.*act)();
         return;
     }
-    if (!needsMessenger(STATUS_START_MIRROR))
+    if (!needsMessenger(state))
         return;
     switch (m_session.castAuthMode) {
     case CastAuthMode::Disabled:
         e.showMessage(UiText::TitlePermission, UiText::FeatureDisabled);
         break;
     case CastAuthMode::Allowed:
-        e.startMirror();
+        (e.*act)();
         break;
     case CastAuthMode::OnRequest:
         QLOG_DEBUG() << " CAST_AUTH_MODE_REQUEST currentThreadId" << QThread::currentThreadId();
-        startRequest(RequestKind::Cast, ReceiverMessage::RequestCast, UiText::TitleRequestCast);
+        startRequest(kind, ReceiverMessage::RequestCast, UiText::TitleRequestCast);
         break;
     default:
         break;
@@ -434,28 +443,8 @@ void LayoutStateMachine::runRestart()
 
 void LayoutStateMachine::onShareFile()
 {
-    LayoutEffects &e = *m_effects;
-    e.hideCastSourcePicker();
-    if (!m_session.isControlChannelReceiver) {
-        e.doPlayFile();
-        return;
-    }
-    if (!needsMessenger(STATUS_SHARE_FILE))
-        return;
-    switch (m_session.castAuthMode) {
-    case CastAuthMode::Disabled:
-        e.showMessage(UiText::TitlePermission, UiText::FeatureDisabled);
-        break;
-    case CastAuthMode::Allowed:
-        e.doPlayFile();
-        break;
-    case CastAuthMode::OnRequest:
-        QLOG_DEBUG() << " CAST_AUTH_MODE_REQUEST currentThreadId" << QThread::currentThreadId();
-        startRequest(RequestKind::ShareFile, ReceiverMessage::RequestCast, UiText::TitleRequestCast);
-        break;
-    default:
-        break;
-    }
+    m_effects->hideCastSourcePicker();
+    byCastPermission(STATUS_SHARE_FILE, RequestKind::ShareFile, &LayoutEffects::doPlayFile);
 }
 
 void LayoutStateMachine::timerExpired(LayoutTimer timer)

@@ -79,6 +79,7 @@ private:
     bool needsMessenger(int state);
     void onConnected();
     void onStartMirror();
+    void byCastPermission(int state, RequestKind kind, void (LayoutEffects::*act)());
     void onTvMirror();
     void onRestartMirror();
     void runRestart();

@@ -1,7 +1,9 @@
 #include "mainwindow/ZelmorClientMain.h"
 
 #include "app/QsLog.h"
+#include "app/ScreenSize.h"
 #include "app/SettingsFiles.h"
+#include "cast/CastSettings.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/desktop_mdns.h"
 #include "mainwindow/DevicesWidget.h"
@@ -175,12 +177,9 @@ void ZelmorClientMain::exitApp()
     if (hasMessenger())
         sendToReceiver(ReceiverMessage::Disconnect);
     stopMirror(true);
-    // The goodbye is written by the channel's worker; close the links once
-    // the event loop has passed it on, then leave.
-    QTimer::singleShot(200, this, [this] {
-        m_connection.reset();
-        QCoreApplication::exit(0);
-    });
+    // The channel's worker writes what is queued (the goodbye) before it stops.
+    m_connection.reset();
+    QCoreApplication::exit(0);
 }
 
 void ZelmorClientMain::on_btn_close_clicked()
@@ -434,9 +433,14 @@ void ZelmorClientMain::bringToFront()
     activateWindow();
 }
 
+// With extended casting on, the window may sit on the extended screen,
+// which the receiver shows: bring it back to the primary screen.
 void ZelmorClientMain::moveToPrimaryScreen()
 {
-    QLOG_DEBUG() << "ZelmorClientMain::moveToPrimaryScreen: the extended screen is not built yet";
+    const QSize screen = getPrimaryScreenSize();
+    if (!isExtendScreenEnabled() || x() <= screen.width())
+        return;
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 }
 
 void ZelmorClientMain::showEmptyEvent()

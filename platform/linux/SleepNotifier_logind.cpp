@@ -16,8 +16,11 @@ class LogindSleepNotifier : public SleepNotifier
 public:
     explicit LogindSleepNotifier(QObject *parent)
         : SleepNotifier(parent)
+        , m_busName(QStringLiteral("sleep-notifier-%1").arg(quintptr(this), 0, 16))
     {
-        QDBusConnection bus = QDBusConnection::systemBus();
+        // A connection of its own: the shared one keeps its first result
+        // for the life of the process, bus or not.
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, m_busName);
         if (!bus.isConnected()) {
             qWarning() << "SleepNotifier: no system bus:" << bus.lastError().message()
                        << "- the connection is not closed before the system sleeps";
@@ -29,6 +32,8 @@ public:
             qWarning() << "SleepNotifier: cannot watch logind's PrepareForSleep:" << bus.lastError().message();
     }
 
+    ~LogindSleepNotifier() override { QDBusConnection::disconnectFromBus(m_busName); }
+
     bool isAvailable() const override { return m_available; }
 
 private slots:
@@ -39,6 +44,7 @@ private slots:
     }
 
 private:
+    QString m_busName;
     bool m_available = false;
 };
 

@@ -90,5 +90,12 @@ int main(int argc, char *argv[])
     ok &= save(&window, folder, "page2_connected");
     window.stateMachine()->dealCMD(12, short(0));
     ok &= save(&window, folder, "page2_connected_without_tv_mirror");
+    // The casting bar as the first video frame shows it.
+    window.stateMachine()->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_SUCCESS);
+    window.showNormal();
+    ok &= save(&window, folder, "page2_casting");
+    window.stateMachine()->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_PAUSE);
+    window.showNormal();
+    ok &= save(&window, folder, "page2_paused");
     return ok ? 0 : 1;
 }

@@ -1,12 +1,12 @@
 #include "tests/mainwindow/ReceiverRig.h"
 #include "tests/support/FakeDiscoveryReceiver.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -32,9 +32,7 @@ private:
     ReceiverRig m_rig;
     QUdpSocket m_probes;     // hears the client's probe broadcasts
     QUdpSocket m_answers;    // answers from the receiver's address
-    QProcess m_bus;
-    QString m_busAddress;
-    QTemporaryDir m_busDir;
+    PrivateBus m_bus;
     QProcess m_client;
 
     QString logPath() const
@@ -75,23 +73,12 @@ private:
     // A private bus in the place of the system bus, where this test plays logind.
     bool startBus()
     {
-        const QString config = m_busDir.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
+        QString why;
+        if (!m_bus.start(&why)) {
+            qWarning() << why;
             return false;
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>system</type><listen>unix:dir=" + m_busDir.path().toUtf8() + "</listen>"
-                   "<auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
-                   "<allow send_type=\"method_call\"/><allow send_type=\"signal\"/><allow receive_type=\"signal\"/>"
-                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/></policy></busconfig>\n");
-        file.close();
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
-                                                    QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        if (!m_bus.waitForStarted(5000) || !m_bus.waitForReadyRead(5000))
-            return false;
-        m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
-        QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("fake-system"));
+        }
+        QDBusConnection bus = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("fake-system"));
         return bus.isConnected() && bus.registerService(QStringLiteral("org.freedesktop.login1"));
     }
 
@@ -133,7 +120,7 @@ private slots:
         QVERIFY2(startBus(), "cannot start a private bus");
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_busAddress);
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_bus.address());
         m_client.setProcessEnvironment(env);
         m_client.setProcessChannelMode(QProcess::ForwardedChannels);
         m_client.start(testhelpers::clientExecutable(), QStringList());
@@ -197,10 +184,7 @@ private slots:
             m_client.kill();
             m_client.waitForFinished(3000);
         }
-        if (m_bus.state() != QProcess::NotRunning) {
-            m_bus.terminate();
-            m_bus.waitForFinished(3000);
-        }
+        m_bus.stop();
     }
 };
 
