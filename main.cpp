@@ -40,6 +40,9 @@ void setUpLogging()
     QsLogging::DestinationPtr console = QsLogging::makeDebugOutputDestination();
     logger->addDestination(console);
     logger->addDestination(file);
+    // From here on the toolkit's messages and every category's reach the log
+    // file too.
+    QsLogging::routeQtMessages();
 }
 
 } // namespace
@@ -68,9 +71,9 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromUtf8(argv[i]);
         arguments << argument;
-        if (isIpAddress(argument))
+        if (isAddressToken(argument))
             hasAddress = true;
-        QLOG_INFO() << " i::" << i << " arg::" << redactCommandText(argument);
+        QLOG_INFO() << " i::" << i << " arg::" << redactArgument(argument);
     }
     const QString command = buildCommandString(arguments);
 

@@ -1,6 +1,7 @@
 #include "app/HardInfoManager.h"
 
 #include "app/QsLog.h"
+#include "platform/MachineFacts.h"
 
 #include <QHostInfo>
 
@@ -11,6 +12,7 @@ namespace {
 const QString kNoAddress = QStringLiteral("0.0.0.0");
 const QString kLoopbackAddress = QStringLiteral("127.0.0.1");
 constexpr int kMacBytes = 6;
+constexpr int kSignatureChars = 12;
 
 HardInfoManager::AdapterList systemAdapters()
 {
@@ -188,9 +190,8 @@ platform::NetworkState HardInfoManager::networkStateFromAdapters(const AdapterLi
         platform::ActiveNetwork network;
         if (isWireless(adapter)) {
             network.bearer = platform::ActiveNetwork::Bearer::Wlan;
+            // Unknown stays empty: the interface's name is no network's name.
             network.name = wirelessName ? wirelessName(adapter.name) : QString();
-            if (network.name.isEmpty())
-                network.name = adapter.name;
         } else if (isWired(adapter)) {
             network.bearer = platform::ActiveNetwork::Bearer::Ethernet;
             network.name = adapter.name;
@@ -246,17 +247,35 @@ int HardInfoManager::getNetworkType()
     return selectNetworkType(systemAdapters());
 }
 
+QString HardInfoManager::signatureText(const QString &identifier)
+{
+    QString text;
+    for (const QChar c : identifier) {
+        if (c.isLetterOrNumber() && c.unicode() < 0x80)
+            text += c;
+    }
+    if (text.size() > kSignatureChars)
+        text = text.right(kSignatureChars);
+    text = text.leftJustified(kSignatureChars, QLatin1Char('0'));
+    if (text.count(QLatin1Char('0')) == kSignatureChars)
+        return QString();
+    return text;
+}
+
 QString HardInfoManager::getBiosSerialNumber() const
 {
-    return QString();
+    return platform::readMachineFacts(m_systemRoot).biosSerial;
 }
 
 QString HardInfoManager::getDiskSignature() const
 {
-    return QString();
+    return signatureText(platform::readMachineFacts(m_systemRoot).diskSerial);
 }
 
 QString HardInfoManager::getMachineInfo() const
 {
-    return QStringLiteral("Vendor:\r\nUUID:\r\nSignature:") + getDiskSignature();
+    const platform::MachineFacts facts = platform::readMachineFacts(m_systemRoot);
+    const QString uuid = facts.productUuid.isEmpty() ? facts.machineId : facts.productUuid;
+    return QStringLiteral("Vendor:") + facts.vendor + QStringLiteral("\r\nUUID:") + uuid
+           + QStringLiteral("\r\nSignature:") + signatureText(facts.diskSerial);
 }

@@ -59,11 +59,21 @@ public:
     QString getNetworkName() const;
     // 1 wired, 2 wireless, 3 neither (the walk of getLocalIP).
     static int getNetworkType();
-    // Hardware facts the client does not use; this platform has no source
-    // for them, so the values are empty.
+    // Hardware facts the client does not use, read from the firmware tables,
+    // the machine id and the disk that holds the root file system; a fact
+    // that cannot be read is empty.
+    // "Vendor:<vendor>\r\nUUID:<product UUID, else machine id>\r\nSignature:<disk signature>"
     QString getMachineInfo() const;
     QString getBiosSerialNumber() const;
+    // signatureText of the system disk's serial number.
     QString getDiskSignature() const;
+    // Twelve characters from a disk identifier: its letters and digits, the
+    // last twelve of a longer one, a shorter one followed by zeros; empty
+    // when nothing but zeros is left.
+    static QString signatureText(const QString &identifier);
+    // The folder the hardware facts are read below ("/"; tests use a folder
+    // laid out like it).
+    void setSystemRoot(const QString &root) { m_systemRoot = root; }
     // "00:1a:2b:3c:4d:5e" -> its bytes (at most six; parts that are not
     // hexadecimal give 0).
     static QByteArray macTextToBytes(const QString &colonText);
@@ -91,4 +101,7 @@ public:
     // wired or wireless adapter with a valid address is an active network.
     static platform::NetworkState networkStateFromAdapters(const AdapterList &adapters,
                                                            const WirelessNameLookup &wirelessName);
+
+private:
+    QString m_systemRoot = QStringLiteral("/");
 };

@@ -3,6 +3,7 @@
 #include "app/QsLogDest.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <cstdarg>
 #include <cstdio>
@@ -55,11 +56,28 @@ void LogDispatcher::removeDestination(const DestinationPtr &destination)
     }
 }
 
+namespace {
+// Set while this thread writes through the destinations: a message that a
+// destination causes (a toolkit warning from a file write) must not come back
+// into the dispatcher, whose mutex this thread holds.
+thread_local bool t_dispatching = false;
+QtMessageHandler g_previousQtHandler = nullptr;
+} // namespace
+
 void LogDispatcher::dispatch(const QString &line, int level)
 {
+    const QString safe = redactSecrets(line);
     QMutexLocker lock(&m_mutex);
+    t_dispatching = true;
     for (const DestinationPtr &d : qAsConst(m_destinations))
-        d->write(line, static_cast<LogLevel>(level));
+        d->write(safe, static_cast<LogLevel>(level));
+    t_dispatching = false;
+}
+
+bool LogDispatcher::hasDestinations()
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_destinations.isEmpty();
 }
 
 int LogDispatcher::levelFromLine(const QString &line, bool *ok)
@@ -84,11 +102,98 @@ LogRecord::LogRecord(int level)
 
 LogRecord::~LogRecord()
 {
-    const QString line = QStringLiteral("%1 %2 %3")
-                             .arg(levelName(m_level),
-                                  QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat)),
-                                  m_buffer);
-    LogDispatcher::instance()->dispatch(line, m_level);
+    writeLine(m_level, m_buffer);
+}
+
+void writeLine(int level, const QString &message)
+{
+    // Joined by hand: the message is outside text and may hold "%1".
+    const QString line = levelName(level) + QLatin1Char(' ')
+                         + QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat))
+                         + QLatin1Char(' ') + message;
+    LogDispatcher::instance()->dispatch(line, level);
+}
+
+QString redactSecrets(const QString &line)
+{
+    // Most lines hold none of the words; they pay for one scan each.
+    static const QRegularExpression worth(QStringLiteral("pin|pass|pwd|token|secret"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!line.contains(worth))
+        return line;
+    const QString keys = QStringLiteral("(?:password|passwd|pwd|pin|pincode|pin_code|tv_pin_code|token|secret)");
+    static const struct {
+        QRegularExpression pattern;
+        QString replacement;
+    } rules[] = {
+        // A pin: token, to the end of its quoted item or of the line; one
+        // already masked and the label "pin::" stay as they are.
+        {QRegularExpression(QStringLiteral("\\b(pin:)(?!:|\\*\\*\\*(?:&&|\\\\?\"|\\s|$))(?:\\\\.|[^\"\\\\])*"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("\\1***")},
+        // JSON string members: "password": "..."
+        {QRegularExpression(QStringLiteral("(\"") + keys + QStringLiteral("\"\\s*:\\s*\")(?:[^\"\\\\]|\\\\.)*\""),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("\\1***\"")},
+        // The same inside a quoted log item, where every quote and backslash
+        // carries a backslash of its own: \"password\": \"...\"
+        {QRegularExpression(QStringLiteral("(\\\\\"") + keys
+                                + QStringLiteral("\\\\\"\\s*:\\s*\\\\\")(?:[^\"\\\\]|\\\\\\\\(?:\\\\\\\\|\\\\\"|[^\"\\\\]))*\\\\\""),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("\\1***\\\"")},
+        // JSON number members, plain or escaped: "pin": 1234
+        {QRegularExpression(QStringLiteral("(\\\\?\"") + keys + QStringLiteral("\\\\?\"\\s*:\\s*)-?\\d+"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("\\1***")},
+        // Form and query fields: tv_pin_code=1234&...
+        {QRegularExpression(QStringLiteral("\\b(") + keys + QStringLiteral("=)[^&\\s\"\\\\]*"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("\\1***")},
+        // The command port's password check: the line after CHECKPASSWORD,
+        // as raw line ends or as the escapes of a quoted item.
+        {QRegularExpression(QStringLiteral("(CHECKPASSWORD(?:\\\\r\\\\n|\\r?\\n|\\s+))[^\\r\\n\"\\\\]*")),
+         QStringLiteral("\\1***")},
+    };
+    QString out = line;
+    for (const auto &rule : rules)
+        out.replace(rule.pattern, rule.replacement);
+    return out;
+}
+
+namespace {
+
+void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (t_dispatching || !LogDispatcher::instance()->hasDestinations()) {
+        if (g_previousQtHandler)
+            g_previousQtHandler(type, context, text);
+        return;
+    }
+    int level = DebugLevel;
+    switch (type) {
+    case QtDebugMsg: level = DebugLevel; break;
+    case QtInfoMsg: level = InfoLevel; break;
+    case QtWarningMsg: level = WarnLevel; break;
+    case QtCriticalMsg: level = ErrorLevel; break;
+    case QtFatalMsg: level = FatalLevel; break;
+    }
+    if (!enabled(level))
+        return;
+    const QLatin1String category(context.category ? context.category : "default");
+    if (category == QLatin1String("default"))
+        writeLine(level, text);
+    else
+        writeLine(level, category + QLatin1String(": ") + text);
+}
+
+} // namespace
+
+QtMessageHandler routeQtMessages()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(&forwardQtMessage);
+    if (previous != &forwardQtMessage)
+        g_previousQtHandler = previous;
+    return g_previousQtHandler;
 }
 
 } // namespace QsLogging

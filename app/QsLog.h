@@ -45,8 +45,11 @@ public:
     void addDestination(const DestinationPtr &destination);
     void removeDestination(const DestinationPtr &destination);
 
-    // Hands one composed line to every destination, in the order they were added.
+    // Hands one composed line, its secrets masked (redactSecrets), to every
+    // destination, in the order they were added.
     void dispatch(const QString &line, int level);
+    // Whether any destination is set up.
+    bool hasDestinations();
 
     // The level whose name begins the line; OffLevel and *ok = false when none does.
     static int levelFromLine(const QString &line, bool *ok = nullptr);
@@ -80,6 +83,28 @@ inline bool enabled(int level)
 {
     return LogDispatcher::instance()->level() <= level;
 }
+
+// Composes "<level> <time> <message>" with the message as it stands (no
+// quoting) and dispatches it; for messages that come from other loggers.
+void writeLine(int level, const QString &message);
+
+// The line with secrets masked before it is written anywhere:
+// - a "pin:" password (everything after "pin:" up to the end of the quoted
+//   item or of the line) -> "pin:***";
+// - the value of a JSON member named password, passwd, pwd, pin, pincode,
+//   pin_code, tv_pin_code, token or secret (plain, or inside a quoted item
+//   with its quotes escaped; strings and numbers) -> "***";
+// - form and query fields of those names ("tv_pin_code=1234") -> "=***";
+// - the parameter line of a command-port "CHECKPASSWORD" request -> "***".
+QString redactSecrets(const QString &line);
+
+// Routes the toolkit's messages (qDebug, qInfo, qWarning, qCritical, qFatal
+// and their category forms) into the logger at DEBUG, INFO, WARN, ERROR and
+// FATAL, with the category ahead of the text unless it is "default".
+// Messages that arrive while no destination is set up, or that a destination
+// itself causes, go to the handler that was installed before. Returns that
+// handler.
+QtMessageHandler routeQtMessages();
 
 } // namespace QsLogging
 

@@ -37,7 +37,7 @@ public:
 class SizeRotationStrategy : public RotationStrategy
 {
 public:
-    static const int kMaxBackups = 10;
+    static constexpr int kMaxBackups = 10;
 
     void beginFile(QFile *file) override;
     void beginFile(const QString &fileName, int currentSize);

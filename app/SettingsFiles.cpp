@@ -31,11 +31,25 @@ bool ensureDataFolder()
 } // namespace settingsfiles
 
 namespace {
+
+const QString kCastShortcutKey = QStringLiteral("/other/CastShortcut");
+const QString kPauseCastShortcutKey = QStringLiteral("/other/PauseCastShortcut");
+const QString kMuteShortcutKey = QStringLiteral("/other/MuteShortcut");
+
 QString readVexocastText(const QString &key)
 {
     QSettings settings(settingsfiles::vexocastIniPath(), QSettings::IniFormat);
     return settings.value(key, QString()).toString();
 }
+
+void writeVexocastText(const QString &key, const QString &value)
+{
+    settingsfiles::ensureDataFolder();
+    QSettings settings(settingsfiles::vexocastIniPath(), QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+}
+
 } // namespace
 
 QString getClientName()
@@ -45,15 +59,25 @@ QString getClientName()
 
 QString getCastShortcut()
 {
-    const QString text = readVexocastText(QStringLiteral("/other/CastShortcut"));
+    const QString text = readVexocastText(kCastShortcutKey);
     return text.isEmpty() ? QStringLiteral("Ctrl+E") : text;
 }
 
 QString getPauseCastShortcut()
 {
-    const QString text = readVexocastText(QStringLiteral("/other/PauseCastShortcut"));
+    const QString text = readVexocastText(kPauseCastShortcutKey);
     return text.isEmpty() ? QStringLiteral("Ctrl+P") : text;
 }
+
+QString getMuteShortcut()
+{
+    const QString text = readVexocastText(kMuteShortcutKey);
+    return text.isEmpty() ? QStringLiteral("Ctrl+Alt+M") : text;
+}
+
+void saveCastShortcut(const QString &keys) { writeVexocastText(kCastShortcutKey, keys); }
+void savePauseCastShortcut(const QString &keys) { writeVexocastText(kPauseCastShortcutKey, keys); }
+void saveMuteShortcut(const QString &keys) { writeVexocastText(kMuteShortcutKey, keys); }
 
 int getVolumeSetting()
 {

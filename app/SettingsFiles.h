@@ -35,6 +35,12 @@ QString getClientName();
 QString getCastShortcut();
 // The pause hot key text ("/other/PauseCastShortcut"), "Ctrl+P" when empty or unset.
 QString getPauseCastShortcut();
+// The mute hot key text ("/other/MuteShortcut"), "Ctrl+Alt+M" when empty or unset.
+QString getMuteShortcut();
+// Store one hot key text each ("NONE": no hot key for that action).
+void saveCastShortcut(const QString &keys);
+void savePauseCastShortcut(const QString &keys);
+void saveMuteShortcut(const QString &keys);
 
 // The cast volume 0..100 ("/other/volume" of settings.ini), 100 when unset.
 // Read afresh on every call: the sound encoder asks once per frame, so a move

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QPalette>
 #include <QRegExp>
-#include <QRegularExpression>
 #include <QThread>
 #include <QTranslator>
 #include <QWidget>
@@ -99,13 +98,55 @@ QString buildCommandString(const QStringList &arguments)
     return command;
 }
 
+namespace {
+
+const QLatin1String kPinPrefix("pin:");
+const QLatin1String kTokenSeparator("&&");
+
+bool isModeWord(const QString &token)
+{
+    static const QStringList words = {QStringLiteral("tvmirror"), QStringLiteral("sharescreen"),
+                                      QStringLiteral("shareextendscreen"), QStringLiteral("shortcut"),
+                                      QStringLiteral("startArg")};
+    return words.contains(token, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool isPinToken(const QString &token)
+{
+    return token.startsWith(kPinPrefix, Qt::CaseInsensitive);
+}
+
+bool isAddressToken(const QString &token)
+{
+    return !isPinToken(token) && isIpAddress(token);
+}
+
+QString redactArgument(const QString &argument)
+{
+    const int at = argument.indexOf(kPinPrefix, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return argument;
+    return argument.left(at + kPinPrefix.size()) + QStringLiteral("***");
+}
+
 QString redactCommandText(const QString &text)
 {
-    static const QRegularExpression pin(QStringLiteral("(pin:)((?:(?!&&)[^\\s])*)"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    QString out = text;
-    out.replace(pin, QStringLiteral("\\1***"));
-    return out;
+    QStringList out;
+    bool inPassword = false;
+    for (const QString &token : text.split(kTokenSeparator)) {
+        if (token.contains(kPinPrefix, Qt::CaseInsensitive)) {
+            out << redactArgument(token);
+            inPassword = true;
+        } else if (inPassword && !isModeWord(token)) {
+            continue; // part of the password or after it: already shown as "***"
+        } else {
+            out << token;
+            inPassword = false;
+        }
+    }
+    return out.join(kTokenSeparator);
 }
 
 void onSecondInstanceMessage(QWidget *window,

@@ -29,6 +29,13 @@ bool installTranslator();
 // True when the text contains an IPv4 dotted quad anywhere.
 bool isIpAddress(const QString &text);
 
+// A "pin:" token (any case): everything after "pin:" is a password.
+bool isPinToken(const QString &token);
+
+// A command-line token that names the receiver: it holds a dotted quad and
+// is no "pin:" token (a password may look like an address).
+bool isAddressToken(const QString &token);
+
 // 0 when this call took the per-user already-running marker of that key,
 // -1 while another live copy holds it. The marker is held until the process
 // ends, and a copy that died does not hold it any more.
@@ -38,8 +45,13 @@ int checkAlreadyRunning();
 // "startArg" followed by "&&" and each argument.
 QString buildCommandString(const QStringList &arguments);
 
-// The text with the password of every "pin:" token replaced by "***", for
-// log lines.
+// One command-line argument for a log line: a "pin:" argument becomes
+// "pin:***", whatever its password holds (blanks, "&&", dotted quads).
+QString redactArgument(const QString &argument);
+
+// A command string ("&&" between tokens) for a log line: the password of a
+// "pin:" token becomes "***", and so does every later token that is not a
+// mode word, since the password itself may have held "&&".
 QString redactCommandText(const QString &text);
 
 // The running copy's handler of a later copy's message: "startArg..." brings

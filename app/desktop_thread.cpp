@@ -1,7 +1,7 @@
 #include "app/desktop_thread.h"
 
 #include "app/QsLog.h"
-#include "platform/CrashCapture.h"
+#include "app/WorkerThread.h"
 
 #include <QElapsedTimer>
 
@@ -32,28 +32,47 @@ void desktop_thread::releaseWorker()
     m_worker = nullptr;
 }
 
-void desktop_thread::startThread()
+bool desktop_thread::startThread()
 {
     QMutexLocker lock(&m_mutex);
     releaseWorker();
     m_worker = new QThread();
-    m_worker->setObjectName(metaObject()->className());
     // After a previous run the object has no thread; take it to this thread
     // first, since an object can only be pushed from the thread it lives in.
     if (!thread())
         moveToThread(QThread::currentThread());
     moveToThread(m_worker);
-    connect(m_worker, SIGNAL(started()), this, SLOT(doWork()));
-    m_worker->start(QThread::InheritPriority);
-    while (!m_running.loadAcquire())
-        QThread::msleep(kPollMs);
+    m_startClaim.storeRelease(StartPending);
+    if (workerthread::start(m_worker, QString::fromLatin1(metaObject()->className()), [this] { doWork(); },
+                            [this] { return m_running.loadAcquire() != 0; }, QThread::InheritPriority,
+                            kStartTimeoutMs))
+        return true;
+    if (!m_startClaim.testAndSetOrdered(StartPending, StartAbandoned)) {
+        // doWork() took the start just as the wait ended: running is set
+        // right after, and stays set for at least kMinRunMs.
+        while (!m_running.loadAcquire())
+            QThread::msleep(kPollMs);
+        return true;
+    }
+    QLOG_ERROR() << "desktop_thread::startThread" << metaObject()->className() << "not started";
+    if (workerthread::notCreated(m_worker)) {
+        // Take the object back, so a later start can move it again.
+        releaseWorker();
+        moveToThread(QThread::currentThread());
+    }
+    return false;
 }
 
 void desktop_thread::doWork()
 {
-    // An alternate signal stack of its own, so a stack overflow in run() is
-    // reported like any other crash.
-    platform::prepareCrashStackForThisThread();
+    // The worker thread's crash stack is prepared by its start.
+    if (!m_startClaim.testAndSetOrdered(StartPending, StartTaken)) {
+        // The starter gave up on this start: leave without running.
+        QThread *worker = QThread::currentThread();
+        moveToThread(nullptr);
+        worker->quit();
+        return;
+    }
     QLOG_DEBUG() << QThread::currentThread();
     m_stopRequest.storeRelease(0);
     m_running.storeRelease(1);

@@ -27,7 +27,10 @@ public:
     explicit desktop_thread(QObject *parent = nullptr);
     ~desktop_thread() override;
 
-    void startThread();
+    // False (and an ERROR line) when the worker thread could not be made or
+    // run() did not begin within kStartTimeoutMs; run() then never runs for
+    // this start, and the object may be started again.
+    bool startThread();
     void stopThread();
     bool keepRunning() const;
 
@@ -36,6 +39,7 @@ public:
     // A run() shorter than this keeps the running state this much longer, so
     // the starter's poll always sees it.
     static constexpr int kMinRunMs = 100;
+    static constexpr int kStartTimeoutMs = 5000;
 
 public slots:
     void doWork();
@@ -50,4 +54,8 @@ private:
     QMutex m_mutex;
     QAtomicInt m_running{0};
     QAtomicInt m_stopRequest{0};
+    // Who owns a pending start: the worker when doWork() takes it in time,
+    // the starter when it gives up waiting. Whoever swaps it first decides.
+    enum StartClaim { StartIdle, StartPending, StartTaken, StartAbandoned };
+    QAtomicInt m_startClaim{StartIdle};
 };

@@ -1,18 +1,24 @@
-// Capture-and-encode benchmark of the video sender's path on a live X
-// display: desktop_dccapture + FFEncoder, paced like the sender, writing each
-// access unit behind a 128-byte frame header to a local socket. The same
-// screen is then captured and encoded by ffmpeg's command-line tool
-// (x11grab + libx264, same preset and tune) and the CPU cost per frame of
-// both is compared. A child process animates the screen meanwhile.
+// Benchmark of the video sender's path on a live X display: desktop_namager
+// itself captures, encodes and sends every frame behind its 128-byte header
+// in 600-byte paced pieces over TCP to a local listener, which stamps the
+// arrival of each frame's header and last byte. The same screen is then
+// captured and encoded by ffmpeg's command-line tool (x11grab + libx264,
+// same preset and tune) and the CPU cost per frame of both is compared. A
+// child process animates the screen meanwhile.
 //
 // Usage: bench_cast [seconds] [fps]   (DISPLAY must name a 1920x1080 screen)
-#include "cast/desktop_dccapture.h"
-#include "encoder/core/FFEncoder.h"
+#include "app/SettingsFiles.h"
+#include "app/socketPortTool.h"
+#include "cast/CastEnvironment.h"
+#include "cast/desktop_namager.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 #include <xcb/xcb.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -28,7 +34,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,30 +135,6 @@ double nowMs(clockid_t clock)
     }
 }
 
-// ---- the receiving end of the "wire" (child process) -----------------------
-
-[[noreturn]] void drain(int fd)
-{
-    std::vector<char> buffer(1 << 20);
-    while (read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-    _exit(0);
-}
-
-bool writeAll(int fd, const unsigned char *data, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = write(fd, data, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -168,74 +153,212 @@ struct Result
     double meanBytes = 0;
 };
 
+// ---- the receiving end of the wire -------------------------------------------
+
+// A local listener in place of the receiver's video data port: reads the
+// 128-byte frame headers and their payloads as they come and stamps, for
+// every frame (type 257), the arrival of its header and of its last byte.
+class FrameListener
+{
+public:
+    struct Arrival
+    {
+        double headerMs = 0;
+        double lastByteMs = 0;
+        uint32_t bytes = 0;
+    };
+
+    bool listen()
+    {
+        m_server = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_server < 0 || bind(m_server, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+            || ::listen(m_server, 1) != 0
+            || getsockname(m_server, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return false;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+        return true;
+    }
+    uint16_t port() const { return m_port; }
+    // Ends the reading once the sender has closed; the thread's CPU time is
+    // then in cpuMs().
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_server >= 0)
+            close(m_server);
+    }
+    std::vector<Arrival> arrivals()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_arrivals;
+    }
+    double cpuMs() const { return m_cpuMs.load(); }
+
+private:
+    void run()
+    {
+        const int fd = accept(m_server, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        std::vector<unsigned char> buffer(1 << 20);
+        unsigned char header[128];
+        size_t headerBytes = 0;
+        uint32_t payloadLeft = 0;
+        bool frame = false;
+        Arrival current;
+        for (;;) {
+            const ssize_t n = read(fd, buffer.data(), buffer.size());
+            if (n <= 0)
+                break;
+            const double now = nowMs(CLOCK_MONOTONIC);
+            size_t at = 0;
+            while (at < static_cast<size_t>(n)) {
+                if (payloadLeft == 0 && headerBytes < sizeof(header)) {
+                    const size_t take = std::min(sizeof(header) - headerBytes, static_cast<size_t>(n) - at);
+                    std::memcpy(header + headerBytes, buffer.data() + at, take);
+                    headerBytes += take;
+                    at += take;
+                    if (headerBytes < sizeof(header))
+                        continue;
+                    std::memcpy(&payloadLeft, header, 4); // little-endian host
+                    frame = header[4] == 0x01 && header[5] == 0x01;
+                    current = Arrival{now, now, payloadLeft};
+                    headerBytes = 0;
+                    if (payloadLeft == 0 && frame)
+                        record(current);
+                    continue;
+                }
+                const size_t take = std::min<size_t>(payloadLeft, static_cast<size_t>(n) - at);
+                payloadLeft -= static_cast<uint32_t>(take);
+                at += take;
+                if (payloadLeft == 0 && frame) {
+                    current.lastByteMs = now;
+                    record(current);
+                }
+            }
+        }
+        close(fd);
+        m_cpuMs = nowMs(CLOCK_THREAD_CPUTIME_ID);
+    }
+    void record(const Arrival &arrival)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_arrivals.push_back(arrival);
+    }
+
+    int m_server = -1;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<Arrival> m_arrivals;
+    std::atomic<double> m_cpuMs{0};
+};
+
+// The real frame source with the start of every grab noted.
+class TimedGrabber : public IScreenGrabber
+{
+public:
+    TimedGrabber(std::unique_ptr<IScreenGrabber> inner, std::vector<double> *grabs, std::mutex *mutex)
+        : m_inner(std::move(inner)), m_grabs(grabs), m_mutex(mutex) {}
+    unsigned char *grabFrame() override
+    {
+        const double start = nowMs(CLOCK_MONOTONIC);
+        unsigned char *frame = m_inner->grabFrame();
+        std::lock_guard<std::mutex> lock(*m_mutex);
+        m_grabs->push_back(start);
+        return frame;
+    }
+    unsigned char *frameBuffer() override { return m_inner->frameBuffer(); }
+    int frameSize() override { return m_inner->frameSize(); }
+    void setDrawCursor(bool draw) override { m_inner->setDrawCursor(draw); }
+
+private:
+    std::unique_ptr<IScreenGrabber> m_inner;
+    std::vector<double> *m_grabs;
+    std::mutex *m_mutex;
+};
+
 // ---- our path ---------------------------------------------------------------
 
-bool runOurs(int seconds, int fps, int wireFd, Result &result, std::vector<double> &latencies,
-             double &grabMs, double &encodeMs, bool &sharedMemory)
+// The sender's own loop: desktop_namager captures, encodes and writes each
+// frame in 600-byte pieces to the listener, paced as for a receiver.
+// Latency runs from the start of a frame's grab to the arrival of its header
+// and of its last byte; the CPU is the process's minus the listener's.
+bool runOurs(int seconds, int fps, Result &result, std::vector<double> &headerLatencies,
+             std::vector<double> &frameLatencies)
 {
-    desktop_dccapture grabber(0);
-    sharedMemory = grabber.usesSharedMemory();
-    if (grabber.frameSize() != kWidth * kHeight * 4) {
-        std::fprintf(stderr, "screen is not %dx%d\n", kWidth, kHeight);
+    FrameListener listener;
+    if (!listener.listen()) {
+        std::fprintf(stderr, "no local listener\n");
         return false;
     }
-    grabber.setDrawCursor(true);
-    FFEncoder encoder;
-    if (encoder.Init(kWidth, kHeight, 0, fps, 0, kWidth, kHeight) != 0) {
-        std::fprintf(stderr, "encoder did not open\n");
-        return false;
-    }
-    std::vector<unsigned char> output(IScreenEncoder::kOutputCapacity);
-    unsigned char header[128] = {};
+    socketPortTool::getInstance()->setVideoDataPort(listener.port());
+    settingsfiles::ensureDataFolder();
+    QSettings(settingsfiles::captureIniPath(), QSettings::IniFormat).setValue(QStringLiteral("/Video/fps"), fps);
 
-    const double periodMs = 1000.0 / fps;
-    const int total = kWarmUpFrames + seconds * fps;
-    double cpuStart = 0, wallStart = 0, bytes = 0, grabSum = 0, encodeSum = 0;
-    double next = nowMs(CLOCK_MONOTONIC);
-    for (int i = 0; i < total; ++i) {
-        if (i == kWarmUpFrames) {
-            cpuStart = nowMs(CLOCK_PROCESS_CPUTIME_ID);
-            wallStart = nowMs(CLOCK_MONOTONIC);
-        }
-        const double start = nowMs(CLOCK_MONOTONIC);
-        unsigned char *frame = grabber.grabFrame();
-        const double grabbed = nowMs(CLOCK_MONOTONIC);
-        int length = 0;
-        if (frame && encoder.Encode(frame, output.data(), &length, i == 0) != 0) {
-            std::fprintf(stderr, "encode failed\n");
-            return false;
-        }
-        const double encoded = nowMs(CLOCK_MONOTONIC);
-        if (length > 0) {
-            const uint32_t size = static_cast<uint32_t>(length);
-            std::memcpy(header, &size, 4);  // little-endian host
-            header[4] = 0x01;
-            header[5] = 0x01;  // type 257
-            if (!writeAll(wireFd, header, sizeof(header))
-                || !writeAll(wireFd, output.data(), static_cast<size_t>(length)))
-                return false;
-        }
-        const double sent = nowMs(CLOCK_MONOTONIC);
-        if (i >= kWarmUpFrames) {
-            latencies.push_back(sent - start);
-            grabSum += grabbed - start;
-            encodeSum += encoded - grabbed;
-            bytes += length;
-        }
-        next += periodMs;
-        const double wait = next - nowMs(CLOCK_MONOTONIC);
-        if (wait > 0)
-            usleep(static_cast<useconds_t>(wait * 1000));
-        else if (wait < -periodMs)
-            next = nowMs(CLOCK_MONOTONIC);  // fell behind: do not burst to catch up
+    std::vector<double> grabs;
+    std::mutex grabMutex;
+    CastEnvironment environment = CastEnvironment::system();
+    const auto makeGrabber = environment.makeGrabber;
+    environment.makeGrabber = [&](quintptr window) -> std::unique_ptr<IScreenGrabber> {
+        std::unique_ptr<IScreenGrabber> inner = makeGrabber ? makeGrabber(window) : nullptr;
+        if (!inner)
+            return nullptr;
+        return std::make_unique<TimedGrabber>(std::move(inner), &grabs, &grabMutex);
+    };
+    desktop_namager sender("127.0.0.1", environment);
+    sender.setCaptureWindow(environment.desktopWindow ? environment.desktopWindow() : 0);
+    sender.setDrawCursor(true);
+    sender.updateEncodeParams(kWidth, kHeight, fps, 0);
+    sender.startMirror();
+
+    const double warmUpMs = kWarmUpFrames * 1000.0 / fps;
+    usleep(static_cast<useconds_t>(warmUpMs * 1000));
+    const double cpuStart = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double wallStart = nowMs(CLOCK_MONOTONIC);
+    usleep(static_cast<useconds_t>(seconds) * 1000 * 1000);
+    const double cpuEnd = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double wallEnd = nowMs(CLOCK_MONOTONIC);
+    const int error = sender.errorCode();
+    sender.stopMirror();
+    listener.join();
+    if (error != 0) {
+        std::fprintf(stderr, "the sender stopped with %d\n", error);
+        return false;
     }
-    result.frames = total - kWarmUpFrames;
-    result.seconds = (nowMs(CLOCK_MONOTONIC) - wallStart) / 1000.0;
-    result.cpuMs = nowMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+
+    std::lock_guard<std::mutex> lock(grabMutex);
+    double bytes = 0;
+    for (const FrameListener::Arrival &arrival : listener.arrivals()) {
+        if (arrival.lastByteMs < wallStart || arrival.lastByteMs > wallEnd)
+            continue;
+        // The sender's loop grabs, encodes and sends one frame at a time, so
+        // a frame belongs to the last grab before its header arrived.
+        const auto after = std::upper_bound(grabs.begin(), grabs.end(), arrival.headerMs);
+        if (after == grabs.begin())
+            continue;
+        const double grabbed = *(after - 1);
+        headerLatencies.push_back(arrival.headerMs - grabbed);
+        frameLatencies.push_back(arrival.lastByteMs - grabbed);
+        bytes += arrival.bytes;
+        ++result.frames;
+    }
+    if (result.frames == 0) {
+        std::fprintf(stderr, "no frame arrived\n");
+        return false;
+    }
+    result.seconds = (wallEnd - wallStart) / 1000.0;
+    // The listener's reading is the receiver's work, not ours; its CPU over
+    // the measured part is taken as its share of its whole run.
+    const double listenerShare = listener.cpuMs() * (wallEnd - wallStart) / (nowMs(CLOCK_MONOTONIC) - wallStart + warmUpMs);
+    result.cpuMs = cpuEnd - cpuStart - listenerShare;
     result.meanBytes = bytes / result.frames;
-    grabMs = grabSum / result.frames;
-    encodeMs = encodeSum / result.frames;
-    encoder.Close();
     return true;
 }
 
@@ -365,15 +488,6 @@ int main(int argc, char **argv)
     const pid_t animator = fork();
     if (animator == 0)
         animate(fps);
-    int wire[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, wire) != 0)
-        return 1;
-    const pid_t sink = fork();
-    if (sink == 0) {
-        close(wire[0]);
-        drain(wire[1]);
-    }
-    close(wire[1]);
 
     QCoreApplication app(argc, argv);
     usleep(500 * 1000);  // let the animation start
@@ -382,22 +496,19 @@ int main(int argc, char **argv)
                 kHeight, fps, seconds, sysconf(_SC_NPROCESSORS_ONLN));
 
     Result ours;
-    std::vector<double> latencies;
-    double grabMs = 0, encodeMs = 0;
-    bool sharedMemory = false;
-    const bool oursOk =
-        runOurs(seconds, fps, wire[0], ours, latencies, grabMs, encodeMs, sharedMemory);
-    close(wire[0]);
+    std::vector<double> headerLatencies;
+    std::vector<double> frameLatencies;
+    const bool oursOk = runOurs(seconds, fps, ours, headerLatencies, frameLatencies);
     if (oursOk) {
-        std::printf("\nours (desktop_dccapture%s + FFEncoder, sender's path):\n",
-                    sharedMemory ? " over MIT-SHM" : " over GetImage");
+        std::printf("\nours (desktop_namager: capture, encode, 600-byte paced send over TCP):\n");
         std::printf("  frames %d in %.2f s = %.1f fps\n", ours.frames, ours.seconds,
                     ours.frames / ours.seconds);
         std::printf("  CPU %.2f ms/frame (%.0f%% of one CPU)\n", ours.cpuMs / ours.frames,
                     100.0 * ours.cpuMs / (ours.seconds * 1000.0));
-        std::printf("  capture-to-wire latency: median %.2f ms, p95 %.2f ms (grab %.2f ms, "
-                    "convert+encode %.2f ms mean)\n",
-                    percentile(latencies, 0.5), percentile(latencies, 0.95), grabMs, encodeMs);
+        std::printf("  grab to frame header received: median %.2f ms, p95 %.2f ms\n",
+                    percentile(headerLatencies, 0.5), percentile(headerLatencies, 0.95));
+        std::printf("  grab to last byte received: median %.2f ms, p95 %.2f ms\n",
+                    percentile(frameLatencies, 0.5), percentile(frameLatencies, 0.95));
         std::printf("  mean access unit %.1f KiB\n", ours.meanBytes / 1024.0);
     }
 
@@ -416,8 +527,6 @@ int main(int argc, char **argv)
                     (ours.cpuMs / ours.frames) / (ffmpeg.cpuMs / ffmpeg.frames));
 
     kill(animator, SIGTERM);
-    kill(sink, SIGTERM);
     waitpid(animator, nullptr, 0);
-    waitpid(sink, nullptr, 0);
     return oursOk && ffmpegOk ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
+#include "app/WorkerThread.h"
 
 #include <QSettings>
 #include <QThread>
@@ -146,11 +147,9 @@ void AudioUtils::startDeaultAudio()
         return;
     QLOG_DEBUG() << "AudioUtils::startDeaultAudio";
     QThread *thread = new QThread;
-    thread->setObjectName(QStringLiteral("AudioUtils restore"));
-    connect(thread, &QThread::started, this, &AudioUtils::doSetDeaultAudio, Qt::DirectConnection);
     connect(thread, &QThread::started, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::InheritPriority);
+    workerthread::start(thread, QStringLiteral("AudioUtils restore"), [this] { doSetDeaultAudio(); }, {});
 }
 
 void AudioUtils::doSetDeaultAudio()

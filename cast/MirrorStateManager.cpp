@@ -1,6 +1,7 @@
 #include "cast/MirrorStateManager.h"
 
 #include "app/QsLog.h"
+#include "app/WorkerThread.h"
 #include "app/socketPortTool.h"
 
 #include <QHostAddress>
@@ -54,6 +55,7 @@ MirrorStateManager::~MirrorStateManager()
 
 void MirrorStateManager::run()
 {
+    workerthread::prepareThisThread();
     try {
         work();
     } catch (...) {

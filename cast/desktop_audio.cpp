@@ -1,6 +1,7 @@
 #include "cast/desktop_audio.h"
 
 #include "app/QsLog.h"
+#include "app/WorkerThread.h"
 #include "cast/AudioDeviceMonitor.h"
 #include "cast/AudioRecorder.h"
 #include "cast/AudioRtpPacket.h"
@@ -82,14 +83,14 @@ void desktop_audio::startRecorder()
         delete m_thread;
     }
     m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("desktop_audio"));
     m_ownerThread = QThread::currentThread();
     moveToThread(m_thread);
-    connect(m_thread, &QThread::started, this, &desktop_audio::doWork);
     m_stopRequest.store(0);
     m_running.store(1);
     QMutexLocker waitLock(&m_waitMutex);
-    m_thread->start(QThread::HighestPriority);
+    // Waits below on the condition, which doWork signals once the encoder runs.
+    workerthread::start(m_thread, QStringLiteral("desktop_audio"), [this] { doWork(); }, {},
+                        QThread::HighestPriority);
     m_started.wait(&m_waitMutex, kStartWaitMs);
     debugLog("desktop_audio startRecorder over");
 }

@@ -1,6 +1,7 @@
 #include "cast/desktop_mouse.h"
 
 #include "app/QsLog.h"
+#include "app/WorkerThread.h"
 #include "cast/CursorDatagram.h"
 #include "platform/CursorImage.h"
 #include "platform/WindowState.h"
@@ -28,15 +29,10 @@ void desktop_mouse::startSendMouse()
     if (m_thread)
         return;
     m_thread = std::make_unique<QThread>();
-    m_thread->setObjectName(QStringLiteral("CastCursor"));
     moveToThread(m_thread.get());
-    connect(m_thread.get(), &QThread::started, this, &desktop_mouse::doWork);
     m_stopRequest = 0;
-    m_thread->start(QThread::InheritPriority);
-    while (m_started.load() == 0) {
-        debugLog("desktop_mouse wait thread start");
-        QThread::msleep(20);
-    }
+    workerthread::start(m_thread.get(), QStringLiteral("CastCursor"), [this] { doWork(); },
+                        [this] { return m_started.load() != 0; });
     debugLog("desktop_mouse startSendMouse over \n");
 }
 

@@ -2,9 +2,10 @@
 
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
+#include "app/WorkerThread.h"
 #include "app/socketPortTool.h"
-#include "cast/MirrorFrameHeader.h"
-#include "connect/SocketWait.h"
+#include "protocol/MirrorFrameHeader.h"
+#include "protocol/SocketWait.h"
 #include "platform/SharedMemorySegment.h"
 #include "platform/WindowState.h"
 
@@ -60,16 +61,11 @@ void desktop_namager::startMirror()
     if (m_thread)
         return;
     m_thread = std::make_unique<QThread>();
-    m_thread->setObjectName(QStringLiteral("CastVideo"));
     moveToThread(m_thread.get());
-    connect(m_thread.get(), &QThread::started, this, &desktop_namager::doWork);
     m_sendHeaderNext = true;
     m_stopRequest = 0;
-    m_thread->start(QThread::InheritPriority);
-    while (m_started.load() == 0) {
-        debugLog("desktop_namager wait thread start");
-        QThread::msleep(20);
-    }
+    workerthread::start(m_thread.get(), QStringLiteral("CastVideo"), [this] { doWork(); },
+                        [this] { return m_started.load() != 0; });
     debugLog("desktop_namage startMirror over \n");
 }
 

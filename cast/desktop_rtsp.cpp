@@ -2,13 +2,14 @@
 
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
+#include "app/WorkerThread.h"
 #include "app/socketPortTool.h"
 #include "cast/CastPlist.h"
 #include "cast/desktop_audio.h"
 #include "cast/desktop_mouse.h"
 #include "cast/desktop_namager.h"
-#include "connect/HeartbeatReplyReader.h"
-#include "connect/SocketWait.h"
+#include "protocol/HeartbeatReplyReader.h"
+#include "protocol/SocketWait.h"
 #include "platform/KeepAwake.h"
 #include "platform/WindowState.h"
 
@@ -97,15 +98,12 @@ void desktop_rtsp::startRTSP()
     if (m_thread)
         return; // one cast per session object
     m_thread = std::make_unique<QThread>();
-    m_thread->setObjectName(QStringLiteral("CastSession"));
     moveToThread(m_thread.get());
-    connect(m_thread.get(), &QThread::started, this, &desktop_rtsp::doWork);
     m_stopRequest = 0;
-    m_thread->start(QThread::InheritPriority);
     // Wait for doWork to have begun (it may already be over when the
     // control connection failed at once).
-    while (m_started.load() == 0)
-        QThread::msleep(20);
+    workerthread::start(m_thread.get(), QStringLiteral("CastSession"), [this] { doWork(); },
+                        [this] { return m_started.load() != 0; });
     QLOG_DEBUG() << "startRTSP over--";
 }
 

@@ -1,5 +1,6 @@
 #include "connect/ConnectServerHelper.h"
 
+#include "app/WorkerThread.h"
 #include "app/ZSingletonTemp.h"
 
 #include "app/HardInfoManager.h"
@@ -400,6 +401,7 @@ void ConnectServerHelper::startWorker(const QSharedPointer<Attempt> &attempt)
 
     QPointer<ConnectServerHelper> self(this);
     QThread *thread = QThread::create([self, attempt] {
+        workerthread::prepareThisThread();
         const Outcome outcome = runAttempt(*attempt);
         if (self) {
             QMetaObject::invokeMethod(

@@ -4,6 +4,7 @@
 #include "connect/ConnectScale.h"
 #include "connect/IPConnectDataHelper.h"
 #include "connect/IPConnectHistoryListView.h"
+#include "widgets/ShadowFrameDialog.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -68,14 +69,5 @@ void IPConnectHistoryWidget::onItemClickedEvent(QListWidgetItem *item)
 void IPConnectHistoryWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int w = width();
-    const int h = height();
-    painter.fillRect(QRect(10, 10, w - 20, h - 20), Qt::white);
-    for (int i = 0; i < 10; ++i) {
-        QColor color(Qt::black);
-        color.setAlpha(int(15 - 1.5 * i));
-        painter.setPen(color);
-        painter.drawRect(QRect(10 - i, 10 - i, w - 20 + 2 * i, h - 20 + 2 * i));
-    }
+    ShadowFrameDialog::paintShadowFrame(painter, size());
 }

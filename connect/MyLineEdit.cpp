@@ -1,18 +1,44 @@
 #include "connect/MyLineEdit.h"
 
+#include <QDebug>
+#include <QKeyEvent>
+
 MyLineEdit::MyLineEdit(QWidget *parent)
     : QLineEdit(parent)
 {
 }
 
+void MyLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    // The base edits the text and leaves Return unaccepted, so it travels
+    // on to the parent widgets.
+    QLineEdit::keyPressEvent(event);
+    if (!isVisible()) {
+        qDebug() << "the view is not visiable";
+        return;
+    }
+    qDebug() << "the view is  visiable " << event->key();
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        emit keyPressSignal(ReceiverKeyDelete);
+        break;
+    case Qt::Key_Return:
+        emit keyPressSignal(ReceiverKeyEnter);
+        break;
+    default:
+        break;
+    }
+}
+
 void MyLineEdit::focusInEvent(QFocusEvent *event)
 {
-    QLineEdit::focusInEvent(event);
     emit focusChangeSignal(true);
+    QLineEdit::focusInEvent(event);
 }
 
 void MyLineEdit::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
     emit focusChangeSignal(false);
+    QLineEdit::focusOutEvent(event);
 }

@@ -2,7 +2,7 @@
 
 #include "app/QsLog.h"
 #include "app/socketPortTool.h"
-#include "connect/SocketWait.h"
+#include "protocol/SocketWait.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

@@ -4,7 +4,7 @@
 
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
-#include "connect/SocketWait.h"
+#include "protocol/SocketWait.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

@@ -3,8 +3,8 @@
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
 #include "app/socketPortTool.h"
-#include "connect/HeartbeatReplyReader.h"
-#include "connect/SocketWait.h"
+#include "protocol/HeartbeatReplyReader.h"
+#include "protocol/SocketWait.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #include "connect/desktop_mdns.h"
 
 #include "app/QsLog.h"
+#include "app/WorkerThread.h"
 #include "connect/LocalNetwork.h"
 
 #include <QElapsedTimer>
@@ -172,6 +173,7 @@ void desktop_mdns::sendProbe(QUdpSocket *socket, const QByteArray &probe)
 
 void desktop_mdns::run()
 {
+    workerthread::prepareThisThread();
     const QByteArray probe = probeDatagram();
     auto socket = std::make_unique<QUdpSocket>();
     if (!socket->bind(m_listenAddress, m_listenPort,

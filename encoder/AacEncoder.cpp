@@ -4,6 +4,7 @@
 
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
+#include "encoder/core/FFmpegLog.h"
 
 #include <fdk-aac/aacenc_lib.h>
 
@@ -53,6 +54,7 @@ int bytesPerSample(PcmFormat format)
 bool makeResampler(AacEncoderContext *context, int sampleRate, int channels, PcmFormat format)
 {
     swr_free(&context->resampler);
+    ffmpeglog::routeToApplicationLog();
     AVChannelLayout inLayout;
     AVChannelLayout outLayout;
     av_channel_layout_default(&inLayout, channels);

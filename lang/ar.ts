@@ -210,6 +210,10 @@
         <source>please_retry</source>
         <translation>يرجى الإدخال مرة أخرى</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>يرجى إدخال كلمة المرور</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

@@ -210,6 +210,10 @@
         <source>please_retry</source>
         <translation>Please enter again</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>Please enter the password</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

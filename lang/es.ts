@@ -210,6 +210,10 @@
         <source>please_retry</source>
         <translation>Vuelva a introducirla</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>Introduzca la contraseña</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

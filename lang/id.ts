@@ -210,6 +210,10 @@
         <source>please_retry</source>
         <translation>Silakan masukkan lagi</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>Masukkan kata sandi</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

@@ -210,6 +210,10 @@
         <source>please_retry</source>
         <translation>もう一度入力してください</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>パスワードを入力してください</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

@@ -203,6 +203,10 @@
         <source>please_retry</source>
         <translation>Spróbuj wprowadzić ponownie</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>Wprowadź hasło</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

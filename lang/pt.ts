@@ -210,6 +210,10 @@
         <source>please_retry</source>
         <translation>Digite novamente</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>Digite a senha</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

@@ -210,6 +210,10 @@
         <source>please_retry</source>
         <translation>Пожалуйста, введите снова</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>Введите пароль</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

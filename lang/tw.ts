@@ -210,6 +210,10 @@
         <source>please_retry</source>
         <translation>請重新輸入</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>請輸入密碼</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

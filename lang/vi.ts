@@ -210,6 +210,10 @@
         <source>please_retry</source>
         <translation>Vui lòng nhập lại</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>Vui lòng nhập mật khẩu</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

@@ -210,6 +210,10 @@
         <source>please_retry</source>
         <translation>请重新输入</translation>
     </message>
+    <message>
+        <source>input password</source>
+        <translation>请输入密码</translation>
+    </message>
 </context>
 <context>
     <name>DialogPublic</name>

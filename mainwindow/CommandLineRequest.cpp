@@ -7,7 +7,7 @@ CommandLineRequest CommandLineRequest::parse(const QStringList &tokens)
     CommandLineRequest request;
     for (const QString &token : tokens) {
         const QString lower = token.toLower();
-        if (isIpAddress(token))
+        if (isAddressToken(token))
             request.ip = token;
         if (lower == QLatin1String("tvmirror"))
             request.mode = Mode::TvMirror;

@@ -8,7 +8,7 @@ struct CommandLineRequest
 {
     enum class Mode { None = 1, ShareScreen, ShareExtendScreen, TvMirror };
 
-    QString ip;          // a token holding an IPv4 dotted quad
+    QString ip;          // a token holding an IPv4 dotted quad, never a "pin:" token
     Mode mode = Mode::None;
     bool fromShortcut = false;
     QString pin;         // the text after the first ':' of a "pin:" token

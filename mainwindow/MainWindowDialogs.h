@@ -1,8 +1,7 @@
 // The connection dialogs as the main window uses them: the message box, the
 // request and invitation dialogs, the loading dialog, the reconnect dialog
-// and the password dialog. The dialogs themselves are built alongside;
-// until they are wired, PendingDialogs stands in: every entry logs what it
-// would show and does nothing else.
+// and the password dialog, each placed by the window's dialog rule. None
+// runs a local event loop: answers come back as signals.
 //
 // GUI thread only.
 #pragma once
@@ -34,14 +33,13 @@ public:
     virtual void closeLoading() = 0;
     virtual void closeReconnect() = 0;
     virtual bool isReconnecting() const = 0;
-    // Runs the password dialog; true with the accepted password when the
-    // receiver took one.
-    virtual bool askPassword(const QString &ip, const QString &name, const QString &password, bool autoSubmit,
-                             QString *accepted) = 0;
+    // Shows the password dialog; the answer is passwordConfirmed or
+    // passwordDeclined.
+    virtual void askPassword(const QString &ip, const QString &name, const QString &password, bool autoSubmit) = 0;
     virtual void showPasswordRetry() = 0;
 
-    // The stand-in, for the window.
-    static std::unique_ptr<MainWindowDialogs> createPending(QWidget *window);
+    // The dialogs of the window, with the window's scale factor.
+    static std::unique_ptr<MainWindowDialogs> create(QWidget *window, double scale);
 
 signals:
     void cancelRequest();
@@ -49,4 +47,6 @@ signals:
     void denyInvite();
     void cancelConnect();
     void cancelReconnect();
+    void passwordConfirmed(QString ip, QString password);
+    void passwordDeclined(QString ip);
 };

@@ -23,6 +23,13 @@ MainWindowMetrics MainWindowMetrics::current()
     return forLongSide(getDesktopLongSide());
 }
 
+QPoint MainWindowMetrics::dialogPosition(const QRect &window, const QSize &dialog, double scale)
+{
+    const int x = window.x() + (window.width() - dialog.width()) / 2;
+    const int y = window.y() + int((window.height() - kBottomBandHeight * scale - dialog.height()) * 0.5);
+    return QPoint(x, y);
+}
+
 float kitScaleFactor()
 {
     return screenScaleFactor();

@@ -4,6 +4,8 @@
 // desktop, 860)), which also gives the main window's size.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 struct MainWindowMetrics
@@ -19,6 +21,9 @@ struct MainWindowMetrics
     static MainWindowMetrics forLongSide(int longSide);
     // For the primary screen; needs a running application object.
     static MainWindowMetrics current();
+    // Where a dialog of this size goes: centred across the window, and
+    // centred down the window's height less the bottom band.
+    static QPoint dialogPosition(const QRect &window, const QSize &dialog, double scale);
 };
 
 // The kit's factor for the primary screen.

@@ -6,6 +6,9 @@
 #include "cast/CastSettings.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/desktop_mdns.h"
+#include "connect/CardDialog.h"
+#include "connect/DevieceNotFoundWidget.h"
+#include "connect/HistoryWidget.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
@@ -39,7 +42,9 @@ ZelmorClientMain::ZelmorClientMain(Options options, QWidget *parent)
     DeviceInfo::registerMetaTypes();
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Translucency only where a compositor blends it; without one the band
+    // around the window is painted white (X11 would show undefined pixels).
+    setAttribute(Qt::WA_TranslucentBackground, CardDialog::compositingActive());
     m_helper = options.connectHelper ? options.connectHelper : ConnectServerHelper::getInstance();
     m_machine = new LayoutStateMachine(this, this);
     initLayout();
@@ -63,6 +68,11 @@ void ZelmorClientMain::initLayout()
     letStretchFactorsShare(this);
     m_devices = new DevicesWidget(ui->widget_devices, m_helper);
     m_devices->setScale(float(scale));
+    m_history = new HistoryWidget(ui->widget_devices);
+    m_history->move(0, int(-1000 * scale));
+    m_notFound = new DevieceNotFoundWidget(ui->widget_not_found);
+    m_notFound->setConnectHelper(m_helper);
+    m_notFound->setScale(float(scale));
     ui->btn_settings->show();
     ui->btn_settings_2->show();
     ui->btn_settings->raise();
@@ -110,6 +120,7 @@ void ZelmorClientMain::initConnections(Options &options)
         m_discovery->startSearch();
     }
     connect(m_devices, &DevicesWidget::signalShowEmpty, this, &ZelmorClientMain::showEmptyEvent);
+    connect(m_devices, &DevicesWidget::showHistorySignal, this, &ZelmorClientMain::showHistoryEvent);
 
     connect(m_helper, &ConnectServerHelper::connect_device_signal, this, &ZelmorClientMain::on_clicked_connect_device);
     connect(m_helper, &ConnectServerHelper::signalIPError, this, &ZelmorClientMain::enterIPErrorEvent);
@@ -132,13 +143,15 @@ void ZelmorClientMain::initConnections(Options &options)
 
     ui->btn_share_stop->setToolTip(uiText(UiText::StopCastTip, getCastShortcut()));
 
-    m_dialogs = MainWindowDialogs::createPending(this);
+    m_dialogs = MainWindowDialogs::create(this, m_metrics.scale);
     const auto emitState = [this](int state) { return [this, state] { emit signalNotifyStatus(state); }; };
     connect(m_dialogs.get(), &MainWindowDialogs::cancelRequest, this, emitState(STATUS_CANCEL_REQUEST));
     connect(m_dialogs.get(), &MainWindowDialogs::allowInvite, this, emitState(STATUS_INVITE_ACCEPT));
     connect(m_dialogs.get(), &MainWindowDialogs::denyInvite, this, emitState(STATUS_INVITE_DENY));
     connect(m_dialogs.get(), &MainWindowDialogs::cancelConnect, m_helper, &ConnectServerHelper::cancelConnectEvent);
     connect(m_dialogs.get(), &MainWindowDialogs::cancelReconnect, this, [this] { stopMirror(true); });
+    connect(m_dialogs.get(), &MainWindowDialogs::passwordConfirmed, this, &ZelmorClientMain::passwordConfirmed);
+    connect(m_dialogs.get(), &MainWindowDialogs::passwordDeclined, this, &ZelmorClientMain::passwordDeclined);
 
     m_sleepNotifier = options.sleepNotifier ? std::move(options.sleepNotifier) : SleepNotifier::create();
     connect(m_sleepNotifier.get(), &SleepNotifier::aboutToSleep, this, &ZelmorClientMain::systemGoingToSleep);
@@ -229,13 +242,6 @@ void ZelmorClientMain::systemGoingToSleep()
     }
 }
 
-QPoint ZelmorClientMain::centeredPos(const QRect &window, const QSize &dialog, int bottomBandHeight, double scale)
-{
-    const int x = window.x() + (window.width() - dialog.width()) / 2;
-    const int y = window.y() + int((window.height() - bottomBandHeight * scale - dialog.height()) * 0.5);
-    return QPoint(x, y);
-}
-
 // Window events.
 
 void ZelmorClientMain::mousePressEvent(QMouseEvent *event)
@@ -283,6 +289,8 @@ void ZelmorClientMain::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    if (!testAttribute(Qt::WA_TranslucentBackground))
+        painter.fillRect(rect(), Qt::white);
     painter.fillRect(QRect(10, 10, width() - 20, height() - 20), Qt::transparent);
     for (int i = 0; i < 10; ++i) {
         QColor color(0, 0, 0, int(15 - 1.5 * i));
@@ -329,6 +337,7 @@ void ZelmorClientMain::showConnectedReceiver(const QString &name, const QString 
     // The header's column grows with the name.
     ui->widget_15->updateGeometry();
     m_devices->clearInput();
+    m_notFound->clearInput();
 }
 
 void ZelmorClientMain::showReceiverName(const QString &name)
@@ -447,6 +456,7 @@ void ZelmorClientMain::showEmptyEvent()
 {
     if (currentPage() != MainPage::Devices)
         return;
+    m_notFound->clearInput();
     m_devices->clearInput();
     showPage(MainPage::NotFound);
 }
@@ -463,7 +473,7 @@ void ZelmorClientMain::refreshDevices()
 
 void ZelmorClientMain::setNetworkState(bool present)
 {
-    QLOG_INFO() << "ZelmorClientMain: network" << (present ? "present" : "lost");
+    m_notFound->setNetworkState(present);
 }
 
 // Dialogs.

@@ -33,6 +33,8 @@ class ZelmorClientMain;
 }
 class ConnectServerHelper;
 class DevicesWidget;
+class DevieceNotFoundWidget;
+class HistoryWidget;
 class LayoutStateMachine;
 class MainWindowDialogs;
 class SleepNotifier;
@@ -71,7 +73,6 @@ public:
     int currentPageIndex() const;
     double scaleFactor() const { return m_metrics.scale; }
     bool isConnectionOpen() const { return m_connection.isConnected(); }
-    static QPoint centeredPos(const QRect &window, const QSize &dialog, int bottomBandHeight, double scale);
     // How many fast presses in a row open the log folder, and how fast.
     static constexpr int kLogFolderPresses = 10;
     static constexpr int kFastPressMs = 500;
@@ -109,6 +110,9 @@ public slots:
     void dismissLoadingDialogEvent();
     void enterIPErrorEvent();
     void systemGoingToSleep();
+    void passwordConfirmed(const QString &ip, const QString &password);
+    void passwordDeclined(const QString &ip);
+    void showHistoryEvent(bool show);
 
     // Form buttons, connected by name.
     void on_btn_close_clicked();
@@ -188,6 +192,7 @@ private:
     ReceiverViewer *viewer() const override;
     void startCameraMonitor() override;
     void resetSession();
+    void refocusAddressInput();
 
     // Cast (ZelmorClientMain_Cast.cpp).
     bool isCasting() const override;
@@ -213,6 +218,18 @@ private:
     MainWindowMetrics m_metrics;
     LayoutStateMachine *m_machine = nullptr;
     DevicesWidget *m_devices = nullptr;
+    DevieceNotFoundWidget *m_notFound = nullptr;
+    HistoryWidget *m_history = nullptr;
+    // A connect request waiting for the password dialog's answer.
+    struct PendingConnect
+    {
+        QString ip;
+        QString name;
+        bool isPro = false;
+        bool isPreviewV2Version = false;
+        bool byIp = false;
+    };
+    PendingConnect m_pendingConnect;
     ConnectServerHelper *m_helper = nullptr;
     desktop_mdns *m_discovery = nullptr;
     std::unique_ptr<SleepNotifier> m_sleepNotifier;

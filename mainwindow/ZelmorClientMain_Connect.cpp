@@ -2,6 +2,7 @@
 #include "mainwindow/ZelmorClientMain.h"
 
 #include "app/QsLog.h"
+#include "connect/DevieceNotFoundWidget.h"
 #include "connect/Messenger.h"
 #include "connect/desktop_connect_manager_old.h"
 #include "connect/ZelmorDeviceListView.h"
@@ -49,28 +50,51 @@ void ZelmorClientMain::on_clicked_connect_device(QString ip, bool isPro, QString
         showMessage(UiText::Empty, UiText::B2cRefused);
         emit signalNotifyStatus(STATUS_DISCONNECT);
         if (byIp)
-            m_devices->setInputFocus();
+            refocusAddressInput();
         return;
     }
     if (!isProVersion && !isWindows) {
         showMessage(QString(), uiText(UiText::NotProVersion, name));
         emit signalNotifyStatus(STATUS_DISCONNECT);
         if (byIp)
-            m_devices->setInputFocus();
+            refocusAddressInput();
         return;
     }
     if (havePassword) {
-        QString accepted;
-        if (!m_dialogs->askPassword(ip, name, byCmd ? pincode : QString(), byCmd, &accepted)) {
-            emit signalNotifyStatus(STATUS_DISCONNECT);
-            if (byIp)
-                m_devices->setInputFocus();
-            return;
-        }
-        startConnectDevices(ip, isPro, name, true, isPreviewV2Version, accepted);
+        m_pendingConnect = PendingConnect{ip, name, isPro, isPreviewV2Version, byIp};
+        m_dialogs->askPassword(ip, name, byCmd ? pincode : QString(), byCmd);
         return;
     }
     startConnectDevices(ip, isPro, name, false, isPreviewV2Version, pincode);
+}
+
+void ZelmorClientMain::passwordConfirmed(const QString &ip, const QString &password)
+{
+    if (ip != m_pendingConnect.ip)
+        return;
+    const PendingConnect request = m_pendingConnect;
+    m_pendingConnect = PendingConnect();
+    startConnectDevices(request.ip, request.isPro, request.name, true, request.isPreviewV2Version, password);
+}
+
+void ZelmorClientMain::passwordDeclined(const QString &ip)
+{
+    if (ip != m_pendingConnect.ip)
+        return;
+    const bool byIp = m_pendingConnect.byIp;
+    m_pendingConnect = PendingConnect();
+    emit signalNotifyStatus(STATUS_DISCONNECT);
+    if (byIp)
+        refocusAddressInput();
+}
+
+// The address input of the page that shows takes the keyboard again.
+void ZelmorClientMain::refocusAddressInput()
+{
+    if (currentPage() == MainPage::NotFound)
+        m_notFound->setInputFocus();
+    else
+        m_devices->setInputFocus();
 }
 
 void ZelmorClientMain::startConnectDevices(const QString &ip, bool isPro, const QString &name, bool havePassword,
@@ -160,6 +184,11 @@ void ZelmorClientMain::deviceAvailibleList(const QList<DeviceInfo> &devices)
         showPage(MainPage::Devices);
 }
 
+void ZelmorClientMain::showHistoryEvent(bool show)
+{
+    QLOG_INFO() << "ZelmorClientMain::showHistoryEvent" << show << ": the history slide is not built yet";
+}
+
 void ZelmorClientMain::devicesWidgetConnecttingEvent()
 {
     QLOG_DEBUG() << "ZelmorClientMain::devicesWidgetConnecttingEvent";
@@ -177,7 +206,7 @@ void ZelmorClientMain::enterIPErrorEvent()
     QLOG_INFO() << "ZelmorClientMain::enterIPErrorEvent";
     m_dialogs->showPasswordRetry();
     emit signalNotifyStatus(STATUS_DISCONNECT);
-    m_devices->setInputFocus();
+    refocusAddressInput();
 }
 
 bool ZelmorClientMain::hasMessenger() const

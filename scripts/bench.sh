@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing (ffmpeg and Xvfb included), builds the benchmarks
-# and runs the capture + encode benchmark on a private 1920x1080 Xvfb.
+# and runs one on a private 1920x1080 Xvfb: the capture + encode benchmark,
+# or with "preview" first the pushed-stream display benchmark.
 # Usage: bash scripts/bench.sh [seconds] [fps]
+#        bash scripts/bench.sh preview [frames]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh" --target bench_cast
+bench=bench_cast
+if [ "${1:-}" = preview ]; then
+  bench=bench_preview
+  shift
+fi
+"$here/scripts/build.sh" --target "$bench"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vexocast-bench.XXXXXX")
 xvfb=
@@ -33,4 +40,4 @@ d=$(tr -dc 0-9 <"$tmp/displayfd")
 [ -n "$d" ] || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 
 export HOME="$tmp" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config"
-DISPLAY=":$d" "$build/bench/bench_cast" "$@"
+DISPLAY=":$d" "$build/bench/$bench" "$@"

@@ -49,6 +49,8 @@ PACKAGES=(
   fonts-font-awesome fonts-noto-core fonts-noto-cjk
   # test harness
   xvfb xauth openbox x11-utils x11-xserver-utils iproute2 util-linux dbus procps
+  # desktop launchers are checked with desktop-file-validate
+  desktop-file-utils
 )
 
 missing=()

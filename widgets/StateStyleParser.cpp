@@ -107,6 +107,16 @@ StateStyleParser::Rules StateStyleParser::scan(const QString &sheet, const QByte
     Rules rules;
     const QStringList lines = sheet.split(QLatin1Char('\n'));
     const QString name = QString::fromUtf8(objectName);
+    // A later selector of a state replaces the rule an earlier one built, so
+    // only the last selector line of each state has its block read: reading
+    // the block after every selector line costs the square of the sheet's
+    // length when many lines name the object.
+    struct LastSelector
+    {
+        StyleRule *target = nullptr;
+        int index = -1;
+    };
+    LastSelector last[4];
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         if (line.contains(QLatin1Char('{')) || line.contains(QLatin1Char('}')))
@@ -124,7 +134,11 @@ StateStyleParser::Rules StateStyleParser::scan(const QString &sheet, const QByte
         *target = ruleFor(state, typeName, objectName);
         if (onSelector)
             onSelector(state);
-        parseRuleBody(lines, i, *target, scale, variant);
+        last[int(state)] = {target, i};
+    }
+    for (const LastSelector &selector : last) {
+        if (selector.target)
+            parseRuleBody(lines, selector.index, *selector.target, scale, variant);
     }
     return rules;
 }

@@ -2,6 +2,7 @@
 
 #include "app/QsLog.h"
 #include "encoder/core/EncodeSize.h"
+#include "encoder/core/FFmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -49,7 +50,7 @@ int FFEncoder::Init(int srcWidth, int srcHeight, int quality, int fps, int bitra
         return kBadArguments;
     }
 
-    av_log_set_level(AV_LOG_QUIET);
+    ffmpeglog::routeToApplicationLog();
 
     const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) {

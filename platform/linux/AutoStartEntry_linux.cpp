@@ -1,5 +1,7 @@
 #include "platform/AutoStartEntry.h"
 
+#include "platform/linux/DesktopEntryText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,50 +12,7 @@ namespace platform {
 
 namespace {
 
-// Characters that make an argument need quotes under the freedesktop rules for "Exec".
-const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
 constexpr qint64 kMaxEntryBytes = 64 * 1024;
-
-QString quoteArgument(const QString &argument)
-{
-    QString quoted;
-    bool needsQuotes = argument.isEmpty();
-    for (const QChar c : argument) {
-        if (kReserved.contains(c))
-            needsQuotes = true;
-        // Inside quotes, these four are escaped with a backslash.
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            quoted += QLatin1Char('\\');
-        // A literal percent sign would start a field code.
-        if (c == QLatin1Char('%'))
-            quoted += QLatin1Char('%');
-        quoted += c;
-    }
-    if (!needsQuotes) {
-        QString plain = argument;
-        return plain.replace(QLatin1String("%"), QLatin1String("%%"));
-    }
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-// The value as a desktop-entry string: backslashes and line ends escaped.
-QString escapeValue(const QString &value)
-{
-    QString out;
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("\\r");
-        else if (c == QLatin1Char('\t'))
-            out += QLatin1String("\\t");
-        else
-            out += c;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -65,10 +24,7 @@ QString autoStartEntryPath(const QString &name)
 
 QString desktopExecLine(const QString &program, const QStringList &arguments)
 {
-    QStringList parts{quoteArgument(program)};
-    for (const QString &argument : arguments)
-        parts << quoteArgument(argument);
-    return escapeValue(parts.join(QLatin1Char(' ')));
+    return desktopentry::execLine(program, arguments);
 }
 
 bool isAutoStartEntryEnabled(const QString &name)
@@ -107,7 +63,7 @@ bool writeAutoStartEntry(const QString &name, const QString &program, const QStr
     const QString path = autoStartEntryPath(name);
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + escapeValue(name)
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + desktopentry::escapeValue(name)
                          + QStringLiteral("\nExec=") + desktopExecLine(program, arguments)
                          + QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
     QSaveFile file(path);

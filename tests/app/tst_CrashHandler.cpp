@@ -248,13 +248,7 @@ private slots:
     void unreachableServerStillRestarts()
     {
         Home home;
-        quint16 closedPort = 0;
-        {
-            FakeTcpService probe;
-            QVERIFY(probe.listen());
-            closedPort = probe.port();
-        }
-        home.setReportServer(QStringLiteral("127.0.0.1:%1").arg(closedPort));
+        home.setReportServer(QStringLiteral("127.0.0.1:%1").arg(testhelpers::refusedPort()));
         runHelper(home, "segv", true);
         QTRY_COMPARE_WITH_TIMEOUT(home.entries().size(), 2, 90000);
         QCOMPARE(home.startCount(), 2);

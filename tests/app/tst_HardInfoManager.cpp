@@ -2,6 +2,9 @@
 #include "app/QsLog.h"
 #include "app/QsLogDest.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using platform::AdapterTypeEthernet;
@@ -293,12 +296,108 @@ private slots:
         QCOMPARE(s.active.size(), 3);
         QCOMPARE(s.active.at(0).bearer, Bearer::Ethernet);
         QCOMPARE(s.active.at(1).name, QString("Office"));
-        QCOMPARE(s.active.at(2).name, QString("wlan1")); // no SSID known: the adapter's name
+        QCOMPARE(s.active.at(2).name, QString()); // no SSID known: no name, not the interface's
         QCOMPARE(HardInfoManager::selectNetworkName(s), QString("Office"));
+
+        s = HardInfoManager::networkStateFromAdapters(AdapterList{kLoopback, wifi2}, ssid);
+        QCOMPARE(HardInfoManager::selectNetworkName(s), QString());
 
         s = HardInfoManager::networkStateFromAdapters(AdapterList{kLoopback, vmware}, ssid);
         QVERIFY(!s.online);
         QCOMPARE(HardInfoManager::selectNetworkName(s), QString("NULL"));
+    }
+
+    // The hardware facts come from a tree laid out like the system's: the
+    // firmware tables, the machine id, and the disk under the root file
+    // system found through mountinfo and the block-device numbers.
+    void hardwareFacts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("bios");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<QString>("machineInfo");
+        QTest::newRow("partition of a disk with a serial")
+            << "partition" << "PF2ABCDE" << "8NB0K123456W"
+            << "Vendor:LENOVO\r\nUUID:4c4c4544-0042-3010-8052-b4c04f4d4e32\r\nSignature:8NB0K123456W";
+        QTest::newRow("mapped device over an NVMe disk with a world-wide id")
+            << "mapped" << "PF2ABCDE" << "88b91b5c2f01"
+            << "Vendor:LENOVO\r\nUUID:4c4c4544-0042-3010-8052-b4c04f4d4e32\r\nSignature:88b91b5c2f01";
+        QTest::newRow("unreadable firmware, short serial, no product UUID")
+            << "short" << "" << "QM0001000000" << "Vendor:\r\nUUID:0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\nSignature:QM0001000000";
+        QTest::newRow("root on no disk") << "nodisk" << "PF2ABCDE" << ""
+            << "Vendor:LENOVO\r\nUUID:4c4c4544-0042-3010-8052-b4c04f4d4e32\r\nSignature:";
+        QTest::newRow("nothing readable") << "empty" << "" << "" << "Vendor:\r\nUUID:\r\nSignature:";
+    }
+    void hardwareFacts()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, bios);
+        QFETCH(QString, signature);
+        QFETCH(QString, machineInfo);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = dir.path();
+        auto write = [&root](const QString &path, const QByteArray &text) {
+            QVERIFY(QDir(root).mkpath(QFileInfo(root + path).path()));
+            QFile f(root + path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        auto link = [&root](const QString &target, const QString &path) {
+            QVERIFY(QDir(root).mkpath(QFileInfo(root + path).path()));
+            QVERIFY(QFile::link(root + target, root + path));
+        };
+        const QByteArray mountinfo = "22 1 0:21 / /proc rw - proc proc rw\n"
+                                     "28 1 %1 / / rw,relatime - ext4 /dev/x rw\n";
+        if (layout != QLatin1String("empty")) {
+            write("/etc/machine-id", "0f1e2d3c4b5a69788796a5b4c3d2e1f0\n");
+            if (layout != QLatin1String("short")) {
+                write("/sys/class/dmi/id/sys_vendor", "LENOVO\n");
+                write("/sys/class/dmi/id/product_uuid", "4c4c4544-0042-3010-8052-b4c04f4d4e32\n");
+                write("/sys/class/dmi/id/product_serial", "PF2ABCDE\n");
+            }
+        }
+        if (layout == QLatin1String("partition")) {
+            write("/proc/self/mountinfo", QByteArray(mountinfo).replace("%1", "8:2"));
+            write("/sys/devices/pci0/ata1/block/sda/device/serial", "S3Z8NB0K123456W  \n");
+            write("/sys/devices/pci0/ata1/block/sda/sda2/partition", "2\n");
+            link("/sys/devices/pci0/ata1/block/sda/sda2", "/sys/dev/block/8:2");
+        } else if (layout == QLatin1String("mapped")) {
+            write("/proc/self/mountinfo", QByteArray(mountinfo).replace("%1", "254:0"));
+            write("/sys/devices/pci0/nvme/nvme0/nvme0n1/wwid", "eui.0025388b91b5c2f01\n");
+            write("/sys/devices/pci0/nvme/nvme0/nvme0n1/nvme0n1p3/partition", "3\n");
+            write("/sys/devices/virtual/block/dm-0/dm/name", "root\n");
+            link("/sys/devices/pci0/nvme/nvme0/nvme0n1/nvme0n1p3", "/sys/devices/virtual/block/dm-0/slaves/nvme0n1p3");
+            link("/sys/devices/virtual/block/dm-0", "/sys/dev/block/254:0");
+        } else if (layout == QLatin1String("short")) {
+            write("/proc/self/mountinfo", QByteArray(mountinfo).replace("%1", "253:0"));
+            write("/sys/devices/virtio/block/vda/serial", "QM-0001\n");
+            link("/sys/devices/virtio/block/vda", "/sys/dev/block/253:0");
+        } else if (layout == QLatin1String("nodisk")) {
+            write("/proc/self/mountinfo", QByteArray(mountinfo).replace("%1", "0:31"));
+        }
+
+        HardInfoManager info;
+        info.setSystemRoot(root);
+        QCOMPARE(info.getBiosSerialNumber(), bios);
+        QCOMPARE(info.getDiskSignature(), signature);
+        QCOMPARE(info.getMachineInfo(), machineInfo);
+    }
+
+    void signatureText_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("signature");
+        QTest::newRow("long") << "WD-WCC4N1234567" << "WCC4N1234567";
+        QTest::newRow("short") << "12345" << "123450000000";
+        QTest::newRow("zeros") << "0000-0000" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void signatureText()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, signature);
+        QCOMPARE(HardInfoManager::signatureText(identifier), signature);
     }
 
 private:

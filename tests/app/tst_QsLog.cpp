@@ -5,6 +5,7 @@
 #include "tests/support/TestHelpers.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -14,6 +15,8 @@
 using namespace QsLogging;
 
 namespace {
+Q_LOGGING_CATEGORY(lcSinkTest, "client.sinktest")
+
 QStringList g_lines;
 void collect(const QString &line, LogLevel) { g_lines << line; }
 
@@ -38,6 +41,58 @@ private slots:
         LogDispatcher::instance()->setLevel(TraceLevel);
     }
     void cleanup() { LogDispatcher::instance()->removeDestination(m_collector); }
+
+    // The toolkit's messages reach the log file with their category; the
+    // secrets in any line are masked before the line is written.
+    void oneSinkForQtMessages()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vexocast.txt"));
+        DestinationPtr file = makeFileDestination(path, EnableLogRotation, 1 << 20, 2);
+        LogDispatcher::instance()->addDestination(file);
+        const QtMessageHandler previous = routeQtMessages();
+        qCWarning(lcSinkTest) << "route" << 5065 << "not found";
+        qInfo("plain %d", 7);
+        qCDebug(lcSinkTest, "reply %s", "{\"pin\": 4711, \"name\": \"room\"}");
+        QLOG_INFO() << "ReceiverCommandPort" << QStringLiteral("CHECKPASSWORD\r\nsesame\r\n\r\n");
+        qInstallMessageHandler(previous);
+        LogDispatcher::instance()->removeDestination(file);
+
+        const QString text = QString::fromUtf8(testhelpers::readFile(path));
+        QVERIFY2(QRegularExpression(QStringLiteral("^WARN  \\S+ \\S+ client.sinktest: route 5065 not found\r$"),
+                                    QRegularExpression::MultilineOption).match(text).hasMatch(), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("INFO  ")) && text.contains(QStringLiteral(" plain 7\r\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("client.sinktest: reply {\"pin\": ***, \"name\": \"room\"}")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("4711")) && !text.contains(QStringLiteral("sesame")), qPrintable(text));
+    }
+
+    void redactSecrets_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("pin argument") << "INFO  t  i:: 2  arg:: \"pin:my secret\" "
+                                      << "INFO  t  i:: 2  arg:: \"pin:***\" ";
+        QTest::newRow("pin in a plain message") << "DEBUG t start pin:1.2.3.4 now" << "DEBUG t start pin:***";
+        QTest::newRow("masked pin stays") << "DEBUG t \"startArg&&pin:***&&shortcut\" "
+                                          << "DEBUG t \"startArg&&pin:***&&shortcut\" ";
+        QTest::newRow("pin label stays") << "INFO  t pin:: \"set\" " << "INFO  t pin:: \"set\" ";
+        QTest::newRow("json password") << "DEBUG t {\"password\": \"a\\\"b\", \"n\": 1}"
+                                       << "DEBUG t {\"password\": \"***\", \"n\": 1}";
+        QTest::newRow("json in a quoted item")
+            << "DEBUG t \"{\\\"pwd\\\": \\\"x\\\\\\\"y\\\", \\\"ip\\\": 1}\" "
+            << "DEBUG t \"{\\\"pwd\\\": \\\"***\\\", \\\"ip\\\": 1}\" ";
+        QTest::newRow("json number") << "DEBUG t {\"tv_pin_code\":123456}" << "DEBUG t {\"tv_pin_code\":***}";
+        QTest::newRow("form field") << "DEBUG t body tv_pin_code=123456&x=1" << "DEBUG t body tv_pin_code=***&x=1";
+        QTest::newRow("password check") << "DEBUG t \"CHECKPASSWORD\\r\\nsesame\\r\\n\" "
+                                        << "DEBUG t \"CHECKPASSWORD\\r\\n***\\r\\n\" ";
+        QTest::newRow("no secret") << "INFO  t spinner token-less" << "INFO  t spinner token-less";
+    }
+    void redactSecrets()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, logged);
+        QCOMPARE(QsLogging::redactSecrets(line), logged);
+    }
 
     void lineFormat_data()
     {
@@ -167,6 +222,10 @@ private slots:
         QCOMPARE(testhelpers::readFile(zeroPath), QByteArray("6\r\n"));
         QVERIFY(!QFile::exists(zeroPath + ".1"));
 
+        // The limit is a real object (qMin takes it by reference); without
+        // its definition some compilers' builds fail to link.
+        const int *volatile limit = &SizeRotationStrategy::kMaxBackups;
+        QCOMPARE(*limit, 10);
         SizeRotationStrategy many;
         many.setOldFileCount(12);
         // (a count of 12 keeps ten files; checked through rotation below)

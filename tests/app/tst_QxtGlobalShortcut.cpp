@@ -1,6 +1,7 @@
 // Global hot keys on a real X server: key presses are made with XTest on a
 // connection of the test's own, as the keyboard would make them.
 #include "app/QxtGlobalShortcut.h"
+#include "tests/support/XTestKeyboard.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -15,36 +16,16 @@
 
 Q_DECLARE_METATYPE(QList<quint32>)
 
-namespace {
-
-struct DisplayCloser
-{
-    void operator()(Display *d) const { XCloseDisplay(d); }
-};
-
-} // namespace
-
 class tst_QxtGlobalShortcut : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<Display, DisplayCloser> m_keyboard;
-
-    void keyEvent(quint32 keySym, bool down)
-    {
-        const KeyCode code = XKeysymToKeycode(m_keyboard.get(), keySym);
-        QVERIFY2(code != 0, qPrintable(QStringLiteral("no key for symbol 0x%1").arg(keySym, 0, 16)));
-        XTestFakeKeyEvent(m_keyboard.get(), code, down ? True : False, CurrentTime);
-        XSync(m_keyboard.get(), False);
-    }
+    std::unique_ptr<XTestKeyboard> m_keyboard;
 
     // Holds the modifiers, taps the last symbol, releases in reverse order.
     void press(const QList<quint32> &keySyms)
     {
-        for (quint32 sym : keySyms)
-            keyEvent(sym, true);
-        for (int i = keySyms.size() - 1; i >= 0; --i)
-            keyEvent(keySyms.at(i), false);
+        QVERIFY2(m_keyboard->press(keySyms), qPrintable(m_keyboard->error()));
     }
 
     // Presses `keySyms` and then a probe combination; once the probe has
@@ -63,10 +44,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server of the test runner");
-        m_keyboard.reset(XOpenDisplay(nullptr));
-        QVERIFY(m_keyboard);
-        int event, error, major, minor;
-        QVERIFY(XTestQueryExtension(m_keyboard.get(), &event, &error, &major, &minor));
+        m_keyboard = std::make_unique<XTestKeyboard>();
+        QVERIFY(m_keyboard->isReady());
     }
 
     // The key table: each toolkit key reaches its key on the keyboard.
@@ -168,7 +147,7 @@ private slots:
     void combinationHeldByAnotherProgram()
     {
         // The test's own connection plays the other program.
-        Display *other = m_keyboard.get();
+        Display *other = m_keyboard->display();
         const KeyCode k = XKeysymToKeycode(other, XK_k);
         XGrabKey(other, k, ControlMask, DefaultRootWindow(other), True, GrabModeAsync, GrabModeAsync);
         XSync(other, False);

@@ -104,12 +104,52 @@ private slots:
         QTest::newRow("in command") << "startArg&&1.2.3.4&&Pin:9876&&shortcut"
                                     << "startArg&&1.2.3.4&&Pin:***&&shortcut";
         QTest::newRow("none") << "startArg&&tvmirror" << "startArg&&tvmirror";
+        QTest::newRow("blank in password") << "startArg&&pin:my secret&&shortcut"
+                                           << "startArg&&pin:***&&shortcut";
+        QTest::newRow("address in password") << "startArg&&pin:1.2.3.4" << "startArg&&pin:***";
+        // The password held "&&": its pieces are no tokens of their own.
+        QTest::newRow("separator in password") << "startArg&&10.0.0.5&&pin:ab&&cd&&sharescreen"
+                                               << "startArg&&10.0.0.5&&pin:***&&sharescreen";
     }
     void redaction()
     {
         QFETCH(QString, text);
         QFETCH(QString, logged);
         QCOMPARE(redactCommandText(text), logged);
+    }
+
+    // One argument: everything after "pin:" is the password.
+    void argumentRedaction_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("blank") << "pin:my secret" << "pin:***";
+        QTest::newRow("separator") << "PIN:a&&b c" << "PIN:***";
+        QTest::newRow("address") << "pin:1.2.3.4" << "pin:***";
+        QTest::newRow("no pin") << "10.0.0.5" << "10.0.0.5";
+    }
+    void argumentRedaction()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, logged);
+        QCOMPARE(redactArgument(argument), logged);
+    }
+
+    void addressToken_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("address");
+        QTest::newRow("address") << "192.168.1.20" << true;
+        QTest::newRow("embedded") << "host10.0.0.5x" << true;
+        QTest::newRow("password like an address") << "pin:1.2.3.4" << false;
+        QTest::newRow("upper-case pin") << "PIN:10.0.0.5" << false;
+        QTest::newRow("mode word") << "tvmirror" << false;
+    }
+    void addressToken()
+    {
+        QFETCH(QString, token);
+        QFETCH(bool, address);
+        QCOMPARE(isAddressToken(token), address);
     }
 
     void windowPosition()

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 namespace {
 
 // Loops until stopped, or returns after runMs when runMs >= 0.
@@ -44,6 +46,42 @@ class tst_desktop_thread : public QObject
 {
     Q_OBJECT
 private slots:
+    // A worker thread that cannot be made (here: no address space left for
+    // its stack) ends the start with a failure instead of a wait without
+    // end, and the object starts normally once threads can be made again.
+    // First in the file, while no ended thread has left a stack to reuse.
+    void startFailureIsReported()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QByteArray text = status.readAll();
+        const int at = text.indexOf("VmSize:");
+        QVERIFY(at >= 0);
+        const qulonglong usedBytes =
+            text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').value(0).toULongLong() * 1024;
+        QVERIFY(usedBytes > 0);
+        rlimit saved;
+        QVERIFY(getrlimit(RLIMIT_AS, &saved) == 0);
+
+        Worker w;
+        rlimit tight = saved;
+        tight.rlim_cur = usedBytes + 2 * 1024 * 1024; // less than one thread stack
+        QVERIFY(setrlimit(RLIMIT_AS, &tight) == 0);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const bool started = w.startThread();
+        setrlimit(RLIMIT_AS, &saved);
+        QVERIFY(!started);
+        QVERIFY(elapsed.elapsed() < desktop_thread::kStartTimeoutMs);
+        QCOMPARE(w.runs.loadAcquire(), 0);
+        QVERIFY(!w.keepRunning());
+
+        QVERIFY(w.startThread());
+        QVERIFY(w.keepRunning());
+        w.stopThread();
+        QCOMPARE(w.runs.loadAcquire(), 1);
+    }
+
     void startRunsAndStopEnds()
     {
         Worker w;

@@ -3,7 +3,7 @@
 // texts and the cursor datagrams.
 #include "cast/CastPlist.h"
 #include "cast/CursorDatagram.h"
-#include "cast/MirrorFrameHeader.h"
+#include "protocol/MirrorFrameHeader.h"
 #include "cast/desktop_namager.h"
 #include "cast/desktop_rtsp.h"
 #include "tests/support/FakeCastReceiver.h"

@@ -14,6 +14,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeCastReceiver.h"
 #include "tests/support/StalledListener.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -280,10 +281,7 @@ void tst_desktop_rtsp::failures()
     QFETCH(int, status);
     StalledListener stalled;
     if (misbehaviour == "refuse") {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        socketPortTool::getInstance()->setRtspPort(closed.serverPort());
-        closed.close();
+        socketPortTool::getInstance()->setRtspPort(testhelpers::refusedPort());
     } else if (misbehaviour == "close") {
         m_fake->setCloseAfterRequest(2); // after the first heartbeat's reply
     } else {

@@ -1,6 +1,7 @@
 #include "app/SettingsFiles.h"
 #include "connect/PinCode.h"
 #include "tests/support/FakeReceiver.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QNetworkProxy>
 #include <QSettings>
@@ -58,13 +59,6 @@ public:
     }
     QList<int> codes;
 };
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -155,7 +149,7 @@ private slots:
         QVERIFY(commandPort.listen());
         PinCode pin;
         pin.setUrl(endpoint.url());
-        pin.setCommandPort(receiverListens ? commandPort.port() : closedPort());
+        pin.setCommandPort(receiverListens ? commandPort.port() : testhelpers::refusedPort());
         StatusRecorder recorder(&pin);
         pin.checkPinCode(QStringLiteral("4711"));
         QTRY_COMPARE(recorder.codes, codes);

@@ -1,5 +1,6 @@
 #include "connect/ReceiverCommandPort.h"
 #include "tests/support/FakeCommandPort.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QtTest>
 
@@ -211,11 +212,7 @@ private slots:
 
     void connectFailures()
     {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const quint16 unused = closed.serverPort();
-        closed.close();
-        ReceiverCommandPort refused(QStringLiteral("127.0.0.1"), unused);
+        ReceiverCommandPort refused(QStringLiteral("127.0.0.1"), testhelpers::refusedPort());
         QVERIFY(!refused.connectToReceiver(3000));
         QVERIFY(!refused.errorString().isEmpty());
         Status status;

@@ -3,6 +3,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeReceiver.h"
 #include "tests/support/StalledListener.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QtTest>
 
@@ -178,13 +179,7 @@ private slots:
 
     void refusedConnectionsArePacedAndLogged()
     {
-        // A port nobody listens on refuses at once.
-        quint16 port;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            port = probe.serverPort();
-        }
+        const quint16 port = testhelpers::refusedPort();
         CapturedLog log;
         SocketOwner owner(QStringLiteral("127.0.0.1"), port);
         QElapsedTimer elapsed;

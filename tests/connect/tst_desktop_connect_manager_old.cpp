@@ -2,6 +2,7 @@
 #include "connect/desktop_connect_manager_old.h"
 #include "tests/support/FakePasswordCheck.h"
 #include "tests/support/StalledListener.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -37,13 +38,6 @@ desktop_connect_manager_old::Timing fastTiming()
     desktop_connect_manager_old::Timing timing;
     timing.pollIntervalMs = 60;
     return timing;
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
 }
 
 } // namespace
@@ -124,7 +118,7 @@ private slots:
 
     void noReceiverTimesOut()
     {
-        desktop_connect_manager_old keeper(QStringLiteral("127.0.0.1"), closedPort(), fastTiming());
+        desktop_connect_manager_old keeper(QStringLiteral("127.0.0.1"), testhelpers::refusedPort(), fastTiming());
         StatusRecorder recorder(&keeper);
         keeper.startThread();
         QTRY_COMPARE(recorder.codes, (QList<int>{0, 3}));

@@ -83,6 +83,20 @@ private slots:
         QCOMPARE(runCopy({"10.0.0.6", "pin:4711"}), 255);
         QVERIFY(waitForLog("pin:***"));
         QVERIFY(!log().contains("4711"));
+        // One argument holds the whole password, blanks and all.
+        QCOMPARE(runCopy({"10.0.0.7", "pin:my secret"}), 255);
+        QVERIFY(waitForLog("10.0.0.7&&pin:***\""));
+        QVERIFY(!log().contains("secret"));
+    }
+
+    // A password that looks like an address is no address: the copy sends
+    // "restore" and the password reaches no log line.
+    void pinLikeAnAddressIsNoAddress()
+    {
+        const int before = log().count("the message: \"restore\"");
+        QCOMPARE(runCopy({"pin:10.9.8.7"}), 255);
+        QTRY_COMPARE_WITH_TIMEOUT(log().count("the message: \"restore\""), before + 1, 10000);
+        QVERIFY(!log().contains("10.9.8.7"));
     }
 
     void killedCopyDoesNotBlockNextStart()

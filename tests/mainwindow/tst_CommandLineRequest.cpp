@@ -22,6 +22,10 @@ private slots:
         QTest::newRow("shortcut with pin")
             << QStringList{"192.168.1.20", "ShareScreen", "Pin:ab:cd", "Shortcut"} << "192.168.1.20"
             << M::ShareScreen << true << "ab:cd";
+        QTest::newRow("password like an address")
+            << QStringList{"pin:1.2.3.4", "sharescreen"} << "" << M::ShareScreen << false << "1.2.3.4";
+        QTest::newRow("address beside such a password")
+            << QStringList{"10.0.0.9", "pin:1.2.3.4"} << "10.0.0.9" << M::None << false << "1.2.3.4";
         QTest::newRow("command string pieces")
             << QStringList{"startArg", "10.1.1.1", "shareextendscreen"} << "10.1.1.1"
             << M::ShareExtendScreen << false << "";

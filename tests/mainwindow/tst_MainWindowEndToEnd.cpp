@@ -62,7 +62,13 @@ private:
         if (!display)
             return false;
         const QPoint at = origin + point;
+        // The pointer comes from elsewhere, as a hand's would.
+        XTestFakeMotionEvent(display, -1, at.x() - 40, at.y() + 40, CurrentTime);
+        XFlush(display);
+        QTest::qWait(50);
         XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
+        XFlush(display);
+        QTest::qWait(50);
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XFlush(display);

@@ -87,12 +87,22 @@ private slots:
         QCOMPARE(m.scale, scale);
     }
 
+    // Dialogs go centred across the window and centred down its height
+    // less the bottom band (150 x scale).
+    void dialogPlacement()
+    {
+        QCOMPARE(MainWindowMetrics::dialogPosition(QRect(100, 100, 880, 800), QSize(400, 220), 1.0), QPoint(340, 315));
+        QCOMPARE(MainWindowMetrics::dialogPosition(QRect(0, 0, 1146, 994), QSize(401, 300), 1126.0 / 860),
+                 QPoint(372, 248));
+    }
+
     void startsOnTheEmptyPage()
     {
         Window w;
         QCOMPARE(w.window->currentPageIndex(), int(MainPage::NotFound));
         QCOMPARE(w.window->size(), MainWindowMetrics::current().windowSize);
-        QVERIFY(w.window->testAttribute(Qt::WA_TranslucentBackground));
+        // Offscreen there is no compositor: no translucent band.
+        QVERIFY(!w.window->testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(w.window->windowFlags() & Qt::FramelessWindowHint);
     }
 

@@ -80,7 +80,7 @@ QByteArray FakeCommandPort::answer(const Request &request, bool *close)
     if (request.command == QLatin1String("GETPASSWORDCONFIG"))
         return m_passwordConfig;
     if (request.command == QLatin1String("CHECKPASSWORD"))
-        return request.parameter == m_acceptedCode ? QByteArray("login success") : QByteArray("login failed");
+        return request.parameter == m_acceptedCode ? m_passwordAccepted : m_passwordRefused;
     if (request.command == QLatin1String("getServerInfo"))
         return m_serverInfo;
     if (request.command == QLatin1String("getListenedPort "))

@@ -38,6 +38,13 @@ public:
     // "CHECKPASSWORD" with this parameter answers "login success", any
     // other "login failed".
     void setAcceptedCode(const QString &code) { m_acceptedCode = code; }
+    // Replaces the two answers of "CHECKPASSWORD" (defaults "login success"
+    // and "login failed").
+    void setPasswordReplies(const QByteArray &accepted, const QByteArray &refused)
+    {
+        m_passwordAccepted = accepted;
+        m_passwordRefused = refused;
+    }
     // Reply to "getServerInfo" (empty: no reply).
     void setServerInfo(const QByteArray &reply) { m_serverInfo = reply; }
     // Reply to "getListenedPort " (empty: no reply).
@@ -61,6 +68,8 @@ private:
     FakeTcpService m_service;
     QByteArray m_passwordConfig;
     QString m_acceptedCode;
+    QByteArray m_passwordAccepted = "login success";
+    QByteArray m_passwordRefused = "login failed";
     QByteArray m_serverInfo;
     QByteArray m_portReport;
     QHash<QString, Behaviour> m_behaviour;

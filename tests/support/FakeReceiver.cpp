@@ -107,17 +107,19 @@ void FakeTcpService::write(int connection, const QByteArray &bytes, bool closeAf
         out.truncate(m_closeAfterBytes);
         cut = true;
     }
-    if (m_chunkBytes <= 0) {
+    if (m_chunkBytes <= 0 && m_replyDelayMs <= 0) {
         socket->write(out);
         socket->flush();
         if (cut || closeAfter)
             socket->disconnectFromHost();
         return;
     }
-    // Dribble the reply out in small pieces, one per timer tick.
-    int delay = 0;
-    for (int offset = 0; offset < out.size(); offset += m_chunkBytes) {
-        const QByteArray piece = out.mid(offset, m_chunkBytes);
+    // Hold the reply back, or dribble it out in small pieces, one per timer
+    // tick.
+    const int chunkBytes = m_chunkBytes > 0 ? m_chunkBytes : qMax(1, out.size());
+    int delay = m_replyDelayMs;
+    for (int offset = 0; offset < out.size(); offset += chunkBytes) {
+        const QByteArray piece = out.mid(offset, chunkBytes);
         QTimer::singleShot(delay, socket, [socket, piece] {
             if (socket) {
                 socket->write(piece);

@@ -53,6 +53,7 @@ public:
 
     // Misbehaviour.
     void setReplyChunking(int chunkBytes, int delayMs) { m_chunkBytes = chunkBytes; m_chunkDelayMs = delayMs; }
+    void setReplyDelay(int delayMs) { m_replyDelayMs = delayMs; } // every reply starts this late
     void setStalled(bool stalled) { m_stalled = stalled; }       // read, never answer
     void setRefuseConnections(bool refuse) { m_refuse = refuse; } // accept and close at once
     void setCloseAfterReplyBytes(int bytes) { m_closeAfterBytes = bytes; }
@@ -83,6 +84,7 @@ private:
     QList<QByteArray> m_pending;
     int m_chunkBytes = 0;
     int m_chunkDelayMs = 0;
+    int m_replyDelayMs = 0;
     bool m_stalled = false;
     bool m_refuse = false;
     int m_closeAfterBytes = -1;

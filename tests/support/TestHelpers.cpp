@@ -1,12 +1,29 @@
 #include "tests/support/TestHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
 namespace testhelpers {
+
+QString galleryFolder(int argc, char **argv, const QTemporaryDir &fallback)
+{
+    if (argc > 1) {
+        const QString dir = QString::fromLocal8Bit(argv[1]);
+        if (QDir().mkpath(dir))
+            return dir;
+        std::fprintf(stderr, "%s: cannot make %s\n", argv[0], argv[1]);
+        return QString();
+    }
+    return fallback.isValid() ? fallback.path() : QString();
+}
 
 QString clientExecutable()
 {
@@ -27,6 +44,14 @@ int fileMode(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
+}
+
+quint16 refusedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    return probe.serverPort();
 }
 
 bool inIsolatedNetwork()

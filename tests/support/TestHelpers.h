@@ -6,7 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+class QTemporaryDir;
+
 namespace testhelpers {
+
+// The folder a picture gallery writes to: the first program argument (made
+// when missing), else the temporary folder given. Empty (and the reason on
+// standard error) when neither can be used.
+QString galleryFolder(int argc, char **argv, const QTemporaryDir &fallback);
 
 // The build's own executable of the client.
 QString clientExecutable();
@@ -16,6 +23,11 @@ QByteArray readFile(const QString &path);
 
 // A file's permission bits (st_mode & 0777); -1 when it does not exist.
 int fileMode(const QString &path);
+
+// A port on 127.0.0.1 where nothing listens, so connects to it are refused
+// at once (it was free a moment ago; the system hands out ports in turn, so
+// it stays free for the length of a test).
+quint16 refusedPort();
 
 // Whether this process runs in a network namespace whose only link is
 // loopback (or one the test runner vouched for).

@@ -2,6 +2,7 @@
 //     render_kit [output-folder]
 // Without a folder the pictures go to a temporary folder that is removed
 // again (the run then only checks that every widget renders).
+#include "tests/support/TestHelpers.h"
 #include "widgets/CircleLoadingProgressBar.h"
 #include "widgets/IconHelper.h"
 #include "widgets/KitFonts.h"
@@ -28,13 +29,13 @@
 #include <QPropertyAnimation>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTranslator>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 static void registerResources()
 {
     Q_INIT_RESOURCE(res);
+    Q_INIT_RESOURCE(lang);
 }
 
 namespace {
@@ -71,6 +72,17 @@ public:
         QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
         m_failed = m_failed || !ok;
         return ok;
+    }
+    // A text still showing a catalogue key ("str_...") means no catalogue
+    // answered it.
+    void checkTranslated(QWidget *widget, const QString &name)
+    {
+        for (const QLabel *label : widget->findChildren<QLabel *>()) {
+            if (label->text().contains(QLatin1String("str_"))) {
+                QTextStream(stdout) << "FAILED " << name << ": untranslated " << label->text() << '\n';
+                m_failed = true;
+            }
+        }
     }
     bool failed() const { return m_failed; }
 
@@ -253,6 +265,7 @@ void renderSmallWidgets(Renderer &r)
 {
     messageBox *box = new messageBox;
     box->fillVersionTexts();
+    r.checkTranslated(box, QStringLiteral("message_box"));
     r.save(box, QStringLiteral("message_box"));
     delete box;
 
@@ -293,20 +306,17 @@ int main(int argc, char **argv)
     registerResources();
     QApplication app(argc, argv);
     KitFonts::installAliases();
+    // The pictures show the texts a user of the English catalogue sees.
+    QTranslator english;
+    if (!english.load(QStringLiteral(":/lang/en.qm")) || !QCoreApplication::installTranslator(&english)) {
+        std::fprintf(stderr, "render_kit: cannot load the English catalogue\n");
+        return 1;
+    }
 
     QTemporaryDir temporary;
-    QString dir;
-    if (argc > 1) {
-        dir = QString::fromLocal8Bit(argv[1]);
-        if (!QDir().mkpath(dir)) {
-            std::fprintf(stderr, "render_kit: cannot make %s\n", argv[1]);
-            return 1;
-        }
-    } else {
-        if (!temporary.isValid())
-            return 1;
-        dir = temporary.path();
-    }
+    const QString dir = testhelpers::galleryFolder(argc, argv, temporary);
+    if (dir.isEmpty())
+        return 1;
 
     Renderer r(dir);
     renderLabelsAndButtons(r);

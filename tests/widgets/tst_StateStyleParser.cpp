@@ -27,6 +27,7 @@ private slots:
     void declarationNamingTheObjectStartsABlock();
     void emptyObjectName();
     void laterBlockReplacesEarlier();
+    void manySelectorLinesReadOnce();
 };
 
 void tst_StateStyleParser::declaration_data()
@@ -180,6 +181,26 @@ void tst_StateStyleParser::laterBlockReplacesEarlier()
     const QString sheet = QStringLiteral("QWidget#w\n{\n\tcolor: red;\n}\nQWidget#w\n{\n\tcolor: blue;\n}");
     const QList<StyleRule> rules = parseNamedStateStyles(sheet, "QWidget", "w");
     QCOMPARE(rules.at(0).toString(), QByteArray("QWidget#w{color:blue;}"));
+}
+
+// A sheet whose lines all name the object and whose blocks never close made
+// every line read the rest of the sheet: 16 KB took seconds. Each state's
+// block is read once now; the bound is far above what that takes.
+void tst_StateStyleParser::manySelectorLinesReadOnce()
+{
+    ScreenScale::setScreensForTest({QRect(0, 0, 1920, 1080)});
+    QString sheet;
+    while (sheet.size() < 64 * 1024)
+        sheet += QStringLiteral("\tw-border: 1px solid red;\n\tw-margin:hover 2px;\n");
+    sheet += QStringLiteral("}\nQWidget#w:checked\n{\n\tcolor: blue;\n}");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QList<StyleRule> rules = parseNamedStateStyles(sheet, "QWidget", "w");
+    QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+    // The last line of each state before the "}" reads only what follows it.
+    QCOMPARE(rules.at(0).toString(), QByteArray("QWidget#w{w-margin:hover 2px;}"));
+    QCOMPARE(rules.at(1).toString(), QByteArray()); // its block is empty
+    QCOMPARE(rules.at(3).toString(), QByteArray("QWidget#w{color:blue;}"));
 }
 
 QTEST_MAIN(tst_StateStyleParser)

@@ -1,0 +1,209 @@
+#include "drivers/VirtualWebcamClient.h"
+
+#include "platform/VirtualWebcam.h"
+
+#include <QMutex>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxDevices = 32;
+constexpr int kMaxPathBytes = 1024;
+constexpr int kMaxNameBytes = 256;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kRowBytes = kWidth * 3;
+constexpr size_t kI420Bytes = static_cast<size_t>(kWidth) * kHeight * 3 / 2;
+constexpr size_t kRgb24Bytes = static_cast<size_t>(kRowBytes) * kHeight;
+
+enum class Format { None, I420, Rgb24 };
+
+struct Module {
+    QMutex mutex;
+    int count = 0;
+    std::vector<platform::WebcamDeviceInfo> devices;   // at most kMaxDevices
+    std::unique_ptr<platform::VirtualWebcam> backend;
+    std::unique_ptr<platform::WebcamDevice> selected;
+    Format format = Format::None;
+    std::vector<unsigned char> frame;   // kRgb24Bytes once initialised
+};
+
+Module &module()
+{
+    static Module m;
+    return m;
+}
+
+// Cut to the same bounds as the stored tables of the original layout.
+std::string bounded(const std::string &text, int maxBytes)
+{
+    return text.size() < static_cast<size_t>(maxBytes) ? text : text.substr(0, maxBytes - 1);
+}
+
+int copyOut(const std::string &text, char *buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return -1;
+    if (text.empty())
+        return 1;   // an empty text leaves the buffer as it was
+    const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return 1;
+}
+
+void releaseSelected(Module &m)
+{
+    m.selected.reset();
+    m.format = Format::None;
+}
+
+} // namespace
+
+extern "C" {
+
+int CameraInit()
+{
+    Module &m = module();
+    QMutexLocker lock(&m.mutex);
+    releaseSelected(m);
+    m.backend = platform::VirtualWebcam::create();
+    m.devices.clear();
+    if (m.backend) {
+        for (auto &info : m.backend->enumerate(kMaxDevices)) {
+            info.path = bounded(info.path, kMaxPathBytes);
+            info.cardName = bounded(info.cardName, kMaxNameBytes);
+            m.devices.push_back(std::move(info));
+            if (static_cast<int>(m.devices.size()) >= kMaxDevices)
+                break;
+        }
+    }
+    m.count = m.devices.empty() ? -1 : static_cast<int>(m.devices.size());
+    std::printf("EnumerateDevices index %d\n", static_cast<int>(m.devices.size()));
+    if (m.count <= 0) {
+        std::printf("EnumerateDevicePaths failed!!!\n");
+        std::fflush(stdout);
+        return -1;
+    }
+    m.frame.assign(kRgb24Bytes, 0);
+    std::printf("Init success!!!\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+int CameraUnInit()
+{
+    Module &m = module();
+    QMutexLocker lock(&m.mutex);
+    releaseSelected(m);
+    std::vector<unsigned char>().swap(m.frame);
+    return 1;
+}
+
+int GetNumDevices()
+{
+    Module &m = module();
+    QMutexLocker lock(&m.mutex);
+    return m.count;
+}
+
+int GetDevicePath(int index, char *buffer, int size)
+{
+    Module &m = module();
+    QMutexLocker lock(&m.mutex);
+    if (index < 0 || index >= m.count || index >= static_cast<int>(m.devices.size()))
+        return -1;
+    return copyOut(m.devices[static_cast<size_t>(index)].path, buffer, size);
+}
+
+int GetDeviceFriendlyName(int index, char *buffer, int size)
+{
+    Module &m = module();
+    QMutexLocker lock(&m.mutex);
+    if (index < 0 || index >= m.count || index >= static_cast<int>(m.devices.size()))
+        return -1;
+    return copyOut(m.devices[static_cast<size_t>(index)].cardName, buffer, size);
+}
+
+void DestroyDevice()
+{
+    Module &m = module();
+    QMutexLocker lock(&m.mutex);
+    releaseSelected(m);
+}
+
+int SetDevice(const char *path, int length)
+{
+    (void)length;
+    Module &m = module();
+    QMutexLocker lock(&m.mutex);
+    releaseSelected(m);
+    if (!path || !m.backend)
+        return 0;
+    for (const auto &info : m.backend->enumerate(kMaxDevices)) {
+        if (info.path != path)
+            continue;
+        if (!info.loopbackOutput)
+            return 0;
+        m.selected = m.backend->open(info.path);
+        return m.selected ? 1 : 0;
+    }
+    return 0;
+}
+
+int SetBuffer(const unsigned char *frame, int stride, int width, int height, int i420)
+{
+    Module &m = module();
+    QMutexLocker lock(&m.mutex);
+    if (!m.selected || m.frame.size() < kRgb24Bytes) {
+        std::printf("setbuffer error activeDevice null\n");
+        std::fflush(stdout);
+        return -1;
+    }
+    if (width != kWidth || height != kHeight) {
+        std::printf("SetBuffer width is error %dx%d(%dx%d)\n", width, height, kWidth, kHeight);
+        std::fflush(stdout);
+        return -1;
+    }
+    if (!frame || (!i420 && stride < kRowBytes))
+        return -1;
+
+    const Format format = i420 ? Format::I420 : Format::Rgb24;
+    if (format != m.format) {
+        const auto pixel = i420 ? platform::WebcamDevice::PixelFormat::I420
+                                : platform::WebcamDevice::PixelFormat::Rgb24;
+        if (!m.selected->setFormat(kWidth, kHeight, pixel))
+            return -1;
+        m.format = format;
+    }
+
+    std::memset(m.frame.data(), 0, m.frame.size());
+    size_t length;
+    if (i420) {
+        std::memcpy(m.frame.data(), frame, kI420Bytes);
+        length = kI420Bytes;
+    } else {
+        for (int row = 0; row < kHeight; ++row) {
+            std::memcpy(m.frame.data() + static_cast<size_t>(row) * kRowBytes,
+                        frame + static_cast<size_t>(row) * static_cast<size_t>(stride), kRowBytes);
+        }
+        length = kRgb24Bytes;
+    }
+    return m.selected->write(m.frame.data(), length) ? 1 : -1;
+}
+
+} // extern "C"
+
+bool virtualwebcam::isLoopbackOutput(int index)
+{
+    Module &m = module();
+    QMutexLocker lock(&m.mutex);
+    if (index < 0 || index >= static_cast<int>(m.devices.size()))
+        return false;
+    return m.devices[static_cast<size_t>(index)].loopbackOutput;
+}

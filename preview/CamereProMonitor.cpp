@@ -1,0 +1,190 @@
+#include "preview/CamereProMonitor.h"
+
+#include "app/QsLog.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+
+#include <memory>
+
+const QByteArray CamereProMonitor::kAvailabilityCheck = QByteArrayLiteral("CameraAvailabilityCheck");
+const QByteArray CamereProMonitor::kCameraStart = QByteArrayLiteral("CameraStart\n1280x720");
+const QByteArray CamereProMonitor::kMicrophoneStart = QByteArrayLiteral("MicrophoneStart");
+const QByteArray CamereProMonitor::kCameraStop = QByteArrayLiteral("CameraStop\r\n");
+const QByteArray CamereProMonitor::kMicrophoneStop = QByteArrayLiteral("MicrophoneStop");
+
+CamereProMonitor::CamereProMonitor(const QString &address, quint16 port)
+    : m_address(address)
+    , m_port(port)
+{
+    setObjectName(QStringLiteral("CamereProMonitor"));
+}
+
+CamereProMonitor::~CamereProMonitor()
+{
+    stopThread();
+}
+
+void CamereProMonitor::setCameraSwitch(bool pending, bool on)
+{
+    m_switchOn.storeRelease(on ? 1 : 0);
+    m_switchPending.storeRelease(pending ? 1 : 0);
+}
+
+void CamereProMonitor::setCameraRestart(bool pending, bool on)
+{
+    m_restartOn.storeRelease(on ? 1 : 0);
+    m_restartPending.storeRelease(pending ? 1 : 0);
+}
+
+void CamereProMonitor::restartIfRunning()
+{
+    if (m_cameraOn.loadAcquire())
+        setCameraRestart(true, true);
+}
+
+void CamereProMonitor::run()
+{
+    for (;;) {
+        if (!connectOnce()) {
+            if (m_failedConnects >= kMaxConnectFailures || !keepRunning())
+                break;
+            if (m_cameraOn.loadAcquire())
+                setCameraRestart(true, true);
+            QThread::msleep(kIdleMs);
+            if (!keepRunning())
+                break;
+            continue;
+        }
+        if (serveConnection() == Leave::Stop) {
+            QLOG_DEBUG() << "camera monitor ready to exit";
+            break;
+        }
+        QLOG_DEBUG() << "camera monitor reconnect";
+        if (m_cameraOn.loadAcquire())
+            setCameraRestart(true, true);
+        if (!keepRunning())
+            break;
+    }
+    delete m_socket;
+    m_socket = nullptr;
+    emit report_disconnect_signal();
+    QLOG_DEBUG() << "camera monitor has been exit.......";
+}
+
+bool CamereProMonitor::connectOnce()
+{
+    delete m_socket;
+    m_socket = new QTcpSocket();
+    m_socket->connectToHost(m_address, m_port, QIODevice::ReadWrite);
+    if (m_socket->waitForConnected(kConnectTimeoutMs))
+        return true;
+    QLOG_ERROR() << "camera monitor socket connect error" << m_socket->errorString() << m_failedConnects;
+    ++m_failedConnects;
+    return false;
+}
+
+CamereProMonitor::Leave CamereProMonitor::serveConnection()
+{
+    QElapsedTimer sinceCheck;
+    sinceCheck.start();
+    for (;;) {
+        if (m_firstCheckPending.loadAcquire())
+            firstCheck();
+        if (m_switchPending.testAndSetOrdered(1, 0)) {
+            const bool on = m_switchOn.loadAcquire();
+            switchCamera(on, on ? "start camera result: " : "stop camera result: ",
+                         on ? "start microphone result: " : "stop microphone result: ", true);
+        }
+        if (m_restartPending.testAndSetOrdered(1, 0)) {
+            if (m_restartOn.loadAcquire())
+                switchCamera(true, "restart camera result: ", "restart microphone result: ", false);
+            else
+                restopCamera();
+        }
+        if (sinceCheck.elapsed() < kCheckIntervalMs) {
+            QThread::msleep(kIdleMs);
+            continue;
+        }
+        if (!keepRunning())
+            return Leave::Stop;
+        if (m_socket->state() != QAbstractSocket::ConnectedState) {
+            QLOG_ERROR() << "camera sokcet is disconnect, begin connect....";
+            return Leave::Reconnect;
+        }
+        periodicCheck();
+        sinceCheck.restart();
+    }
+}
+
+void CamereProMonitor::firstCheck()
+{
+    const QByteArray reply = request(kAvailabilityCheck);
+    if (!reply.isEmpty()) {
+        QLOG_DEBUG() << "CameraAvailability first check result:" << reply;
+        const bool support = reply.contains('1');
+        m_supported.storeRelease(support ? 1 : 0);
+        emit report_camera_support_signal(support);
+    }
+    m_firstCheckPending.storeRelease(0);
+}
+
+void CamereProMonitor::switchCamera(bool on, const char *cameraText, const char *microphoneText,
+                                    bool notify)
+{
+    // The requests stay outside the log statements: those are skipped
+    // entirely when the level hides them.
+    const QByteArray cameraReply = request(on ? kCameraStart : kCameraStop);
+    QLOG_DEBUG() << cameraText << cameraReply;
+    const QByteArray microphoneReply = request(on ? kMicrophoneStart : kMicrophoneStop);
+    QLOG_DEBUG() << microphoneText << microphoneReply;
+    m_cameraOn.storeRelease(on ? 1 : 0);
+    if (!on && notify)
+        emit report_disconnect_signal();
+}
+
+void CamereProMonitor::restopCamera()
+{
+    const QByteArray cameraReply = request(kCameraStop, false);
+    QLOG_DEBUG() << "restop camera result: " << cameraReply;
+    const QByteArray microphoneReply = request(kMicrophoneStop);
+    QLOG_DEBUG() << "restop microphone result: " << microphoneReply;
+    m_cameraOn.storeRelease(0);
+}
+
+void CamereProMonitor::periodicCheck()
+{
+    const QByteArray reply = request(kAvailabilityCheck);
+    if (reply.isEmpty())
+        return;
+    QLOG_DEBUG() << "CameraAvailability zzzzzz:" << reply;
+    if (reply.contains('1')) {
+        if (!m_supported.loadAcquire()) {
+            m_supported.storeRelease(1);
+            emit report_camera_support_signal(true);
+            QLOG_DEBUG() << "cameraAvailability change to:" << true;
+        }
+    } else if (reply.contains('0')) {
+        if (m_supported.loadAcquire()) {
+            m_supported.storeRelease(0);
+            emit report_camera_support_signal(false);
+            QLOG_DEBUG() << "cameraAvailability change to:" << false;
+        }
+    } else {
+        QLOG_DEBUG() << "Camera availability receive:" << reply;
+    }
+}
+
+QByteArray CamereProMonitor::request(const QByteArray &bytes, bool wait)
+{
+    m_socket->write(bytes);
+    m_socket->flush();
+    m_socket->waitForBytesWritten(kReplyTimeoutMs);
+    if (wait && m_socket->bytesAvailable() == 0)
+        m_socket->waitForReadyRead(kReplyTimeoutMs);
+    QByteArray reply = m_socket->readAll();
+    const int zero = reply.indexOf('\0');
+    if (zero >= 0)
+        reply.truncate(zero);
+    return reply;
+}

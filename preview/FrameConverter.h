@@ -1,0 +1,48 @@
+// Turns decoded pictures into what the display and the webcam take:
+// 32-bit RGB (QImage::Format_RGB32) at the widget's size, and packed I420
+// (Y, then U, then V, no gaps) at a given size.
+//
+// Planar 4:2:0 pictures (every H.264 picture the receivers send) go through
+// libyuv, which bench/bench_preview measured faster than libswscale for both
+// conversions; anything else goes through libswscale.
+// Not thread-safe: each feed thread owns one converter.
+#pragma once
+
+#include "preview/VideoFrame.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+struct SwsContext;
+
+class FrameConverter
+{
+public:
+    enum class Backend { LibYuv, SwScale };
+
+    explicit FrameConverter(Backend backend = Backend::LibYuv);
+    ~FrameConverter();
+
+    FrameConverter(const FrameConverter &) = delete;
+    FrameConverter &operator=(const FrameConverter &) = delete;
+
+    // The picture scaled (stretched) to size; a null image when the frame is
+    // empty or the size is not positive.
+    QImage toRgb32(const VideoFrame &frame, QSize size);
+    // Writes width x height packed I420 (width * height * 3 / 2 bytes for even
+    // sizes) to dst; false for an empty frame or size.
+    bool toI420(const VideoFrame &frame, int width, int height, uint8_t *dst);
+
+private:
+    bool isPlanar420(const VideoFrame &frame) const;
+    bool scaleI420(const VideoFrame &frame, int width, int height, uint8_t *dst);
+    bool swsConvert(const VideoFrame &frame, int width, int height, int dstFormat,
+                    uint8_t *const planes[4], const int strides[4]);
+
+    Backend m_backend;
+    SwsContext *m_sws = nullptr;
+    std::vector<uint8_t> m_scaled;   // I420 at the target size before RGB conversion
+};
