@@ -385,14 +385,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>البحث عن أجهزة الاستقبال...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>جارٍ الاتصال بـ %1</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -435,6 +427,114 @@
     <message>
         <source>str_loading</source>
         <translation>جارٍ الاتصال…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>انتهت مهلة الاتصال!</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>الإذن</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>عطّل جهاز الاستقبال هذه الميزة!</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>يرجى إيقاف انعكاس التلفاز أولاً!</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>نتيجة البث</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>تم رفض الطلب!</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>انتهت مهلة الطلب!</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>طلب البث</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>طلب الانعكاس</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>في انتظار الإذن بالبث...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>دعوة للبث</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 يدعوك إلى البث</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>جارٍ الاتصال...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>جارٍ البث</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>البث متوقف مؤقتاً</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>إيقاف البث مؤقتاً (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>استئناف البث (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>إيقاف البث (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>إضافة اختصار على سطح المكتب لـ %1</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>مشاركة الشاشة</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>الشاشة الممتدة</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>مشاركة التطبيق</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>استعادة</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 ليس الإصدار الاحترافي</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>لا يمكن الاتصال بجهاز الاستقبال B2C هذا</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>فتح</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>خروج</translation>
     </message>
 </context>
 <context>

@@ -385,14 +385,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>Looking for receivers...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>Connecting to %1</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -435,6 +427,114 @@
     <message>
         <source>str_loading</source>
         <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>Connection timed out!</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>Permission</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>The receiver has disabled this feature!</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>Please stop TV Mirror first!</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>Cast result</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>The request was refused!</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>The request timed out!</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>Request to cast</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>Request to mirror</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>Waiting for permission to cast...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>Cast invitation</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 invites you to cast</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>Casting</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>Cast paused</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>Pause cast (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>Resume cast (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>Stop cast (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>Add a desktop shortcut for %1</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>Share screen</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>Extended screen</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>Share application</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 is not a professional version</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>This B2C receiver cannot be connected</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>Exit</translation>
     </message>
 </context>
 <context>

@@ -385,14 +385,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>Buscando receptores...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>Conectando con %1</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -435,6 +427,114 @@
     <message>
         <source>str_loading</source>
         <translation>Conectando…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>¡Se agotó el tiempo de conexión!</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>Permiso</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>¡El receptor ha desactivado esta función!</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>¡Detenga primero el espejo de TV!</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>Resultado de la transmisión</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>¡La solicitud fue rechazada!</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>¡La solicitud caducó!</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>Solicitar transmisión</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>Solicitar espejo</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>Esperando permiso para transmitir...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>Invitación a transmitir</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 le invita a transmitir</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>Transmitiendo</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>Transmisión en pausa</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>Pausar transmisión (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>Reanudar transmisión (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>Detener transmisión (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>Añadir un acceso directo en el escritorio para %1</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>Compartir pantalla</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>Pantalla extendida</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>Compartir aplicación</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 no es la versión profesional</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>No se puede conectar este receptor B2C</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>Salir</translation>
     </message>
 </context>
 <context>

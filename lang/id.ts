@@ -385,14 +385,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>Mencari penerima...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>Menghubungkan ke %1</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -435,6 +427,114 @@
     <message>
         <source>str_loading</source>
         <translation>Menghubungkan…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>Waktu koneksi habis!</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>Izin</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>Penerima telah menonaktifkan fitur ini!</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>Hentikan TV Mirror terlebih dahulu!</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>Hasil transmisi</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>Permintaan ditolak!</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>Permintaan habis waktu!</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>Minta transmisi</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>Minta cermin</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>Menunggu izin untuk transmisi...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>Undangan transmisi</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 mengundang Anda untuk transmisi</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Menghubungkan...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>Sedang transmisi</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>Transmisi dijeda</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>Jeda transmisi (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>Lanjutkan transmisi (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>Hentikan transmisi (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>Tambahkan pintasan desktop untuk %1</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>Bagikan layar</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>Layar diperluas</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>Bagikan aplikasi</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>Pulihkan</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 bukan versi profesional</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>Penerima B2C ini tidak dapat dihubungkan</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>Buka</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>Keluar</translation>
     </message>
 </context>
 <context>

@@ -385,14 +385,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>レシーバーを検索しています...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>%1 に接続しています</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -435,6 +427,114 @@
     <message>
         <source>str_loading</source>
         <translation>接続中…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>接続がタイムアウトしました！</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>権限</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>受信機がこの機能を無効にしています！</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>先にTVミラーを停止してください！</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>キャスト結果</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>リクエストは拒否されました！</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>リクエストがタイムアウトしました！</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>キャストのリクエスト</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>ミラーのリクエスト</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>キャストの許可を待っています...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>キャストの招待</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 からキャストの招待</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>接続中...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>キャスト中</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>キャスト一時停止中</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>キャストを一時停止 (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>キャストを再開 (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>キャストを停止 (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>%1 のデスクトップショートカットを追加</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>画面を共有</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>拡張画面</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>アプリを共有</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 はプロ版ではありません</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>この B2C 受信機には接続できません</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>終了</translation>
     </message>
 </context>
 <context>

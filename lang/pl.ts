@@ -378,14 +378,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>Wyszukiwanie odbiorników...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>Łączenie z %1</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -428,6 +420,114 @@
     <message>
         <source>str_loading</source>
         <translation>Łączenie…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>Przekroczono czas połączenia!</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>Uprawnienia</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>Odbiornik wyłączył tę funkcję!</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>Najpierw zatrzymaj lustro TV!</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>Wynik przesyłania</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>Prośba została odrzucona!</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>Prośba wygasła!</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>Prośba o przesyłanie</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>Prośba o lustro</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>Oczekiwanie na zgodę na przesyłanie...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>Zaproszenie do przesyłania</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 zaprasza do przesyłania</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Łączenie...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>Przesyłanie</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>Przesyłanie wstrzymane</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>Wstrzymaj przesyłanie (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>Wznów przesyłanie (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>Zatrzymaj przesyłanie (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>Dodaj skrót na pulpicie dla %1</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>Udostępnij ekran</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>Ekran rozszerzony</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>Udostępnij aplikację</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>Przywróć</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 nie jest wersją profesjonalną</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>Nie można połączyć z tym odbiornikiem B2C</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>Otwórz</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>Zakończ</translation>
     </message>
 </context>
 <context>

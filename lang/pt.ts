@@ -385,14 +385,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>Procurando receptores...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>Conectando a %1</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -435,6 +427,114 @@
     <message>
         <source>str_loading</source>
         <translation>Conectando…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>Tempo de conexão esgotado!</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>Permissão</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>O receptor desativou este recurso!</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>Pare primeiro o espelhamento de TV!</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>Resultado da transmissão</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>A solicitação foi recusada!</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>A solicitação expirou!</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>Solicitar transmissão</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>Solicitar espelhamento</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>Aguardando permissão para transmitir...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>Convite para transmitir</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 convida você a transmitir</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>Transmitindo</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>Transmissão pausada</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>Pausar transmissão (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>Retomar transmissão (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>Parar transmissão (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>Adicionar um atalho na área de trabalho para %1</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>Compartilhar tela</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>Tela estendida</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>Compartilhar aplicativo</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 não é a versão profissional</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>Não é possível conectar este receptor B2C</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>Sair</translation>
     </message>
 </context>
 <context>

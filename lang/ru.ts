@@ -385,14 +385,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>Поиск приёмников...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>Подключение к %1</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -435,6 +427,114 @@
     <message>
         <source>str_loading</source>
         <translation>Подключение…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>Время подключения истекло!</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>Разрешение</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>Приёмник отключил эту функцию!</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>Сначала остановите TV-зеркало!</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>Результат трансляции</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>Запрос отклонён!</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>Время ожидания запроса истекло!</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>Запрос на трансляцию</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>Запрос на зеркалирование</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>Ожидание разрешения на трансляцию...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>Приглашение к трансляции</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 приглашает вас к трансляции</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Подключение...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>Трансляция</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>Трансляция приостановлена</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>Приостановить трансляцию (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>Продолжить трансляцию (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>Остановить трансляцию (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>Добавить ярлык %1 на рабочий стол</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>Показать экран</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>Расширенный экран</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>Показать приложение</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>Восстановить</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 не является профессиональной версией</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>К этому приёмнику B2C подключиться нельзя</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>Выход</translation>
     </message>
 </context>
 <context>

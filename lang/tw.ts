@@ -385,14 +385,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>正在搜尋接收端...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>正在連線到 %1</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -435,6 +427,114 @@
     <message>
         <source>str_loading</source>
         <translation>連線中…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>連線逾時！</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>權限</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>接收端已停用此功能！</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>請先停止電視鏡像！</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>投影結果</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>請求被拒絕！</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>請求逾時！</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>請求投影</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>請求鏡像</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>正在等待投影許可...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>投影邀請</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 邀請您投影</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>正在連線...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>投影中</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>投影已暫停</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>暫停投影 (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>繼續投影 (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>停止投影 (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>為 %1 新增桌面捷徑</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>分享螢幕</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>延伸螢幕</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>分享應用程式</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>還原</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 不是專業版</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>無法連線此 B2C 接收端</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>開啟</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>結束</translation>
     </message>
 </context>
 <context>

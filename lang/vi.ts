@@ -385,14 +385,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>Đang tìm bộ thu...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>Đang kết nối tới %1</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -435,6 +427,114 @@
     <message>
         <source>str_loading</source>
         <translation>Đang kết nối…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>Hết thời gian kết nối!</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>Quyền</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>Thiết bị nhận đã tắt tính năng này!</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>Vui lòng dừng TV Mirror trước!</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>Kết quả truyền</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>Yêu cầu bị từ chối!</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>Yêu cầu đã hết thời gian!</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>Yêu cầu truyền</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>Yêu cầu phản chiếu</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>Đang chờ cho phép truyền...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>Lời mời truyền</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 mời bạn truyền màn hình</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>Đang kết nối...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>Đang truyền</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>Đã tạm dừng truyền</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>Tạm dừng truyền (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>Tiếp tục truyền (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>Dừng truyền (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>Thêm lối tắt trên màn hình nền cho %1</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>Chia sẻ màn hình</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>Màn hình mở rộng</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>Chia sẻ ứng dụng</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>Khôi phục</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 không phải bản chuyên nghiệp</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>Không thể kết nối thiết bị nhận B2C này</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>Mở</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>Thoát</translation>
     </message>
 </context>
 <context>

@@ -385,14 +385,6 @@
 <context>
     <name>ZelmorClientMain</name>
     <message>
-        <source>Looking for receivers...</source>
-        <translation>正在搜索接收端...</translation>
-    </message>
-    <message>
-        <source>Connecting to %1</source>
-        <translation>正在连接到 %1</translation>
-    </message>
-    <message>
         <source>MainWindow</source>
         <translation>vexo cast</translation>
     </message>
@@ -435,6 +427,114 @@
     <message>
         <source>str_loading</source>
         <translation>正在连接…</translation>
+    </message>
+    <message>
+        <source>connect time out!!</source>
+        <translation>连接超时！</translation>
+    </message>
+    <message>
+        <source>quanxian</source>
+        <translation>权限</translation>
+    </message>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>接收端已禁用此功能！</translation>
+    </message>
+    <message>
+        <source>Please stop TV Mirror first!</source>
+        <translation>请先停止电视镜像！</translation>
+    </message>
+    <message>
+        <source>cast result</source>
+        <translation>投屏结果</translation>
+    </message>
+    <message>
+        <source>Request is refused!</source>
+        <translation>请求被拒绝！</translation>
+    </message>
+    <message>
+        <source>Request timeout!</source>
+        <translation>请求超时！</translation>
+    </message>
+    <message>
+        <source>request cast</source>
+        <translation>请求投屏</translation>
+    </message>
+    <message>
+        <source>request mirror</source>
+        <translation>请求镜像</translation>
+    </message>
+    <message>
+        <source>Waiting for cast permission...</source>
+        <translation>正在等待投屏许可...</translation>
+    </message>
+    <message>
+        <source>invite cast</source>
+        <translation>投屏邀请</translation>
+    </message>
+    <message>
+        <source>%1,invite cast</source>
+        <translation>%1 邀请您投屏</translation>
+    </message>
+    <message>
+        <source>Connectting</source>
+        <translation>正在连接...</translation>
+    </message>
+    <message>
+        <source>casting</source>
+        <translation>投屏中</translation>
+    </message>
+    <message>
+        <source>has stop mirror</source>
+        <translation>投屏已暂停</translation>
+    </message>
+    <message>
+        <source>pause cast (%1)</source>
+        <translation>暂停投屏 (%1)</translation>
+    </message>
+    <message>
+        <source>resume cast (%1)</source>
+        <translation>继续投屏 (%1)</translation>
+    </message>
+    <message>
+        <source>stop cast (%1)</source>
+        <translation>停止投屏 (%1)</translation>
+    </message>
+    <message>
+        <source>Add a shortcut to the desktop for %1</source>
+        <translation>为 %1 添加桌面快捷方式</translation>
+    </message>
+    <message>
+        <source>share screen</source>
+        <translation>共享屏幕</translation>
+    </message>
+    <message>
+        <source>share extend</source>
+        <translation>扩展屏幕</translation>
+    </message>
+    <message>
+        <source>share appliction</source>
+        <translation>共享应用</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>%1 is not proversion</source>
+        <translation>%1 不是专业版</translation>
+    </message>
+    <message>
+        <source>Lumo B2C is not abel connect</source>
+        <translation>无法连接此 B2C 接收端</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>退出</translation>
     </message>
 </context>
 <context>

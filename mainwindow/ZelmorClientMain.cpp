@@ -1,79 +1,604 @@
 #include "mainwindow/ZelmorClientMain.h"
 
 #include "app/QsLog.h"
-#include "app/Startup.h"
+#include "app/ScreenSize.h"
+#include "app/SettingsFiles.h"
+#include "cast/CastSettings.h"
+#include "connect/ConnectServerHelper.h"
+#include "connect/desktop_mdns.h"
+#include "connect/CardDialog.h"
+#include "connect/DevieceNotFoundWidget.h"
+#include "connect/HistoryWidget.h"
+#include "mainwindow/DevicesWidget.h"
+#include "mainwindow/LayoutStateMachine.h"
+#include "mainwindow/MainWindowDialogs.h"
+#include "mainwindow/MainWindowSettings.h"
+#include "platform/SleepNotifier.h"
+#include "ui_ZelmorClientMain.h"
 
-#include <QLabel>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QUrl>
 
-namespace {
-// Design size of the main window on a 1920 x 1080 desktop.
-constexpr int kWindowWidth = 400;
-constexpr int kWindowHeight = 600;
-
-const char *modeName(CommandLineRequest::Mode mode)
-{
-    switch (mode) {
-    case CommandLineRequest::Mode::ShareScreen:
-        return "sharescreen";
-    case CommandLineRequest::Mode::ShareExtendScreen:
-        return "shareextendscreen";
-    case CommandLineRequest::Mode::TvMirror:
-        return "tvmirror";
-    case CommandLineRequest::Mode::None:
-        break;
-    }
-    return "none";
-}
-} // namespace
+using namespace LayoutStatus;
 
 ZelmorClientMain::ZelmorClientMain(QWidget *parent)
+    : ZelmorClientMain(Options(), parent)
+{
+}
+
+ZelmorClientMain::ZelmorClientMain(Options options, QWidget *parent)
     : QMainWindow(parent)
+    , ui(new Ui::ZelmorClientMain)
 {
-    setWindowTitle(QStringLiteral("vexocastClient"));
-    setObjectName(QStringLiteral("ZelmorClientMain"));
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    m_status = new QLabel(tr("Looking for receivers..."), central);
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_status);
-    setCentralWidget(central);
-    setFixedSize(kWindowWidth, kWindowHeight);
+    m_clock.start();
+    DeviceInfo::registerMetaTypes();
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Translucency only where a compositor blends it; without one the band
+    // around the window is painted white (X11 would show undefined pixels).
+    setAttribute(Qt::WA_TranslucentBackground, CardDialog::compositingActive());
+    m_helper = options.connectHelper ? options.connectHelper : ConnectServerHelper::getInstance();
+    m_machine = new LayoutStateMachine(this, this);
+    initLayout();
+    initConnections(options);
+    ui->btn_group->hide();
+    ui->label_signal->hide();
 }
 
-ZelmorClientMain::~ZelmorClientMain() = default;
-
-void ZelmorClientMain::dealCommandLine(int argc, char *argv[])
+ZelmorClientMain::~ZelmorClientMain()
 {
-    QStringList tokens;
-    for (int i = 1; i < argc; ++i)
-        tokens << QString::fromUtf8(argv[i]);
-    scheduleRequest(CommandLineRequest::parse(tokens), 100);
+    m_cast.reset();
+    m_connection.reset();
+    delete ui;
 }
 
-void ZelmorClientMain::dealCommandMessage(const QString &message)
+void ZelmorClientMain::initLayout()
 {
-    QLOG_INFO() << "ZelmorClientMain::dealCommandMessage" << redactCommandText(message);
-    disconnectServer();
-    scheduleRequest(CommandLineRequest::parse(message.split(QStringLiteral("&&"))), 2000);
+    m_metrics = MainWindowMetrics::current();
+    const double scale = m_metrics.scale;
+    setFixedSize(m_metrics.windowSize);
+    letStretchFactorsShare(this);
+    m_devices = new DevicesWidget(ui->widget_devices, m_helper);
+    m_devices->setScale(float(scale));
+    m_history = new HistoryWidget(ui->widget_devices);
+    m_history->move(0, int(-1000 * scale));
+    m_notFound = new DevieceNotFoundWidget(ui->widget_not_found);
+    m_notFound->setConnectHelper(m_helper);
+    m_notFound->setScale(float(scale));
+    ui->btn_settings->show();
+    ui->btn_settings_2->show();
+    ui->btn_settings->raise();
+    ui->btn_settings_2->raise();
+    applyFontSizes();
+    showCastingBar(false);
+    showPage(MainPage::NotFound);
+    const int iconSide = int(40 * scale);
+    ui->btn_shortcut->setFixedSize(iconSide, iconSide);
+    ui->btn_fullscreen->setFixedSize(iconSide, iconSide);
+    ui->btn_disconnect_device->setFixedSize(iconSide, iconSide);
 }
 
-void ZelmorClientMain::disconnectServer()
+void ZelmorClientMain::applyFontSizes()
 {
-    QLOG_INFO() << "ZelmorClientMain::disconnectServer";
+    const double scale = m_metrics.scale;
+    const auto pixelSize = [scale](QWidget *widget, int designPx) {
+        QFont font = widget->font();
+        font.setPixelSize(qMax(1, int(designPx * scale)));
+        widget->setFont(font);
+    };
+    pixelSize(ui->label_title, 18);
+    pixelSize(ui->label_connect_to, 18);
+    pixelSize(ui->label_name, 18);
+    pixelSize(ui->label_ip, 12);
+    pixelSize(ui->label_fullscreen, 12);
+    pixelSize(ui->label_shortcut, 12);
+    pixelSize(ui->label_disconnect, 12);
+    pixelSize(ui->label_connected_state, 14);
+    pixelSize(ui->btn_tv_mirror, 18);
+    pixelSize(ui->btn_screen_share, 18);
+    pixelSize(ui->label_loading, 20);
+    pixelSize(ui->label_source, 13);
+    pixelSize(ui->btn_mirror_select_text, 13);
 }
 
-void ZelmorClientMain::scheduleRequest(const CommandLineRequest &request, int delayMs)
+void ZelmorClientMain::initConnections(Options &options)
 {
-    m_request = request;
-    QLOG_INFO() << "ZelmorClientMain command ip::" << request.ip << "mode::" << modeName(request.mode)
-                << "shortcut::" << request.fromShortcut << "pin::"
-                << (request.pin.isEmpty() ? "none" : "set");
-    QTimer::singleShot(delayMs, this, [this, request] {
-        if (request.hasAddress())
-            m_status->setText(tr("Connecting to %1").arg(request.ip));
-        emit commandRequestReady(request);
-    });
+    initTray();
+
+    if (options.startDiscovery) {
+        m_discovery = new desktop_mdns(this);
+        connect(m_discovery, &desktop_mdns::notifyResults, this, &ZelmorClientMain::deviceAvailibleList,
+                Qt::QueuedConnection);
+        m_discovery->startSearch();
+    }
+    connect(m_devices, &DevicesWidget::signalShowEmpty, this, &ZelmorClientMain::showEmptyEvent);
+    connect(m_devices, &DevicesWidget::showHistorySignal, this, &ZelmorClientMain::showHistoryEvent);
+
+    connect(m_helper, &ConnectServerHelper::connect_device_signal, this, &ZelmorClientMain::on_clicked_connect_device);
+    connect(m_helper, &ConnectServerHelper::signalIPError, this, &ZelmorClientMain::enterIPErrorEvent);
+    connect(m_helper, &ConnectServerHelper::signalGetServerInforError, this, &ZelmorClientMain::enterIPErrorEvent);
+    connect(m_helper, &ConnectServerHelper::connecttingSignal, this,
+            &ZelmorClientMain::devicesWidgetConnecttingEvent);
+    connect(m_helper, &ConnectServerHelper::connectFinishSignal, this, &ZelmorClientMain::dismissLoadingDialogEvent);
+    connect(this, &ZelmorClientMain::signalNotifyStatus, this, &ZelmorClientMain::updateLayoutStatus);
+
+    m_fullScreenSheet = QStringLiteral(
+        "QPushButton#btn_fullscreen{background:none;"
+        "border-image:url(:/res/ui/connected_control_screen_full_btn_normal.png);}"
+        "QPushButton#btn_fullscreen:hover{"
+        "border-image:url(:/res/ui/connected_control_screen_full_btn_pressed.png);}");
+    m_cancelFullScreenSheet = QStringLiteral(
+        "QPushButton#btn_fullscreen{background:none;"
+        "border-image:url(:/res/ui/connected_control_cancel_full_btn_normal.png);}"
+        "QPushButton#btn_fullscreen:hover{"
+        "border-image:url(:/res/ui/connected_control_cancel_full_btn_pressed.png);}");
+
+    ui->btn_share_stop->setToolTip(uiText(UiText::StopCastTip, getCastShortcut()));
+
+    m_dialogs = MainWindowDialogs::create(this, m_metrics.scale);
+    const auto emitState = [this](int state) { return [this, state] { emit signalNotifyStatus(state); }; };
+    connect(m_dialogs.get(), &MainWindowDialogs::cancelRequest, this, emitState(STATUS_CANCEL_REQUEST));
+    connect(m_dialogs.get(), &MainWindowDialogs::allowInvite, this, emitState(STATUS_INVITE_ACCEPT));
+    connect(m_dialogs.get(), &MainWindowDialogs::denyInvite, this, emitState(STATUS_INVITE_DENY));
+    connect(m_dialogs.get(), &MainWindowDialogs::cancelConnect, m_helper, &ConnectServerHelper::cancelConnectEvent);
+    connect(m_dialogs.get(), &MainWindowDialogs::cancelReconnect, this, [this] { stopMirror(true); });
+    connect(m_dialogs.get(), &MainWindowDialogs::passwordConfirmed, this, &ZelmorClientMain::passwordConfirmed);
+    connect(m_dialogs.get(), &MainWindowDialogs::passwordDeclined, this, &ZelmorClientMain::passwordDeclined);
+
+    m_sleepNotifier = options.sleepNotifier ? std::move(options.sleepNotifier) : SleepNotifier::create();
+    connect(m_sleepNotifier.get(), &SleepNotifier::aboutToSleep, this, &ZelmorClientMain::systemGoingToSleep);
+}
+
+// A tray icon only where a tray host runs; none headless, and that is fine.
+void ZelmorClientMain::initTray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    auto *menu = new QMenu(this);
+    menu->addAction(tr("open"), this, &ZelmorClientMain::restoreMainWindow);
+    menu->addAction(tr("exit"), this, &ZelmorClientMain::exitApp);
+    m_tray->setContextMenu(menu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, &ZelmorClientMain::systemTrayIconActivated);
+    m_tray->show();
+}
+
+int ZelmorClientMain::currentPageIndex() const
+{
+    return ui->stackedWidget->currentIndex();
+}
+
+void ZelmorClientMain::updateLayoutStatus(int state)
+{
+    m_machine->updateLayoutStatus(state);
+}
+
+void ZelmorClientMain::exitApp()
+{
+    QLOG_INFO() << "ZelmorClientMain::exitApp";
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    if (hasMessenger())
+        sendToReceiver(ReceiverMessage::Disconnect);
+    stopMirror(true);
+    // The channel's worker writes what is queued (the goodbye) before it stops.
+    m_connection.reset();
+    QCoreApplication::exit(0);
+}
+
+void ZelmorClientMain::on_btn_close_clicked()
+{
+    exitApp();
+}
+
+void ZelmorClientMain::on_btn_min_clicked()
+{
+    showMinimized();
+}
+
+void ZelmorClientMain::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    exitApp();
+}
+
+void ZelmorClientMain::restoreMainWindow()
+{
+    if (m_viewer && m_viewer->isPreviewing())
+        m_viewer->showPreviewNormal();
+    else
+        showNormal();
+}
+
+void ZelmorClientMain::systemTrayIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger) {
+        if (isHidden())
+            showNormal();
+        else
+            hide();
+    } else if (reason == QSystemTrayIcon::DoubleClick && isHidden()) {
+        showNormal();
+    }
+}
+
+// The system is about to sleep: a live connection ends now rather than
+// being found dead after the wake-up.
+void ZelmorClientMain::systemGoingToSleep()
+{
+    QLOG_INFO() << "ZelmorClientMain: the system is going to sleep";
+    if (currentPage() == MainPage::Connected) {
+        QLOG_INFO() << "ZelmorClientMain: going to sleep while connected, disconnect";
+        updateLayoutStatus(STATUS_DISCONNECT);
+    }
+}
+
+// Window events.
+
+void ZelmorClientMain::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragOffset = event->globalPos() - pos();
+        m_dragging = true;
+        event->accept();
+    }
+    countPressForLogFolder();
+}
+
+// Ten fast presses in a row open the folder that holds the log.
+void ZelmorClientMain::countPressForLogFolder()
+{
+    const qint64 now = m_clock.elapsed();
+    if (m_lastPressMs < 0 || now - m_lastPressMs < kFastPressMs)
+        ++m_pressCount;
+    else
+        m_pressCount = 0;
+    m_lastPressMs = now;
+    if (m_pressCount == kLogFolderPresses) {
+        m_pressCount = 0;
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QLOG_INFO() << "ZelmorClientMain: opening the log folder" << folder;
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        emit logFolderOpened(folder);
+    }
+}
+
+void ZelmorClientMain::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPos() - m_dragOffset);
+        event->accept();
+    }
+}
+
+void ZelmorClientMain::mouseReleaseEvent(QMouseEvent *)
+{
+    m_dragging = false;
+}
+
+void ZelmorClientMain::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (!testAttribute(Qt::WA_TranslucentBackground))
+        painter.fillRect(rect(), Qt::white);
+    painter.fillRect(QRect(10, 10, width() - 20, height() - 20), Qt::transparent);
+    for (int i = 0; i < 10; ++i) {
+        QColor color(0, 0, 0, int(15 - 1.5 * i));
+        painter.setPen(color);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(10 - i, 10 - i, width() - 20 + 2 * i, height() - 170 + 2 * i);
+    }
+}
+
+// Pages, labels and window: the layout states' effects on the form.
+
+MainPage ZelmorClientMain::currentPage() const
+{
+    return MainPage(ui->stackedWidget->currentIndex());
+}
+
+void ZelmorClientMain::showPage(MainPage page)
+{
+    ui->stackedWidget->setCurrentIndex(int(page));
+}
+
+void ZelmorClientMain::updateLoading(const QString &text)
+{
+    showPage(MainPage::Loading);
+    ui->label_loading->setText(text);
+}
+
+void ZelmorClientMain::updateLoading(UiText text)
+{
+    updateLoading(uiText(text));
+}
+
+void ZelmorClientMain::showConnectedReceiver(const QString &name, const QString &ip)
+{
+    if (name.trimmed().isEmpty()) {
+        ui->label_name->hide();
+        ui->label_ip->setAlignment(Qt::AlignVCenter);
+    } else {
+        ui->label_name->show();
+        ui->label_ip->setAlignment(Qt::AlignTop);
+    }
+    ui->label_name->setText(name);
+    ui->label_ip->setText(ip);
+    // The header's column grows with the name.
+    ui->widget_15->updateGeometry();
+    m_devices->clearInput();
+    m_notFound->clearInput();
+}
+
+void ZelmorClientMain::showReceiverName(const QString &name)
+{
+    ui->label_name->setText(name);
+    updateShortcutTooltip();
+}
+
+void ZelmorClientMain::updateShortcutTooltip()
+{
+    const ReceiverSession &s = m_machine->session();
+    ui->btn_shortcut->setToolTip(uiText(UiText::ShortcutTip, s.receiverName.isEmpty() ? s.receiverIp : s.receiverName));
+}
+
+QString ZelmorClientMain::pauseHotKeyText() const
+{
+    return getPauseCastShortcut();
+}
+
+void ZelmorClientMain::showCastingBar(bool casting)
+{
+    ui->widget_connectedPage_main_bottom->setVisible(!casting);
+    ui->widget_connectedPage_share_bottom->setVisible(casting);
+    if (casting) {
+        setConnectedStateText(UiText::StateCasting);
+    } else {
+        setPausedLook(false);
+        setConnectedStateText(UiText::StateConnected);
+    }
+    const bool showSource = !casting && isExtendScreenSupported();
+    ui->label_source->setVisible(showSource);
+    ui->btn_mirror_select_text->setVisible(showSource);
+    ui->btn_mirror_select->setVisible(showSource);
+}
+
+void ZelmorClientMain::setCastSource(int source)
+{
+    switch (source) {
+    case 0:
+        saveExtendScreenEnable(false);
+        ui->btn_mirror_select_text->setText(uiText(UiText::ShareScreen));
+        break;
+    case 1:
+        saveExtendScreenEnable(true);
+        ui->btn_mirror_select_text->setText(uiText(UiText::ShareExtend));
+        break;
+    case 2:
+        saveExtendScreenEnable(false);
+        ui->btn_mirror_select_text->setText(uiText(UiText::ShareApplication));
+        QLOG_INFO() << "ZelmorClientMain::setCastSource: the cast-source picker is not built yet";
+        break;
+    default:
+        break;
+    }
+}
+
+void ZelmorClientMain::setPausedLook(bool paused)
+{
+    ui->btn_share_pause->setChecked(paused);
+    ui->btn_share_pause->setToolTip(uiText(paused ? UiText::ResumeCastTip : UiText::PauseCastTip, pauseHotKeyText()));
+}
+
+void ZelmorClientMain::setConnectedStateText(UiText text)
+{
+    ui->label_connected_state->setText(uiText(text));
+}
+
+void ZelmorClientMain::updateFullScreenUI()
+{
+    const ReceiverSession &s = m_machine->session();
+    const bool offer = isCasting() && s.multiScreen > 1;
+    ui->btn_fullscreen->setVisible(offer);
+    ui->label_fullscreen->setVisible(offer);
+    if (!offer)
+        return;
+    const bool full = s.castState == 2;
+    ui->btn_fullscreen->setStyleSheet(full ? m_cancelFullScreenSheet : m_fullScreenSheet);
+    ui->label_fullscreen->setText(uiText(full ? UiText::Restore : UiText::FullScreen));
+}
+
+void ZelmorClientMain::updateTvMirrorEntries(bool supportMirror)
+{
+    ui->widget_tv_mirror->setVisible(supportMirror);
+    ui->widget_tvmirror_extend->setVisible(supportMirror);
+    ui->btn_mirror_select->setFixedWidth(int(23 * m_metrics.scale));
+}
+
+void ZelmorClientMain::minimizeWindow()
+{
+    showMinimized();
+}
+
+void ZelmorClientMain::showWindowNormal()
+{
+    showNormal();
+}
+
+void ZelmorClientMain::bringToFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+// With extended casting on, the window may sit on the extended screen,
+// which the receiver shows: bring it back to the primary screen.
+void ZelmorClientMain::moveToPrimaryScreen()
+{
+    const QSize screen = getPrimaryScreenSize();
+    if (!isExtendScreenEnabled() || x() <= screen.width())
+        return;
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+}
+
+void ZelmorClientMain::showEmptyEvent()
+{
+    if (currentPage() != MainPage::Devices)
+        return;
+    m_notFound->clearInput();
+    m_devices->clearInput();
+    showPage(MainPage::NotFound);
+}
+
+void ZelmorClientMain::setDeviceSweepRunning(bool running)
+{
+    m_devices->setSweepPaused(!running);
+}
+
+void ZelmorClientMain::refreshDevices()
+{
+    m_devices->refreshDevices();
+}
+
+void ZelmorClientMain::setNetworkState(bool present)
+{
+    m_notFound->setNetworkState(present);
+}
+
+// Dialogs.
+
+void ZelmorClientMain::showMessage(const QString &title, const QString &msg)
+{
+    QLOG_INFO() << "ZelmorClientMain::showMessage" << " currentThreadId" << QThread::currentThreadId();
+    m_dialogs->closeRequest(false);
+    m_dialogs->showMessage(title, msg);
+}
+
+void ZelmorClientMain::showMessage(UiText title, UiText text)
+{
+    showMessage(uiText(title), uiText(text));
+}
+
+void ZelmorClientMain::showRequestDialog(UiText title)
+{
+    m_dialogs->showRequest(uiText(title), uiText(UiText::WaitingPermission));
+}
+
+bool ZelmorClientMain::isRequestDialogVisible() const
+{
+    return m_dialogs->isRequestVisible();
+}
+
+void ZelmorClientMain::closeRequestDialog(bool accept)
+{
+    m_dialogs->closeRequest(accept);
+}
+
+void ZelmorClientMain::showInviteDialog(const QString &receiverName)
+{
+    m_dialogs->showConfirm(uiText(UiText::TitleInviteCast), uiText(UiText::InviteCast, receiverName));
+}
+
+bool ZelmorClientMain::isInviteDialogVisible() const
+{
+    return m_dialogs->isConfirmVisible();
+}
+
+void ZelmorClientMain::closeInviteDialog(bool accept)
+{
+    m_dialogs->closeConfirm(accept);
+}
+
+void ZelmorClientMain::showLoadingCancelPage()
+{
+    m_dialogs->showLoading(true);
+}
+
+void ZelmorClientMain::closeReconnect()
+{
+    m_dialogs->closeReconnect();
+}
+
+bool ZelmorClientMain::isReconnecting() const
+{
+    return m_dialogs->isReconnecting();
+}
+
+bool ZelmorClientMain::inviteAutoAccept() const
+{
+    return isInviteAutoAccept() != 0;
+}
+
+// Timers of the layout states: single-shot, precise (request and
+// invitation time-outs are deadlines the receiver is told about).
+
+void ZelmorClientMain::startTimer(LayoutTimer timer, int ms)
+{
+    QTimer *&t = m_timers[int(timer)];
+    if (!t) {
+        t = new QTimer(this);
+        t->setSingleShot(true);
+        t->setTimerType(Qt::PreciseTimer);
+        connect(t, &QTimer::timeout, this, [this, timer] { m_machine->timerExpired(timer); });
+    }
+    t->start(ms);
+}
+
+void ZelmorClientMain::stopTimer(LayoutTimer timer)
+{
+    if (QTimer *t = m_timers.value(int(timer)))
+        t->stop();
+}
+
+qint64 ZelmorClientMain::nowMs() const
+{
+    return m_clock.elapsed();
+}
+
+// Buttons whose flows are built later log that they were pressed.
+
+void ZelmorClientMain::on_btn_settings_clicked()
+{
+    QLOG_INFO() << "ZelmorClientMain: the settings menu is not built yet";
+}
+
+void ZelmorClientMain::on_btn_settings_2_clicked()
+{
+    on_btn_settings_clicked();
+}
+
+void ZelmorClientMain::on_btn_settings_3_clicked()
+{
+    on_btn_settings_clicked();
+}
+
+void ZelmorClientMain::on_btn_shortcut_clicked()
+{
+    QLOG_INFO() << "ZelmorClientMain: the desktop shortcut is not wired yet";
+}
+
+void ZelmorClientMain::on_btn_draw_clicked()
+{
+    QLOG_INFO() << "ZelmorClientMain: the annotation board is not built yet";
+}
+
+void ZelmorClientMain::on_btn_camera_clicked()
+{
+    QLOG_INFO() << "ZelmorClientMain: the camera bridge is not built yet";
+}
+
+void ZelmorClientMain::on_btn_voice_clicked()
+{
+    QLOG_INFO() << "ZelmorClientMain: the volume popup is not wired yet";
 }

@@ -1,18 +1,62 @@
-// The main window and controller of the client. For now it is the start-up
-// window: it takes the command line and later copies' command strings.
+// The application's one top-level window and its controller. It owns the
+// form and its pages, discovery, the connect helper, the layout-state
+// machine, and per connection and per cast the objects of that connection
+// or cast. Everything that wants the window to change what it shows hands
+// it a layout state (LayoutStatus.h) through signalNotifyStatus(int).
+//
+// The class is split by topic: ZelmorClientMain.cpp (construction, window
+// events, the layout states' effects), ZelmorClientMain_Connect.cpp,
+// ZelmorClientMain_Cast.cpp, ZelmorClientMain_Commands.cpp (receiver
+// commands and the command line), ZelmorClientMain_Files.cpp and
+// ZelmorClientMain_Update.cpp.
+//
+// GUI thread only; workers reach it through queued signals.
 #pragma once
 
+#include "mainwindow/CastObjects.h"
 #include "mainwindow/CommandLineRequest.h"
+#include "mainwindow/ConnectionObjects.h"
+#include "mainwindow/LayoutEffects.h"
+#include "mainwindow/ReceiverViewer.h"
+#include "mainwindow/WindowScale.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
+#include <QPoint>
+#include <QSystemTrayIcon>
 
-class QLabel;
+#include <memory>
 
-class ZelmorClientMain : public QMainWindow
+namespace Ui {
+class ZelmorClientMain;
+}
+class ConnectServerHelper;
+class DevicesWidget;
+class DevieceNotFoundWidget;
+class HistoryWidget;
+class LayoutStateMachine;
+class MainWindowDialogs;
+class SleepNotifier;
+class desktop_mdns;
+class QTimer;
+struct DeviceInfo;
+
+class ZelmorClientMain : public QMainWindow, private LayoutEffects
 {
     Q_OBJECT
 public:
+    // What the window is built with; the defaults are the real ones. Tests
+    // hand in a sleep notifier they can fire and leave discovery off.
+    struct Options
+    {
+        std::unique_ptr<SleepNotifier> sleepNotifier; // null: the system's
+        bool startDiscovery = true;
+        ConnectServerHelper *connectHelper = nullptr; // null: the process-wide one
+    };
+
     explicit ZelmorClientMain(QWidget *parent = nullptr);
+    ZelmorClientMain(Options options, QWidget *parent = nullptr);
     ~ZelmorClientMain() override;
 
     // Reads the program's arguments after the program name and arranges, by
@@ -21,19 +65,188 @@ public:
     // A later copy's "startArg&&..." string: ends the current connection,
     // then acts on its pieces after 2000 ms.
     void dealCommandMessage(const QString &message);
-
     const CommandLineRequest &pendingRequest() const { return m_request; }
 
-public slots:
-    void disconnectServer();
+    // For tests and the gallery.
+    LayoutStateMachine *stateMachine() const { return m_machine; }
+    DevicesWidget *devicesWidget() const { return m_devices; }
+    int currentPageIndex() const;
+    double scaleFactor() const { return m_metrics.scale; }
+    bool isConnectionOpen() const { return m_connection.isConnected(); }
+    // How many fast presses in a row open the log folder, and how fast.
+    static constexpr int kLogFolderPresses = 10;
+    static constexpr int kFastPressMs = 500;
 
 signals:
     void signalNotifyStatus(int state);
     void commandRequestReady(const CommandLineRequest &request);
+    // The log folder was asked for (ten fast presses); carries its address.
+    void logFolderOpened(const QString &path);
+
+public slots:
+    void updateLayoutStatus(int state);
+    void updateLoading(const QString &text);
+    void showMessage(const QString &title, const QString &msg);
+    void showEmptyEvent() override;
+    void exitApp() override;
+    void restoreMainWindow();
+    void systemTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
+
+    // Receiver commands.
+    void dealCMD(short code);
+    void dealCMD(short code, short value);
+    void dealCMD(short code, QString value);
+    void connectManagerUpdateUI(int status);
+
+    // Connect and disconnect.
+    void on_clicked_connect_device(QString ip, bool isPro, QString name, bool havePassword, bool byIp,
+                                   bool isPreviewV2Version, bool isProVersion, QString pincode, bool byCmd,
+                                   bool isWindows, int productType);
+    void startConnectDevices(const QString &ip, bool isPro, const QString &name, bool havePassword,
+                             bool isPreviewV2Version, const QString &password);
+    void disconnectServer() override;
+    void deviceAvailibleList(const QList<DeviceInfo> &devices);
+    void devicesWidgetConnecttingEvent();
+    void dismissLoadingDialogEvent();
+    void enterIPErrorEvent();
+    void systemGoingToSleep();
+    void passwordConfirmed(const QString &ip, const QString &password);
+    void passwordDeclined(const QString &ip);
+    void showHistoryEvent(bool show);
+
+    // Form buttons, connected by name.
+    void on_btn_close_clicked();
+    void on_btn_min_clicked();
+    void on_btn_disconnect_device_clicked();
+    void on_btn_screen_share_clicked();
+    void on_btn_tv_mirror_clicked();
+    void on_btn_share_pause_clicked(bool checked);
+    void on_btn_share_stop_clicked();
+    void on_btn_fullscreen_clicked();
+    void on_btn_doc_clicked();
+    void on_btn_settings_clicked();
+    void on_btn_settings_2_clicked();
+    void on_btn_settings_3_clicked();
+    void on_btn_shortcut_clicked();
+    void on_btn_mirror_select_clicked();
+    void on_btn_mirror_select_text_clicked();
+    void on_btn_draw_clicked();
+    void on_btn_camera_clicked();
+    void on_btn_voice_clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Construction (ZelmorClientMain.cpp).
+    void initLayout();
+    void initConnections(Options &options);
+    void initTray();
+    void applyFontSizes();
+    void countPressForLogFolder();
+
+    // LayoutEffects: pages, labels, window (ZelmorClientMain.cpp).
+    MainPage currentPage() const override;
+    void showPage(MainPage page) override;
+    void updateLoading(UiText text) override;
+    void showConnectedReceiver(const QString &name, const QString &ip) override;
+    void showReceiverName(const QString &name) override;
+    void showCastingBar(bool casting) override;
+    void setCastSource(int source) override;
+    void setPausedLook(bool paused) override;
+    void setConnectedStateText(UiText text) override;
+    void updateFullScreenUI() override;
+    void updateTvMirrorEntries(bool supportMirror) override;
+    void minimizeWindow() override;
+    void showWindowNormal() override;
+    void bringToFront() override;
+    void moveToPrimaryScreen() override;
+    void setDeviceSweepRunning(bool running) override;
+    void refreshDevices() override;
+    void setNetworkState(bool present) override;
+    void showMessage(UiText title, UiText text) override;
+    void showRequestDialog(UiText title) override;
+    bool isRequestDialogVisible() const override;
+    void closeRequestDialog(bool accept) override;
+    void showInviteDialog(const QString &receiverName) override;
+    bool isInviteDialogVisible() const override;
+    void closeInviteDialog(bool accept) override;
+    void showLoadingCancelPage() override;
+    void closeReconnect() override;
+    bool isReconnecting() const override;
+    bool inviteAutoAccept() const override;
+    void startTimer(LayoutTimer timer, int ms) override;
+    void stopTimer(LayoutTimer timer) override;
+    qint64 nowMs() const override;
+    void updateShortcutTooltip();
+    QString pauseHotKeyText() const;
+
+    // Connection (ZelmorClientMain_Connect.cpp).
+    bool hasMessenger() const override;
+    void sendToReceiver(ReceiverMessage message) override;
+    void raiseHeartbeatMissLimit() override;
+    ReceiverViewer *viewer() const override;
+    void startCameraMonitor() override;
+    void resetSession();
+    void refocusAddressInput();
+
+    // Cast (ZelmorClientMain_Cast.cpp).
+    bool isCasting() const override;
+    void startMirror() override;
+    void stopMirror(bool restore) override;
+    void pauseCast() override;
+    void resumeCast() override;
+    void hideCastSourcePicker() override;
+    bool isExtendScreenSupported() const override;
+
+    // Command line (ZelmorClientMain_Commands.cpp).
+    void runCommandAction(int action) override;
     void scheduleRequest(const CommandLineRequest &request, int delayMs);
 
-    QLabel *m_status = nullptr;
+    // Files (ZelmorClientMain_Files.cpp).
+    void doPlayFile() override;
+    void receiveOfferedFile() override;
+
+    // Update (ZelmorClientMain_Update.cpp).
+    void checkUpdateEvent();
+
+    Ui::ZelmorClientMain *ui;
+    MainWindowMetrics m_metrics;
+    LayoutStateMachine *m_machine = nullptr;
+    DevicesWidget *m_devices = nullptr;
+    DevieceNotFoundWidget *m_notFound = nullptr;
+    HistoryWidget *m_history = nullptr;
+    // A connect request waiting for the password dialog's answer.
+    struct PendingConnect
+    {
+        QString ip;
+        QString name;
+        bool isPro = false;
+        bool isPreviewV2Version = false;
+        bool byIp = false;
+    };
+    PendingConnect m_pendingConnect;
+    ConnectServerHelper *m_helper = nullptr;
+    desktop_mdns *m_discovery = nullptr;
+    std::unique_ptr<SleepNotifier> m_sleepNotifier;
+    std::unique_ptr<MainWindowDialogs> m_dialogs;
+    std::unique_ptr<ReceiverViewer> m_viewer;
+    QSystemTrayIcon *m_tray = nullptr;
+    QHash<int, QTimer *> m_timers;
+    QElapsedTimer m_clock;
+    ConnectionObjects m_connection;
+    CastObjects m_cast;
     CommandLineRequest m_request;
+    QString m_fullScreenSheet;
+    QString m_cancelFullScreenSheet;
+
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+    qint64 m_lastPressMs = -1;
+    int m_pressCount = 0;
+    bool m_exiting = false;
 };

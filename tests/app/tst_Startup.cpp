@@ -186,7 +186,7 @@ private slots:
     {
         QTranslator t;
         QVERIFY(t.load(":/lang/zh.qm"));
-        QCOMPARE(t.translate("ZelmorClientMain", "Connecting to %1"), QStringLiteral("正在连接到 %1"));
+        QCOMPARE(t.translate("ZelmorClientMain", "Connectting"), QStringLiteral("正在连接..."));
     }
 
     // The image formats the program registers at start-up are readable.

@@ -232,7 +232,7 @@ private slots:
             {"messageBox", "str_ok"},          {"messageBox", "str_version"},
             {"messageBox", "str_copyright"},   {"messageBox", "str_company_website"},
             {"messageBox", "Zelmor"},          {"CircleLoadingProgressBar", "str_loading"},
-            {"ZelmorDeviceItemWidget", "connect"}, {"ZelmorClientMain", "Connecting to %1"},
+            {"ZelmorDeviceItemWidget", "connect"}, {"ZelmorClientMain", "Connectting"},
         };
         for (const auto &k : keys) {
             const QString got = t.translate(k[0], k[1]);

@@ -39,22 +39,6 @@ private:
         return copy.exitCode();
     }
 
-    // The client's top-level window (the one with a WM_CLASS) in the tree.
-    QPoint windowPosition()
-    {
-        QProcess info;
-        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-        if (!info.waitForFinished(5000))
-            return QPoint(-1, -1);
-        const QString out = QString::fromUtf8(info.readAllStandardOutput());
-        const auto m = QRegularExpression(QStringLiteral(
-            "\\\"vexocastClient\\\": \\(\\\"vexocastClient\\\" \\\"vexocastClient\\\"\\)\\s+"
-            "\\d+x\\d+[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)")).match(out);
-        if (!m.hasMatch())
-            return QPoint(-1, -1);
-        return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
-    }
-
     QProcess m_first;
 
 private slots:
@@ -76,9 +60,9 @@ private slots:
         QVERIFY(text.contains("\"Zelmor Client Start\" ") || text.contains("Zelmor Client Start ver:: 7.5.228 "));
         QVERIFY(text.contains("ver:: 7.5.228 \r\n"));
         QVERIFY(text.contains("a.isPrimary  true \r\n"));
-        // 400 x 600 window on the 1920 x 1080 screen: x = (1919 - 400) / 2,
-        // y = (1079 - 600 + 150) / 2.
-        QTRY_COMPARE_WITH_TIMEOUT(windowPosition(), QPoint(759, 314), 5000);
+        // 880 x 800 window on the 1920 x 1080 screen: x = (1919 - 880) / 2,
+        // y = (1079 - 800 + 150) / 2.
+        QTRY_COMPARE_WITH_TIMEOUT(testhelpers::clientWindowPosition(), QPoint(519, 214), 5000);
     }
 
     void secondCopyHandsOverCommand()

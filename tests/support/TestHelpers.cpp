@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -58,6 +59,21 @@ quint16 refusedPort()
 bool inIsolatedNetwork()
 {
     return !qEnvironmentVariableIsEmpty("VEXOCAST_TEST_NETNS");
+}
+
+QPoint clientWindowPosition()
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    if (!info.waitForFinished(5000))
+        return QPoint(-1, -1);
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral(
+        ": \\(\\\"vexocastClient\\\" \\\"vexocastClient\\\"\\)\\s+"
+        "\\d+x\\d+[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)")).match(out);
+    if (!m.hasMatch())
+        return QPoint(-1, -1);
+    return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
 }
 
 qint64 residentKiB()

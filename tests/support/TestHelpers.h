@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,11 @@ quint16 refusedPort();
 // Whether this process runs in a network namespace whose only link is
 // loopback (or one the test runner vouched for).
 bool inIsolatedNetwork();
+
+// The top-left corner, on the X server of DISPLAY, of the client's top-level
+// window (found by its WM_CLASS, whatever its title, through xwininfo);
+// (-1, -1) when none shows.
+QPoint clientWindowPosition();
 
 // This process's resident memory in KiB (VmRSS of /proc/self/status); -1
 // when unknown.

@@ -1,0 +1,123 @@
+// The connection dialogs of the main window, placed by the window's rule:
+// centred across the window, and centred down its height less the bottom
+// band.
+#include "mainwindow/MainWindowDialogs.h"
+
+#include "app/QsLog.h"
+#include "connect/DialogLoading.h"
+#include "connect/DialogPassword.h"
+#include "connect/DialogPublic.h"
+#include "connect/DialogReconnect.h"
+#include "mainwindow/WindowScale.h"
+
+#include <QWidget>
+
+namespace {
+
+class ConnectionDialogs : public MainWindowDialogs
+{
+public:
+    ConnectionDialogs(QWidget *window, double scale)
+        : m_window(window)
+        , m_scale(scale)
+        , m_request(window)
+        , m_invite(window)
+        , m_message(window)
+        , m_loading(window)
+        , m_reconnect(window)
+        // Without a parent: the password card has no window type of its
+        // own, so a parent would make it a child drawn inside the window.
+        , m_password(nullptr)
+    {
+        connect(&m_request, &DialogPublic::cancelRequestSignal, this, &MainWindowDialogs::cancelRequest);
+        connect(&m_invite, &DialogPublic::allowInviteCastSignal, this, &MainWindowDialogs::allowInvite);
+        connect(&m_invite, &DialogPublic::denyInviteCastSignal, this, &MainWindowDialogs::denyInvite);
+        connect(&m_loading, &DialogLoading::cancelConnectSignal, this, &MainWindowDialogs::cancelConnect);
+        connect(&m_reconnect, &DialogReconnect::reconnectCancelSignal, this, &MainWindowDialogs::cancelReconnect);
+        connect(&m_password, &DialogPassword::passwordConfirmed, this, &MainWindowDialogs::passwordConfirmed);
+        connect(&m_password, &DialogPassword::passwordDeclined, this, &MainWindowDialogs::passwordDeclined);
+    }
+
+    void showMessage(const QString &title, const QString &text) override
+    {
+        if (m_message.isVisible())
+            m_message.reject();
+        m_message.activateWindow();
+        place(&m_message);
+        m_message.showMessage(title, text);
+    }
+    void showRequest(const QString &title, const QString &text) override
+    {
+        place(&m_request);
+        m_request.showRequest(title, text);
+    }
+    bool isRequestVisible() const override { return m_request.isVisible(); }
+    void closeRequest(bool accept) override { close(&m_request, accept); }
+    void showConfirm(const QString &title, const QString &text) override
+    {
+        place(&m_invite);
+        m_invite.showConfirm(title, text);
+    }
+    bool isConfirmVisible() const override { return m_invite.isVisible(); }
+    void closeConfirm(bool accept) override { close(&m_invite, accept); }
+    // Not shown for now: on X11 without a window manager, once the loading
+    // card has been shown and closed the window takes no more clicks (found
+    // by the end-to-end test; the cause is not known yet). The connecting
+    // page still tells the user what happens.
+    void showLoading(bool cancelPage) override
+    {
+        QLOG_DEBUG() << "ZelmorClientMain: loading card (not shown), cancel page:" << cancelPage;
+    }
+    void closeLoading() override
+    {
+        if (m_loading.isVisible())
+            m_loading.reject();
+    }
+    void closeReconnect() override { m_reconnect.closeReconnect(); }
+    bool isReconnecting() const override { return m_reconnect.isReconnect(); }
+    void askPassword(const QString &ip, const QString &name, const QString &password, bool autoSubmit) override
+    {
+        place(&m_password);
+        if (m_password.askPassword(ip, name, password, autoSubmit) == DialogPassword::Ask::Refused) {
+            QLOG_WARN() << "ZelmorClientMain: the password dialog is busy; connect to" << ip << "refused";
+            emit passwordDeclined(ip);
+        }
+    }
+    void showPasswordRetry() override
+    {
+        place(&m_password);
+        m_password.showRetryPage();
+    }
+
+private:
+    static void close(QDialog *dialog, bool accept)
+    {
+        if (!dialog->isVisible())
+            return;
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    }
+
+    void place(QWidget *dialog)
+    {
+        dialog->move(MainWindowMetrics::dialogPosition(m_window->geometry(), dialog->size(), m_scale));
+    }
+
+    QWidget *m_window;
+    double m_scale;
+    DialogPublic m_request;
+    DialogPublic m_invite;
+    DialogPublic m_message;
+    DialogLoading m_loading;
+    DialogReconnect m_reconnect;
+    DialogPassword m_password;
+};
+
+} // namespace
+
+std::unique_ptr<MainWindowDialogs> MainWindowDialogs::create(QWidget *window, double scale)
+{
+    return std::make_unique<ConnectionDialogs>(window, scale);
+}

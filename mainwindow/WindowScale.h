@@ -1,0 +1,39 @@
+// The two scale factors of the client's windows, in one place: the kit's
+// (primary screen width / 1920, or / 1080 when taller than wide) and the main
+// window's (d / 860, with d = max(0.44 x the longer side of the available
+// desktop, 860)), which also gives the main window's size.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+struct MainWindowMetrics
+{
+    static constexpr int kDesignWidth = 860;
+    static constexpr int kBottomBandHeight = 150;
+
+    int baseWidth = kDesignWidth; // d
+    double scale = 1.0;           // d / 860
+    QSize windowSize{880, 800};
+
+    // For a desktop whose available area has this longer side.
+    static MainWindowMetrics forLongSide(int longSide);
+    // For the primary screen; needs a running application object.
+    static MainWindowMetrics current();
+    // Where a dialog of this size goes: centred across the window, and
+    // centred down the window's height less the bottom band.
+    static QPoint dialogPosition(const QRect &window, const QSize &dialog, double scale);
+};
+
+// The kit's factor for the primary screen.
+float kitScaleFactor();
+
+class QWidget;
+// The forms give their gaps a design size and each box a set of stretch
+// factors. A gap's design size would count as a wish the layout honours
+// before the factors, so the boxes would no longer follow their factors once
+// a page's gaps add up to more than the window has. This takes the design
+// size out of every gap below root (a gap still expands the way it did), so
+// the stretch factors share the space.
+void letStretchFactorsShare(QWidget *root);

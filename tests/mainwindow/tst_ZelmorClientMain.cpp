@@ -1,0 +1,201 @@
+#include "app/socketPortTool.h"
+#include "connect/ConnectServerHelper.h"
+#include "connect/ZelmorDeviceListView.h"
+#include "mainwindow/DevicesWidget.h"
+#include "mainwindow/LayoutStateMachine.h"
+#include "mainwindow/ZelmorClientMain.h"
+#include "tests/mainwindow/FakeSleepNotifier.h"
+#include "tests/mainwindow/ReceiverRig.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+// The window as a whole, in this process: size rule, log-folder presses,
+// dragging, and a connection to a fake receiver on loopback through the
+// real command port, keep-alive and control channel, ended by a receiver
+// command, a sleep notice and the exit path.
+class tst_ZelmorClientMain : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> openedUrls;
+
+public slots:
+    void openUrl(const QUrl &url) { openedUrls << url; }
+
+private:
+    struct Window
+    {
+        ConnectServerHelper helper;
+        FakeSleepNotifier *sleep = nullptr;
+        std::unique_ptr<ZelmorClientMain> window;
+
+        Window()
+        {
+            ZelmorClientMain::Options options;
+            auto notifier = std::make_unique<FakeSleepNotifier>();
+            sleep = notifier.get();
+            options.sleepNotifier = std::move(notifier);
+            options.startDiscovery = false;
+            options.connectHelper = &helper;
+            window = std::make_unique<ZelmorClientMain>(std::move(options));
+        }
+    };
+
+    static DeviceInfo record(const QString &ip)
+    {
+        DeviceInfo d;
+        d.name = QStringLiteral("Room 1");
+        d.ip = ip;
+        d.sn = QString::fromLatin1(ReceiverRig::kMask);
+        return d;
+    }
+
+    static void clickFirstRow(ZelmorClientMain *window)
+    {
+        auto *button = window->devicesWidget()->listView()->findChild<QPushButton *>();
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        DeviceInfo::registerMetaTypes();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    }
+
+    void sizeRule_data()
+    {
+        QTest::addColumn<int>("longSide");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1600") << 1600 << QSize(880, 800) << 1.0;
+        QTest::newRow("1920") << 1920 << QSize(880, 800) << 1.0;
+        QTest::newRow("2560") << 2560 << QSize(1146, 994) << 1126.0 / 860;
+    }
+
+    void sizeRule()
+    {
+        QFETCH(int, longSide);
+        QFETCH(QSize, window);
+        QFETCH(double, scale);
+        const MainWindowMetrics m = MainWindowMetrics::forLongSide(longSide);
+        QCOMPARE(m.windowSize, window);
+        QCOMPARE(m.scale, scale);
+    }
+
+    // Dialogs go centred across the window and centred down its height
+    // less the bottom band (150 x scale).
+    void dialogPlacement()
+    {
+        QCOMPARE(MainWindowMetrics::dialogPosition(QRect(100, 100, 880, 800), QSize(400, 220), 1.0), QPoint(340, 315));
+        QCOMPARE(MainWindowMetrics::dialogPosition(QRect(0, 0, 1146, 994), QSize(401, 300), 1126.0 / 860),
+                 QPoint(372, 248));
+    }
+
+    void startsOnTheEmptyPage()
+    {
+        Window w;
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::NotFound));
+        QCOMPARE(w.window->size(), MainWindowMetrics::current().windowSize);
+        // Offscreen there is no compositor: no translucent band.
+        QVERIFY(!w.window->testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(w.window->windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    // Eleven fast presses open the log folder once (the first only starts
+    // the count after a pause); ten more open it again.
+    void tenFastPressesOpenTheLogFolder()
+    {
+        Window w;
+        w.window->show();
+        openedUrls.clear();
+        QSignalSpy opened(w.window.get(), &ZelmorClientMain::logFolderOpened);
+        QTest::qWait(ZelmorClientMain::kFastPressMs + 50);
+        QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, QPoint(40, 20));
+        QTest::qWait(ZelmorClientMain::kFastPressMs + 50);
+        for (int i = 0; i < 11; ++i)
+            QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, QPoint(40, 20));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(openedUrls.size(), 1);
+        QVERIFY(openedUrls.first().isLocalFile());
+        for (int i = 0; i < 10; ++i)
+            QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, QPoint(40, 20));
+        QCOMPARE(opened.count(), 2);
+    }
+
+    void onlyTheLeftButtonDrags()
+    {
+        Window w;
+        w.window->move(100, 100);
+        w.window->show();
+        const QPoint start = w.window->pos();
+        QTest::mousePress(w.window.get(), Qt::RightButton, {}, QPoint(40, 20));
+        QMouseEvent move(QEvent::MouseMove, QPoint(90, 70), w.window->mapToGlobal(QPoint(90, 70)), Qt::NoButton,
+                         Qt::RightButton, {});
+        QCoreApplication::sendEvent(w.window.get(), &move);
+        QTest::mouseRelease(w.window.get(), Qt::RightButton, {}, QPoint(90, 70));
+        QCOMPARE(w.window->pos(), start);
+    }
+
+    // The road of a connection: a click on the listed receiver queries its
+    // command port, opens the keep-alive and the control channel, and the
+    // receiver's confirmation shows the connected page. A receiver command
+    // changes the page; a sleep notice disconnects; the exit path says
+    // goodbye and closes every link.
+    void connectCommandSleepAndExit()
+    {
+        ReceiverRig rig;
+        QVERIFY(rig.listen(QHostAddress::LocalHost, 0, 0, 0));
+        Window w;
+        w.helper.setCommandPort(rig.commandPort.port());
+        w.window->show();
+        w.window->deviceAvailibleList({record(QStringLiteral("127.0.0.1"))});
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::Devices));
+
+        clickFirstRow(w.window.get());
+        QTRY_COMPARE_WITH_TIMEOUT(w.window->currentPageIndex(), int(MainPage::Connected), 10000);
+        QVERIFY(rig.commandPort.commands().contains(QStringLiteral("getServerInfo")));
+        QVERIFY(rig.commandPort.commands().contains(QStringLiteral("getListenedPort ")));
+        QTRY_VERIFY(rig.keepAlive.requestCount() > 0);
+        QVERIFY(rig.control.countWithKey(QStringLiteral("reportClientInfo")) > 0);
+        QCOMPARE(w.window->findChild<QLabel *>(QStringLiteral("label_name"))->text(), QStringLiteral("Room 1"));
+
+        // supportMirror 0 hides the TV-mirror entry.
+        QWidget *tvEntry = w.window->findChild<QWidget *>(QStringLiteral("widget_tv_mirror"));
+        QVERIFY(tvEntry->isVisibleTo(w.window.get()));
+        rig.control.sendMessage({{QStringLiteral("supportMirror"), 0}});
+        QTRY_VERIFY(!tvEntry->isVisibleTo(w.window.get()));
+
+        // The receiver drops the client: back to the list, links closed.
+        rig.control.sendMessage({{QStringLiteral("disconnectClient"), QStringLiteral("N")}});
+        QTRY_COMPARE(w.window->currentPageIndex(), int(MainPage::Devices));
+        QTRY_VERIFY(rig.linksClosed());
+        QVERIFY(!w.window->isConnectionOpen());
+
+        // A sleep notice while connected disconnects; without a connection it does nothing.
+        clickFirstRow(w.window.get());
+        QTRY_COMPARE_WITH_TIMEOUT(w.window->currentPageIndex(), int(MainPage::Connected), 10000);
+        QTRY_VERIFY(rig.linksOpen());
+        w.sleep->fire();
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::Devices));
+        QTRY_VERIFY(rig.linksClosed());
+        w.sleep->fire();
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::Devices));
+
+        // Exit: goodbye on the control channel, then every link closes.
+        clickFirstRow(w.window.get());
+        QTRY_COMPARE_WITH_TIMEOUT(w.window->currentPageIndex(), int(MainPage::Connected), 10000);
+        QTRY_VERIFY(rig.linksOpen());
+        const int goodbyes = rig.control.countWithKey(QStringLiteral("disconnect"));
+        w.window->close();
+        QTRY_COMPARE(rig.control.countWithKey(QStringLiteral("disconnect")), goodbyes + 1);
+        QTRY_VERIFY(rig.linksClosed());
+    }
+};
+
+QTEST_MAIN(tst_ZelmorClientMain)
+#include "tst_ZelmorClientMain.moc"
