@@ -1,6 +1,7 @@
 #include "cast/CastEnvironment.h"
 
 #include "cast/CastSettings.h"
+#include "cast/FrameSourceChoice.h"
 #include "cast/desktop_dccapture.h"
 #include "encoder/core/FFEncoder.h"
 
@@ -12,11 +13,7 @@ CastEnvironment CastEnvironment::system()
     env.captureSize = [](quintptr window) {
         return QSize(captureWidth(WId(window)), captureHeight(WId(window)));
     };
-    // The only frame source on this platform: the screen grabber, which also
-    // takes a single window (without pointer) where no window grabber exists.
-    env.makeGrabber = [](quintptr window) {
-        return std::unique_ptr<IScreenGrabber>(std::make_unique<desktop_dccapture>(WId(window)));
-    };
+    env.makeGrabber = [](quintptr window) { return makeFrameSource(window); };
     // No hardware encoder on this platform: the software encoder always.
     env.makeEncoder = [] { return std::unique_ptr<IScreenEncoder>(std::make_unique<FFEncoder>()); };
     env.desktopWindow = [] { return quintptr(desktop_dccapture::desktopWindow()); };
