@@ -11,11 +11,6 @@ namespace {
 
 // Source texts only; the context is the first argument of each entry.
 const char *const formTexts[] = {
-    // Driver-install dialog of the extended screen.
-    QT_TRANSLATE_NOOP("DialogInstallDriver", "install_driver"),
-    QT_TRANSLATE_NOOP("DialogInstallDriver", "Cancel"),
-    QT_TRANSLATE_NOOP("DialogInstallDriver", "Install"),
-
     // Main window form.
     QT_TRANSLATE_NOOP("ZelmorClientMain", "MainWindow"),
     QT_TRANSLATE_NOOP("ZelmorClientMain", "Zelmor"),
