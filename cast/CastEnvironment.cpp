@@ -2,6 +2,7 @@
 
 #include "cast/CastSettings.h"
 #include "cast/FrameSourceChoice.h"
+#include "cast/VirtualMonitor.h"
 #include "cast/desktop_dccapture.h"
 #include "encoder/core/FFEncoder.h"
 
@@ -17,5 +18,11 @@ CastEnvironment CastEnvironment::system()
     // No hardware encoder on this platform: the software encoder always.
     env.makeEncoder = [] { return std::unique_ptr<IScreenEncoder>(std::make_unique<FFEncoder>()); };
     env.desktopWindow = [] { return quintptr(desktop_dccapture::desktopWindow()); };
+    env.createExtendedMonitor = [] { createVirtualMonitor(); };
+    env.setExtendedMonitorMode = [](int width, int height) {
+        setNearestMonitorResolution(width, height);
+    };
+    env.cancelExtendedMonitorWait = [] { cancelVirtualMonitorWait(); };
+    env.destroyExtendedMonitor = [] { destroyVirtualMonitor(); };
     return env;
 }
