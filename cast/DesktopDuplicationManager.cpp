@@ -49,6 +49,7 @@ DesktopDuplicationManager::Status DesktopDuplicationManager::getFrame(unsigned c
     if (!getOutputRect(output) || output.isEmpty() || !target)
         return Status::Failed;
     if (!m_capture || m_capture->area() != output) {
+        m_shared = false;
         m_capture = platform::ScreenCapture::create(output);
         if (!m_capture)
             return Status::Failed;
@@ -78,8 +79,10 @@ DesktopDuplicationManager::Status DesktopDuplicationManager::getFrame(unsigned c
             break;
         }
     }
+    // A refused copy leaves the capture's buffer, and what it holds, as it was.
     if (!m_capture->grab())
         return Status::Failed;
+    m_shared = false;
     ++m_grabCount;
     m_fresh = false;
 
@@ -87,6 +90,10 @@ DesktopDuplicationManager::Status DesktopDuplicationManager::getFrame(unsigned c
         if (m_drawCursor) {
             m_lastPointer = m_damage->pointerPosition();
             m_capture->drawCursor();
+        }
+        if (output == QRect(0, 0, targetWidth, targetHeight)) {
+            m_shared = true;
+            return Status::Ok;
         }
         const unsigned char *source = m_capture->pixels();
         const size_t rowBytes = static_cast<size_t>(output.width()) * 4;
@@ -98,6 +105,11 @@ DesktopDuplicationManager::Status DesktopDuplicationManager::getFrame(unsigned c
                          targetHeight);
     }
     return Status::Ok;
+}
+
+unsigned char *DesktopDuplicationManager::sharedPicture() const
+{
+    return m_shared && m_capture ? m_capture->pixels() : nullptr;
 }
 
 void DesktopDuplicationManager::scaleLetterboxed(const unsigned char *source, int sourceWidth,

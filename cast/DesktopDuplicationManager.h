@@ -52,8 +52,12 @@ public:
     // Fills target (targetRect's size, stride width * 4). A monitor whose
     // rectangle lies within the target's, starting at the origin, is copied
     // straight, with the pointer; any other is scaled to fit, keeping its
-    // aspect ratio, centred, without the pointer.
+    // aspect ratio, centred, without the pointer. A monitor that is exactly
+    // the target is not copied at all: sharedPicture() then holds it.
     Status getFrame(unsigned char *target, const QRect &targetRect);
+    // The picture of the last getFrame when it was handed out without a
+    // copy (valid until the next getFrame or the manager's end); else null.
+    unsigned char *sharedPicture() const;
 
     // How many pictures were read from the display (for tests and benches).
     int grabCount() const { return m_grabCount; }
@@ -75,4 +79,5 @@ private:
     bool m_fresh = true;   // the first look at an area always copies it
     QPoint m_lastPointer;  // where the pointer was at the last copy
     int m_grabCount = 0;
+    bool m_shared = false;  // the last picture stayed in m_capture
 };

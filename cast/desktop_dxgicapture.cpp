@@ -3,6 +3,8 @@
 #include "app/QsLog.h"
 #include "cast/CastSettings.h"
 
+#include <cstring>
+
 desktop_dxgicapture::desktop_dxgicapture(WId)
     : desktop_dxgicapture(isExtendScreenEnabled() && !isVirtualMonitorPrimary()
                               ? DuplicationMode::NonPrimary
@@ -24,6 +26,11 @@ desktop_dxgicapture::~desktop_dxgicapture() = default;
 
 void desktop_dxgicapture::rebuildManager()
 {
+    // Keep the last picture: the manager's buffer goes with it.
+    if (m_manager) {
+        if (const unsigned char *shared = m_manager->sharedPicture())
+            std::memcpy(m_buffer.data(), shared, m_buffer.size());
+    }
     m_manager = std::make_unique<DesktopDuplicationManager>(m_mode, m_monitors);
     m_manager->setDrawCursor(m_drawCursor);
 }
@@ -50,9 +57,9 @@ unsigned char *desktop_dxgicapture::grabFrame()
                 m_firstFrame = false;
                 return nullptr;
             }
-            return m_buffer.data();
+            return picture();
         case DesktopDuplicationManager::Status::WaitTimeout:
-            return m_buffer.data();
+            return picture();
         case DesktopDuplicationManager::Status::Failed:
             break;
         }
@@ -63,9 +70,16 @@ unsigned char *desktop_dxgicapture::grabFrame()
     return nullptr;
 }
 
+unsigned char *desktop_dxgicapture::picture()
+{
+    if (unsigned char *shared = m_manager ? m_manager->sharedPicture() : nullptr)
+        return shared;
+    return m_buffer.empty() ? nullptr : m_buffer.data();
+}
+
 unsigned char *desktop_dxgicapture::frameBuffer()
 {
-    return m_buffer.empty() ? nullptr : m_buffer.data();
+    return picture();
 }
 
 int desktop_dxgicapture::frameSize()

@@ -46,6 +46,9 @@ public:
 
 private:
     void rebuildManager();
+    // The current picture: the manager's own when it handed it out without
+    // a copy, else m_buffer.
+    unsigned char *picture();
 
     std::unique_ptr<DesktopDuplicationManager> m_manager;
     std::vector<unsigned char> m_buffer;
