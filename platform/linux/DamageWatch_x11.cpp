@@ -3,6 +3,7 @@
 // each look so that the server keeps no growing region).
 #include "platform/DamageWatch.h"
 
+#include "platform/linux/XcbDisplay.h"
 #include "platform/linux/XcbReply.h"
 
 #include <xcb/damage.h>
@@ -44,14 +45,6 @@ bool negotiateDamage(xcb_connection_t *c)
     return fixes && damage;
 }
 
-xcb_window_t rootOf(xcb_connection_t *c, int screenNumber)
-{
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    return it.rem ? it.data->root : 0;
-}
-
 class X11DamageWatch : public DamageWatch
 {
 public:
@@ -75,9 +68,10 @@ public:
         m_connection = xcb_connect(nullptr, &screenNumber);
         if (xcb_connection_has_error(m_connection) || !negotiateDamage(m_connection))
             return false;
-        m_root = rootOf(m_connection, screenNumber);
-        if (!m_root)
+        const xcb_screen_t *screen = screenOf(m_connection, screenNumber);
+        if (!screen)
             return false;
+        m_root = screen->root;
         m_damageEvent = xcb_get_extension_data(m_connection, &xcb_damage_id)->first_event;
         m_damage = xcb_generate_id(m_connection);
         xcb_generic_error_t *error = xcb_request_check(

@@ -2,6 +2,7 @@
 // DeleteMonitor) and the screen size through SetScreenSize.
 #include "platform/MonitorControl.h"
 
+#include "platform/linux/XcbDisplay.h"
 #include "platform/linux/XcbReply.h"
 
 #include <xcb/randr.h>
@@ -49,35 +50,14 @@ public:
         if (!version || version->major_version < 1
             || (version->major_version == 1 && version->minor_version < 5))
             return false;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber && it.rem; ++i)
-            xcb_screen_next(&it);
-        if (!it.rem)
+        const xcb_screen_t *screen = screenOf(m_connection, screenNumber);
+        if (!screen)
             return false;
-        m_root = it.data->root;
+        m_root = screen->root;
         return true;
     }
 
-    QList<MonitorInfo> monitors() override
-    {
-        QList<MonitorInfo> list;
-        Reply<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(
-            m_connection, xcb_randr_get_monitors(m_connection, m_root, 0), nullptr));
-        if (!reply)
-            return list;
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
-             xcb_randr_monitor_info_next(&it)) {
-            MonitorInfo info;
-            info.name = atomName(it.data->name);
-            info.geometry = QRect(it.data->x, it.data->y, it.data->width, it.data->height);
-            info.primary = it.data->primary;
-            if (info.primary)
-                list.prepend(info);
-            else
-                list.append(info);
-        }
-        return list;
-    }
+    QList<MonitorInfo> monitors() override { return randrMonitors(m_connection, m_root); }
 
     QSize desktopSize() override
     {
@@ -131,16 +111,6 @@ public:
     }
 
 private:
-    QString atomName(xcb_atom_t atom)
-    {
-        Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(
-            m_connection, xcb_get_atom_name(m_connection, atom), nullptr));
-        if (!reply)
-            return QString();
-        return QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
-                                 xcb_get_atom_name_name_length(reply.get()));
-    }
-
     xcb_atom_t internAtom(const QString &name)
     {
         const QByteArray bytes = name.toUtf8();

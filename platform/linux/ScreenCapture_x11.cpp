@@ -3,6 +3,7 @@
 // image from XFixes.
 #include "platform/ScreenCapture.h"
 
+#include "platform/linux/XcbDisplay.h"
 #include "platform/linux/XcbPictureReader.h"
 #include "platform/linux/XcbReply.h"
 
@@ -38,14 +39,12 @@ public:
         m_connection = xcb_connect(nullptr, &screenNumber);
         if (xcb_connection_has_error(m_connection))
             return false;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber && it.rem; ++i)
-            xcb_screen_next(&it);
-        if (!it.rem)
+        const xcb_screen_t *screen = screenOf(m_connection, screenNumber);
+        if (!screen)
             return false;
-        m_root = it.data->root;
+        m_root = screen->root;
         m_reader = std::make_unique<XcbPictureReader>();
-        if (!m_reader->open(m_connection, it.data, area.size(), transport == Transport::Automatic))
+        if (!m_reader->open(m_connection, screen, area.size(), transport == Transport::Automatic))
             return false;
         m_pixels = m_reader->pixels();
 

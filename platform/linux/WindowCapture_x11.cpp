@@ -2,6 +2,7 @@
 // and a pixmap named for it, read through XcbPictureReader.
 #include "platform/WindowCapture.h"
 
+#include "platform/linux/XcbDisplay.h"
 #include "platform/linux/XcbPictureReader.h"
 #include "platform/linux/XcbReply.h"
 
@@ -75,10 +76,8 @@ public:
             m_connection, xcb_composite_query_version(m_connection, 0, 4), nullptr));
         if (!version || (version->major_version == 0 && version->minor_version < 2))
             return false;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber && it.rem; ++i)
-            xcb_screen_next(&it);
-        if (!it.rem)
+        const xcb_screen_t *screen = screenOf(m_connection, screenNumber);
+        if (!screen)
             return false;
 
         m_window = window;
@@ -95,7 +94,7 @@ public:
         }
         m_redirected = true;
         m_reader = std::make_unique<XcbPictureReader>();
-        return m_reader->open(m_connection, it.data, m_size, true, depth);
+        return m_reader->open(m_connection, screen, m_size, true, depth);
     }
 
     QSize size() const override { return m_size; }
