@@ -10,6 +10,8 @@
 #include "app/SettingsFiles.h"
 #include "app/socketPortTool.h"
 #include "cast/CastEnvironment.h"
+#include "cast/desktop_dccapture.h"
+#include "cast/desktop_dxgicapture.h"
 #include "cast/desktop_namager.h"
 
 #include <QCoreApplication>
@@ -474,6 +476,67 @@ bool runFfmpeg(int seconds, int fps, Result &result)
 
 } // namespace
 
+// ---- grabbers alone: plain root grab against the damage-driven one --------
+
+// The X server's process, when the runner names it: most of a grab's work
+// (the copy into shared memory) is done there.
+pid_t xServerPid()
+{
+    const char *pid = std::getenv("VEXOCAST_BENCH_XSERVER_PID");
+    return pid ? static_cast<pid_t>(std::atoi(pid)) : 0;
+}
+
+struct GrabCost
+{
+    double clientMs = 0;  // this process, per frame
+    double serverMs = 0;  // the X server, per frame (0 when unknown)
+};
+
+// With fps > 0 one grab per frame period, so that both grabbers share the
+// server with the same drawing over the same time.
+GrabCost grabCost(IScreenGrabber &grabber, int frames, int fps)
+{
+    const pid_t server = xServerPid();
+    const double clientStart = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double serverStart = server ? processCpuMs(server) : 0;
+    const double wallStart = nowMs(CLOCK_MONOTONIC);
+    for (int i = 0; i < frames; ++i) {
+        if (fps > 0) {
+            const double wait = wallStart + i * 1000.0 / fps - nowMs(CLOCK_MONOTONIC);
+            if (wait > 0)
+                usleep(static_cast<useconds_t>(wait * 1000));
+        }
+        grabber.grabFrame();
+    }
+    GrabCost cost;
+    cost.clientMs = (nowMs(CLOCK_PROCESS_CPUTIME_ID) - clientStart) / frames;
+    if (server)
+        cost.serverMs = (processCpuMs(server) - serverStart) / frames;
+    return cost;
+}
+
+void compareGrabbers(const char *screen, int plainFrames, int damageFrames, int fps)
+{
+    desktop_dccapture plain(0);
+    desktop_dxgicapture damage(DuplicationMode::Primary, platform::monitors);
+    plain.grabFrame();
+    damage.grabFrame();  // the first copy, held back
+    damage.grabFrame();
+    const GrabCost plainCost = grabCost(plain, plainFrames, fps);
+    const int copies = damage.grabCount();
+    const GrabCost damageCost = grabCost(damage, damageFrames, fps);
+    const double plainMs = plainCost.clientMs + plainCost.serverMs;
+    const double damageMs = damageCost.clientMs + damageCost.serverMs;
+    std::printf("\ngrabbers alone, %s screen (CPU per frame, client + X server%s):\n", screen,
+                xServerPid() ? "" : " unknown: set VEXOCAST_BENCH_XSERVER_PID");
+    std::printf("  plain root grab: %.3f + %.3f ms (%d frames)\n", plainCost.clientMs,
+                plainCost.serverMs, plainFrames);
+    std::printf("  damage-driven:   %.3f + %.3f ms (%d frames, %d copies)\n", damageCost.clientMs,
+                damageCost.serverMs, damageFrames, damage.grabCount() - copies);
+    std::printf("  damage-driven / plain: %.2f (goal: %s)\n", damageMs / plainMs,
+                std::strcmp(screen, "static") == 0 ? "at most 0.5" : "at most 1");
+}
+
 int main(int argc, char **argv)
 {
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
@@ -483,6 +546,10 @@ int main(int argc, char **argv)
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
+
+    // The grabbers on a screen nothing draws on yet (10 frames: an unchanged
+    // screen makes the damage-driven grabber wait its 200 ms each time).
+    compareGrabbers("static", 100, 10, 0);
 
     // Children first, before any thread of ours exists.
     const pid_t animator = fork();
@@ -525,6 +592,8 @@ int main(int argc, char **argv)
     if (oursOk && ffmpegOk)
         std::printf("\nCPU per frame, ours / ffmpeg: %.2f\n",
                     (ours.cpuMs / ours.frames) / (ffmpeg.cpuMs / ffmpeg.frames));
+
+    compareGrabbers("changing", 120, 120, fps);
 
     kill(animator, SIGTERM);
     waitpid(animator, nullptr, 0);

@@ -1,8 +1,11 @@
 #include "cast/CastEnvironment.h"
 
 #include "cast/CastSettings.h"
+#include "cast/FrameSourceChoice.h"
+#include "cast/VirtualMonitor.h"
 #include "cast/desktop_dccapture.h"
 #include "encoder/core/FFEncoder.h"
+#include "platform/WindowCapture.h"
 #include "platform/WindowState.h"
 
 CastEnvironment CastEnvironment::system()
@@ -16,15 +19,19 @@ CastEnvironment CastEnvironment::system()
     env.captureArea = [](quintptr window) {
         if (window == 0 || WId(window) == desktop_dccapture::desktopWindow())
             return desktopCaptureArea(platform::monitors(), isExtendScreenEnabled());
-        return platform::windowRect(window);
+        // A window is captured with its frame: the cursor is placed in that.
+        const quintptr frame = platform::topLevelFrame(window);
+        return platform::windowRect(frame ? frame : window);
     };
-    // The only frame source on this platform: the screen grabber, which also
-    // takes a single window (without pointer) where no window grabber exists.
-    env.makeGrabber = [](quintptr window) {
-        return std::unique_ptr<IScreenGrabber>(std::make_unique<desktop_dccapture>(WId(window)));
-    };
+    env.makeGrabber = [](quintptr window) { return makeFrameSource(window); };
     // No hardware encoder on this platform: the software encoder always.
     env.makeEncoder = [] { return std::unique_ptr<IScreenEncoder>(std::make_unique<FFEncoder>()); };
     env.desktopWindow = [] { return quintptr(desktop_dccapture::desktopWindow()); };
+    env.createExtendedMonitor = [] { createVirtualMonitor(); };
+    env.setExtendedMonitorMode = [](int width, int height) {
+        setNearestMonitorResolution(width, height);
+    };
+    env.cancelExtendedMonitorWait = [] { cancelVirtualMonitorWait(); };
+    env.destroyExtendedMonitor = [] { destroyVirtualMonitor(); };
     return env;
 }

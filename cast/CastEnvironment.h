@@ -38,6 +38,14 @@ struct CastEnvironment
     std::function<std::unique_ptr<IScreenEncoder>()> makeEncoder;
     // The desktop window (the whole screen).
     std::function<quintptr()> desktopWindow;
+    // The extended screen's virtual monitor (empty: none is made): made when
+    // a sender is built with extended casting on, given a mode at the first
+    // choice of source, its picture wait ended from the stopping thread,
+    // removed once the sender has stopped.
+    std::function<void()> createExtendedMonitor;
+    std::function<void(int width, int height)> setExtendedMonitorMode;
+    std::function<void()> cancelExtendedMonitorWait;
+    std::function<void()> destroyExtendedMonitor;
 
     static CastEnvironment system();
 };

@@ -1,10 +1,12 @@
 #include "cast/CastSettings.h"
 
 #include "app/SettingsFiles.h"
+#include "platform/DamageWatch.h"
+#include "platform/WindowCapture.h"
 
 #include <QSettings>
 
-const char kVirtualMonitorName[] = "Zelmor Virtual Monitor Assistant V4";
+#include <atomic>
 
 namespace {
 
@@ -23,7 +25,8 @@ QSize captureSize(WId window)
     }
     if (window == 0 || window == platform::desktopWindowId())
         return platform::primaryMonitorGeometry().size();
-    return platform::windowSize(window);
+    // A window is captured with its frame (desktop_pwcapture).
+    return platform::windowFrameSize(window);
 }
 
 } // namespace
@@ -99,5 +102,10 @@ int captureHeight(WId window)
 
 bool isDxgiAvailable()
 {
-    return false;
+    // A display that offered them once keeps them; a missing one is asked
+    // again, as the display may come later.
+    static std::atomic<bool> available{false};
+    if (!available.load())
+        available = platform::damageCaptureSupported();
+    return available.load();
 }

@@ -4,15 +4,16 @@
 // pass of the video loop. Callable from any thread.
 #pragma once
 
+#include "drivers/VirtualMonitorClient.h"
 #include "platform/DisplayLayout.h"
 
 #include <QList>
 #include <QRect>
 #include <QWindow>  // WId
 
-// Name of the companion virtual monitor. On X11 it is a monitor of that name
-// (RandR 1.5, e.g. made with xrandr --setmonitor).
-extern const char kVirtualMonitorName[];
+// The companion virtual monitor (kVirtualMonitorName): on X11 a
+// RandR 1.5 monitor of that name, made by the virtual-monitor client or with
+// xrandr --setmonitor.
 
 // "extend_screen_enable" of the per-user settings.ini, default 0.
 bool isExtendScreenEnabled();
@@ -30,13 +31,16 @@ bool isVirtualMonitorPrimary();
 
 // The size of what a cast of the window covers: with extended casting on and
 // more than one monitor, the virtual monitor's (0 when it is missing);
-// otherwise the window's own size. The desktop (0 or the desktop window)
+// otherwise the size of the window's top-level frame (title bar and
+// borders included). The desktop (0 or the desktop window)
 // counts as the primary screen.
 int captureWidth(WId window);
 int captureHeight(WId window);
 
-// Whether the desktop-duplication capture can be used. It has no counterpart
-// on X11, so always false here; the video sender then captures through
+// Whether the desktop-duplication capture (desktop_dxgicapture) can be used:
+// on X11, whether the display offers shared memory pictures, damage reports
+// and the pointer image (MIT-SHM, DAMAGE, XFIXES). A true answer is kept for
+// the rest of the process. When false the video sender captures through
 // desktop_dccapture.
 bool isDxgiAvailable();
 

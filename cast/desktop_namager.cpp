@@ -37,11 +37,17 @@ desktop_namager::desktop_namager(const QByteArray &host, CastEnvironment environ
     m_params.fps = readFpsSetting();
     m_virtualMonitorPrimary = m_env.virtualMonitorPrimary ? m_env.virtualMonitorPrimary() : true;
     m_output.resize(IScreenEncoder::kOutputCapacity);
+    if (m_env.extendScreenEnabled && m_env.extendScreenEnabled() && m_env.createExtendedMonitor) {
+        m_env.createExtendedMonitor();
+        m_extendApplied = true;
+    }
 }
 
 desktop_namager::~desktop_namager()
 {
     stopMirror();
+    if (m_env.destroyExtendedMonitor)
+        m_env.destroyExtendedMonitor();
 }
 
 void desktop_namager::startMirror()
@@ -67,9 +73,14 @@ void desktop_namager::stopMirror()
     debugLog("desktop_namage stopMirror \n");
     if (m_running.load()) {
         m_stopRequest = 1;
+        // A frame source may be blocked waiting for the virtual monitor.
+        if (m_env.cancelExtendedMonitorWait)
+            m_env.cancelExtendedMonitorWait();
         while (m_stopRequest.load())
             QThread::msleep(20);
     }
+    if (m_env.destroyExtendedMonitor)
+        m_env.destroyExtendedMonitor();
     // doWork has returned; end the thread's event loop before the sender goes.
     m_thread->quit();
     m_thread->wait();
@@ -557,6 +568,13 @@ void desktop_namager::updateStatistics(int size, int grabMs, int encodeMs)
 
 void desktop_namager::screenCaptureInit()
 {
+    if (m_extendApplied && m_env.setExtendedMonitorMode) {
+        // The receiver's size, up to 1920 x 1080.
+        const EncodeParams p = params();
+        const bool small = qint64(p.width) * p.height <= 1920 * 1080;
+        m_env.setExtendedMonitorMode(small ? p.width : 1920, small ? p.height : 1080);
+        m_extendApplied = false;
+    }
     const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
     const quintptr window = m_captureWindow.load();
     if (window != desktop) {

@@ -164,6 +164,7 @@ private:
     QString m_processName;
     quintptr m_savedWindow = 0;
     bool m_virtualMonitorPrimary = true;
+    bool m_extendApplied = false;  // the virtual monitor awaits its mode
     int m_showDelay = 0;
     qint64 m_lastIdrTime = 0;
     int m_frameCount = 0;

@@ -11,10 +11,24 @@ namespace {
 
 // Source texts only; the context is the first argument of each entry.
 const char *const formTexts[] = {
-    // Driver-install dialog of the extended screen.
-    QT_TRANSLATE_NOOP("DialogInstallDriver", "install_driver"),
-    QT_TRANSLATE_NOOP("DialogInstallDriver", "Cancel"),
-    QT_TRANSLATE_NOOP("DialogInstallDriver", "Install"),
+    // Main window form.
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "MainWindow"),
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "Zelmor"),
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "Connect_to"),
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "fullscreen"),
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "shortcut"),
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "dirsconnect"),
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "connected"),
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "share"),
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "tv_mirror"),
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "source"),
+    QT_TRANSLATE_NOOP("ZelmorClientMain", "str_loading"),
+
+    // Device-list page.
+    QT_TRANSLATE_NOOP("DevicesWidget", "History"),
+    QT_TRANSLATE_NOOP("DevicesWidget", "str_devices_list"),
+    QT_TRANSLATE_NOOP("DevicesWidget", "Input cannot be empty!"),
+    QT_TRANSLATE_NOOP("DevicesWidget", "str_input_ip_pincode"),
 
     // Cast-source picker.
     QT_TRANSLATE_NOOP("StartMirror", "str_chose_window_hint"),

@@ -152,6 +152,14 @@
         <source>Install</source>
         <translation>安裝</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
 </context>
 <context>
     <name>DialogLoading</name>

@@ -40,4 +40,5 @@ d=$(tr -dc 0-9 <"$tmp/displayfd")
 [ -n "$d" ] || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 
 export HOME="$tmp" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config"
+export VEXOCAST_BENCH_XSERVER_PID=$xvfb
 DISPLAY=":$d" "$build/bench/$bench" "$@"

@@ -1,5 +1,6 @@
 #include "platform/DisplayLayout.h"
 
+#include "platform/linux/XcbDisplay.h"
 #include "platform/linux/XcbReply.h"
 
 #include <QMutex>
@@ -51,13 +52,7 @@ public:
         return m_connection;
     }
 
-    xcb_screen_t *screen()
-    {
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < m_screenNumber && it.rem; ++i)
-            xcb_screen_next(&it);
-        return it.rem ? it.data : nullptr;
-    }
+    xcb_screen_t *screen() { return screenOf(m_connection, m_screenNumber); }
 
 private:
     xcb_connection_t *m_connection = nullptr;
@@ -68,16 +63,6 @@ QueryConnection &queries()
 {
     static QueryConnection instance;
     return instance;
-}
-
-QString atomName(xcb_connection_t *c, xcb_atom_t atom)
-{
-    Reply<xcb_get_atom_name_reply_t> reply(
-        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
-    if (!reply)
-        return QString();
-    return QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
-                             xcb_get_atom_name_name_length(reply.get()));
 }
 
 } // namespace
@@ -93,24 +78,9 @@ QList<MonitorInfo> monitors()
     if (!screen)
         return {};
 
-    QList<MonitorInfo> list;
     // RandR 1.5 monitors, inactive ones included: a virtual monitor set up
     // with "xrandr --setmonitor" need not drive an output.
-    Reply<xcb_randr_get_monitors_reply_t> reply(
-        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 0), nullptr));
-    if (reply) {
-        xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(reply.get());
-        for (; it.rem; xcb_randr_monitor_info_next(&it)) {
-            MonitorInfo info;
-            info.name = atomName(c, it.data->name);
-            info.geometry = QRect(it.data->x, it.data->y, it.data->width, it.data->height);
-            info.primary = it.data->primary;
-            if (info.primary)
-                list.prepend(info);
-            else
-                list.append(info);
-        }
-    }
+    QList<MonitorInfo> list = randrMonitors(c, screen->root);
     if (list.isEmpty()) {
         MonitorInfo whole;
         whole.name = QStringLiteral("screen");

@@ -126,7 +126,8 @@ void tst_CastSettings::liveDisplay()
     getVirtualMonitorGeometry(w, h, x, y);
     QCOMPARE(QList<int>({w, h, x, y}), QList<int>({-7, -7, -7, -7}));
     QVERIFY(isVirtualMonitorPrimary());
-    QVERIFY(!isDxgiAvailable());
+    // Xvfb offers MIT-SHM, DAMAGE and XFIXES.
+    QVERIFY(isDxgiAvailable());
 }
 
 // Extended casting switched on while only one monitor is attached: the

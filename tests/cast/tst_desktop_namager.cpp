@@ -89,6 +89,7 @@ private slots:
     void receiverFramerateBounded();
     void encoderThatCannotOpen();
     void extendedScreenMoveRebuilds();
+    void extendedMonitorLifecycle();
     void secureDesktopPictures();
     void dataPortNeverOpens();
     void receiverClosesDataConnection();
@@ -350,6 +351,50 @@ void tst_desktop_namager::extendedScreenMoveRebuilds()
     QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 256, before) >= 1, kWaitMs);
     sender.stopMirror();
     QCOMPARE(screen.grabbersMade.load(), grabbers + 1);
+}
+
+// The virtual monitor: made with the sender, given the receiver's size once,
+// its wait ended before the stop waits for the worker, removed after it.
+void tst_desktop_namager::extendedMonitorLifecycle()
+{
+    SyntheticScreen screen;
+    QMutex mutex;
+    QStringList calls;
+    auto note = [&](const QString &call) {
+        QMutexLocker locker(&mutex);
+        calls << call;
+    };
+    CastEnvironment env = screen.environment();
+    env.extendScreenEnabled = [] { return true; };
+    env.createExtendedMonitor = [&] { note(QStringLiteral("create")); };
+    env.setExtendedMonitorMode = [&](int w, int h) { note(QStringLiteral("mode %1x%2").arg(w).arg(h)); };
+    env.cancelExtendedMonitorWait = [&] { note(QStringLiteral("cancel")); };
+    env.destroyExtendedMonitor = [&] { note(QStringLiteral("destroy")); };
+    {
+        desktop_namager sender("127.0.0.1", env);
+        sender.updateEncodeParams(1280, 720, 30, 4000000);
+        sender.setCaptureWindow(0);
+        sender.startMirror();
+        QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+        sender.stopMirror();
+        QMutexLocker locker(&mutex);
+        QCOMPARE(calls, (QStringList{"create", "mode 1280x720", "cancel", "destroy"}));
+    }
+    // Too large for the monitor's modes: 1920 x 1080.
+    {
+        QMutexLocker locker(&mutex);
+        calls.clear();
+    }
+    auto called = [&](const QString &call) {
+        QMutexLocker locker(&mutex);
+        return calls.contains(call);
+    };
+    desktop_namager large("127.0.0.1", env);
+    large.updateEncodeParams(3840, 2160, 30, 4000000);
+    large.setCaptureWindow(0);
+    large.startMirror();
+    QTRY_VERIFY_WITH_TIMEOUT(called(QStringLiteral("mode 1920x1080")), kWaitMs);
+    large.stopMirror();
 }
 
 void tst_desktop_namager::secureDesktopPictures()

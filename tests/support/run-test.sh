@@ -2,18 +2,20 @@
 # Runs one test with a private HOME and XDG folders, and on request:
 #   --x11      a private Xvfb server (DISPLAY is set), else QT_QPA_PLATFORM=offscreen
 #   --wm       an openbox window manager on that server
+#   --screen WxH  the Xvfb screen size (default 1920x1080)
 #   --net      an isolated network namespace (exit 77 = skipped when none can be made)
 #   --pulse    a private PulseAudio server with a null sink
 # Usage: run-test.sh [options] -- command [args...]
 set -u
 orig_args=("$@")
-x11=0 wm=0 net=0 pulse=0 inner=0
+x11=0 wm=0 net=0 pulse=0 inner=0 screen=1920x1080
 while [ $# -gt 0 ]; do
   case "$1" in
     --x11) x11=1 ;;
     --wm) wm=1; x11=1 ;;
     --net) net=1 ;;
     --pulse) pulse=1 ;;
+    --screen) shift; screen="$1" ;;
     --netns-inner) inner=1 ;;
     --) shift; break ;;
     *) echo "run-test.sh: unknown option $1" >&2; exit 2 ;;
@@ -70,7 +72,7 @@ unset DBUS_SESSION_BUS_ADDRESS
 if [ "$x11" = 1 ]; then
   command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb" >&2; exit 77; }
   exec 3>"$tmp/displayfd"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension XFIXES \
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset +extension XFIXES \
        +extension RANDR +extension Composite >"$tmp/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-

@@ -1,0 +1,43 @@
+#include "cast/FrameSourceChoice.h"
+
+#include "app/QsLog.h"
+#include "cast/CastSettings.h"
+#include "cast/VirtualMonitor.h"
+#include "cast/desktop_dccapture.h"
+#include "cast/desktop_excapture.h"
+#include "cast/desktop_dxgicapture.h"
+#include "cast/desktop_pwcapture.h"
+
+FrameSourceKind chooseFrameSource(const FrameSourceFacts &facts)
+{
+    if (facts.virtualMonitorPrimary && facts.extendEnabled)
+        return FrameSourceKind::ScreenCopy;
+    if (facts.virtualMonitorMade)
+        return FrameSourceKind::ExtendedMonitor;
+    if (!facts.isDesktop)
+        return FrameSourceKind::OneWindow;
+    return facts.duplicationAvailable ? FrameSourceKind::Duplication : FrameSourceKind::ScreenCopy;
+}
+
+std::unique_ptr<IScreenGrabber> makeFrameSource(quintptr window)
+{
+    FrameSourceFacts facts;
+    facts.isDesktop = window == 0 || WId(window) == desktop_dccapture::desktopWindow();
+    facts.extendEnabled = isExtendScreenEnabled();
+    facts.virtualMonitorPrimary = isVirtualMonitorPrimary();
+    facts.virtualMonitorMade = virtualMonitorDevice.load() != nullptr;
+    facts.duplicationAvailable = facts.isDesktop && isDxgiAvailable();
+    switch (chooseFrameSource(facts)) {
+    case FrameSourceKind::Duplication:
+        QLOG_INFO() << "Use caputue dx";
+        return std::make_unique<desktop_dxgicapture>(WId(window));
+    case FrameSourceKind::ExtendedMonitor:
+        QLOG_INFO() << "Use capture idd";
+        return std::make_unique<desktop_excapture>(virtualMonitorDevice.load());
+    case FrameSourceKind::OneWindow:
+        return std::make_unique<desktop_pwcapture>(WId(window));
+    case FrameSourceKind::ScreenCopy:
+        break;
+    }
+    return std::make_unique<desktop_dccapture>(WId(window));
+}

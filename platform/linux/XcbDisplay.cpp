@@ -1,0 +1,48 @@
+#include "platform/linux/XcbDisplay.h"
+
+#include "platform/linux/XcbReply.h"
+
+#include <xcb/randr.h>
+
+namespace platform {
+
+xcb_screen_t *screenOf(xcb_connection_t *c, int screenNumber)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    return it.rem ? it.data : nullptr;
+}
+
+QString atomName(xcb_connection_t *c, xcb_atom_t atom)
+{
+    XcbReply<xcb_get_atom_name_reply_t> reply(
+        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+    if (!reply)
+        return QString();
+    return QString::fromUtf8(xcb_get_atom_name_name(reply.get()),
+                             xcb_get_atom_name_name_length(reply.get()));
+}
+
+QList<MonitorInfo> randrMonitors(xcb_connection_t *c, xcb_window_t root)
+{
+    QList<MonitorInfo> list;
+    XcbReply<xcb_randr_get_monitors_reply_t> reply(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 0), nullptr));
+    if (!reply)
+        return list;
+    xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(reply.get());
+    for (; it.rem; xcb_randr_monitor_info_next(&it)) {
+        MonitorInfo info;
+        info.name = atomName(c, it.data->name);
+        info.geometry = QRect(it.data->x, it.data->y, it.data->width, it.data->height);
+        info.primary = it.data->primary;
+        if (info.primary)
+            list.prepend(info);
+        else
+            list.append(info);
+    }
+    return list;
+}
+
+} // namespace platform
