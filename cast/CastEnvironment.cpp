@@ -3,6 +3,7 @@
 #include "cast/CastSettings.h"
 #include "cast/desktop_dccapture.h"
 #include "encoder/core/FFEncoder.h"
+#include "encoder/core/QSVEncoder.h"
 
 CastEnvironment CastEnvironment::system()
 {
@@ -17,8 +18,13 @@ CastEnvironment CastEnvironment::system()
     env.makeGrabber = [](quintptr window) {
         return std::unique_ptr<IScreenGrabber>(std::make_unique<desktop_dccapture>(WId(window)));
     };
-    // No hardware encoder on this platform: the software encoder always.
     env.makeEncoder = [] { return std::unique_ptr<IScreenEncoder>(std::make_unique<FFEncoder>()); };
+    env.makeHardwareEncoder = [] {
+        std::unique_ptr<IScreenEncoder> encoder;
+        if (isHardwareEncodeEnabled() != 0 && isQsvAvailable())
+            encoder = std::make_unique<QSVEncoder>();
+        return encoder;
+    };
     env.desktopWindow = [] { return quintptr(desktop_dccapture::desktopWindow()); };
     return env;
 }

@@ -570,25 +570,43 @@ void desktop_namager::screenEncoderInit()
     if (area.width() <= 0 || area.height() <= 0)
         area = platform::screenSize();
     const EncodeParams p = params();
-    // No hardware encoder in this build: the software encoder always.
-    QLOG_DEBUG() << "desktop_namager::ScreenEncoderInit" << "useFFEncoder" << " getHardwareEncode "
-                 << !m_hwEncoderBanned << "height" << area.height();
-    m_encoder = m_env.makeEncoder ? m_env.makeEncoder() : nullptr;
+    m_encoder = makeEncoder(area, p);
     if (!m_encoder) {
         QLOG_ERROR() << "desktop_namager: no H.264 encoder";
         return;
     }
-    const int result =
-        m_encoder->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width, p.height);
+    QLOG_DEBUG() << "Use encoder" << m_encoder->encWidth() << m_encoder->encHeight();
+}
+
+std::unique_ptr<IScreenEncoder> desktop_namager::makeEncoder(const QSize &area, const EncodeParams &p)
+{
+    // The hardware encoder first, until it fails once in this cast; then
+    // the software encoder.
+    if (!m_hwEncoderBanned && m_env.makeHardwareEncoder) {
+        if (std::unique_ptr<IScreenEncoder> hardware = m_env.makeHardwareEncoder()) {
+            const int result = hardware->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width,
+                                              p.height);
+            if (result == 0) {
+                QLOG_DEBUG() << "desktop_namager: hardware encoder";
+                return hardware;
+            }
+            QLOG_WARN() << "desktop_namager: hardware encoder init failed" << result << "- software from now on";
+            hardware->Close();
+            m_hwEncoderBanned = true;
+        }
+    }
+    std::unique_ptr<IScreenEncoder> software = m_env.makeEncoder ? m_env.makeEncoder() : nullptr;
+    if (!software)
+        return nullptr;
+    const int result = software->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width, p.height);
     if (result != 0) {
         // Logged for the first failures only; the loop retries every pass.
-        if (++m_failedInits <= 3) {
+        if (++m_failedInits <= 3)
             QLOG_WARN() << "desktop_namager: encoder init failed" << result << area << p.width << p.height;
-        }
     } else {
         m_failedInits = 0;
     }
-    QLOG_DEBUG() << "Use FFEncoder" << m_encoder->encWidth() << m_encoder->encHeight();
+    return software;
 }
 
 void desktop_namager::screenEncoderUninit()

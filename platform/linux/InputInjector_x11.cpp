@@ -1,0 +1,391 @@
+// Input injection through the XTest extension on this thread's own display
+// connection, and touch through a uinput multi-touch device when the user
+// may create one.
+#include "platform/InputInjector.h"
+#include "platform/linux/X11ThreadConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QString>
+#include <QVector>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <fcntl.h>
+#include <linux/uinput.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+Q_LOGGING_CATEGORY(lcInputInjector, "client.platform.input")
+
+namespace {
+
+// A direct-touch device with two slots (protocol B), its axes spanning the
+// desktop, so that the server maps contacts one to one onto root coordinates.
+class UinputTouch
+{
+public:
+    ~UinputTouch()
+    {
+        if (m_fd >= 0) {
+            ioctl(m_fd, UI_DEV_DESTROY);
+            ::close(m_fd);
+        }
+    }
+
+    bool open(int width, int height)
+    {
+        if (::access("/dev/uinput", W_OK) != 0)
+            return false;
+        m_fd = ::open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0) {
+            qCInfo(lcInputInjector, "no touch device: /dev/uinput: %s", strerror(errno));
+            return false;
+        }
+        bool ok = ioctl(m_fd, UI_SET_EVBIT, EV_KEY) == 0 && ioctl(m_fd, UI_SET_EVBIT, EV_ABS) == 0
+                  && ioctl(m_fd, UI_SET_EVBIT, EV_SYN) == 0
+                  && ioctl(m_fd, UI_SET_KEYBIT, BTN_TOUCH) == 0
+                  && ioctl(m_fd, UI_SET_PROPBIT, INPUT_PROP_DIRECT) == 0;
+        const struct { int code; int max; } axes[] = {
+            {ABS_X, width - 1},
+            {ABS_Y, height - 1},
+            {ABS_MT_SLOT, 1},
+            {ABS_MT_TRACKING_ID, 65535},
+            {ABS_MT_POSITION_X, width - 1},
+            {ABS_MT_POSITION_Y, height - 1},
+        };
+        for (const auto &axis : axes) {
+            ok = ok && ioctl(m_fd, UI_SET_ABSBIT, axis.code) == 0;
+            uinput_abs_setup setup{};
+            setup.code = quint16(axis.code);
+            setup.absinfo.maximum = axis.max;
+            ok = ok && ioctl(m_fd, UI_ABS_SETUP, &setup) == 0;
+        }
+        uinput_setup setup{};
+        setup.id.bustype = BUS_VIRTUAL;
+        std::strncpy(setup.name, "vexocast remote touch", UINPUT_MAX_NAME_SIZE - 1);
+        ok = ok && ioctl(m_fd, UI_DEV_SETUP, &setup) == 0 && ioctl(m_fd, UI_DEV_CREATE) == 0;
+        if (!ok) {
+            qCInfo(lcInputInjector, "no touch device: uinput set-up failed: %s", strerror(errno));
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        return ok;
+    }
+
+    bool touch(int contact, InputInjector::TouchPhase phase, QPoint pos)
+    {
+        bool ok = sendEvent(EV_ABS, ABS_MT_SLOT, contact);
+        if (phase == InputInjector::TouchPhase::Up) {
+            ok = ok && sendEvent(EV_ABS, ABS_MT_TRACKING_ID, -1);
+            m_active[contact] = false;
+        } else {
+            if (!m_active[contact]) {
+                ok = ok && sendEvent(EV_ABS, ABS_MT_TRACKING_ID, ++m_trackingId & 0xFFFF);
+                m_active[contact] = true;
+            }
+            ok = ok && sendEvent(EV_ABS, ABS_MT_POSITION_X, pos.x()) && sendEvent(EV_ABS, ABS_MT_POSITION_Y, pos.y());
+            if (contact == 0)
+                ok = ok && sendEvent(EV_ABS, ABS_X, pos.x()) && sendEvent(EV_ABS, ABS_Y, pos.y());
+        }
+        ok = ok && sendEvent(EV_KEY, BTN_TOUCH, (m_active[0] || m_active[1]) ? 1 : 0);
+        return ok && sendEvent(EV_SYN, SYN_REPORT, 0);
+    }
+
+private:
+    bool sendEvent(int type, int code, int value)
+    {
+        input_event event{};
+        event.type = quint16(type);
+        event.code = quint16(code);
+        event.value = value;
+        return ::write(m_fd, &event, sizeof event) == ssize_t(sizeof event);
+    }
+
+    int m_fd = -1;
+    int m_trackingId = 0;
+    bool m_active[2] = {false, false};
+};
+
+class XTestInputInjector : public InputInjector
+{
+public:
+    ~XTestInputInjector() override
+    {
+        // Give the borrowed key back its empty mapping.
+        if (m_display && m_spareKeycode) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            XChangeKeyboardMapping(m_display, m_spareKeycode, 2, none, 1);
+            XSync(m_display, False);
+        }
+    }
+
+    bool isAvailable() override { return open(); }
+
+    bool moveTo(QPoint pos) override
+    {
+        if (!open())
+            return false;
+        return flush(XTestFakeMotionEvent(m_display, -1, pos.x(), pos.y(), CurrentTime));
+    }
+
+    bool button(int button, bool down) override
+    {
+        if (!open() || button < 1 || button > 3)
+            return false;
+        return flush(XTestFakeButtonEvent(m_display, unsigned(button), down, CurrentTime));
+    }
+
+    bool wheelStep(bool up) override
+    {
+        if (!open())
+            return false;
+        const unsigned button = up ? 4 : 5;
+        return flush(XTestFakeButtonEvent(m_display, button, True, CurrentTime)
+                     && XTestFakeButtonEvent(m_display, button, False, CurrentTime));
+    }
+
+    bool keysym(quint32 keysym, bool down) override
+    {
+        if (!open())
+            return false;
+        const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+        if (keycode == 0) {
+            qCDebug(lcInputInjector, "keysym 0x%x is not in the keymap", keysym);
+            return false;
+        }
+        return flush(XTestFakeKeyEvent(m_display, keycode, down, CurrentTime));
+    }
+
+    bool typeCharacter(char32_t character) override
+    {
+        if (!open())
+            return false;
+        const KeySym sym = keysymOfCharacter(character);
+        KeyCode keycode = XKeysymToKeycode(m_display, sym);
+        // A key that gives the character only with Shift or AltGr would need
+        // those held: type such characters through the spare key as well.
+        if (keycode == 0 || XkbKeycodeToKeysym(m_display, keycode, 0, 0) != sym)
+            keycode = spareKeyFor(sym);
+        if (keycode == 0)
+            return false;
+        return flush(XTestFakeKeyEvent(m_display, keycode, True, CurrentTime)
+                     && XTestFakeKeyEvent(m_display, keycode, False, CurrentTime));
+    }
+
+    bool touch(int contact, TouchPhase phase, QPoint pos) override
+    {
+        if (!open() || contact < 0 || contact > 1)
+            return false;
+        if (m_touch)
+            return m_touch->touch(contact, phase, pos);
+        if (contact != 0)
+            return true; // one pointer: the second contact has no counterpart
+        bool ok = true;
+        if (phase != TouchPhase::Up)
+            ok = XTestFakeMotionEvent(m_display, -1, pos.x(), pos.y(), CurrentTime);
+        if (phase != TouchPhase::Move)
+            ok = ok && XTestFakeButtonEvent(m_display, 1, phase == TouchPhase::Down, CurrentTime);
+        return flush(ok);
+    }
+
+private:
+    static KeySym keysymOfCharacter(char32_t c)
+    {
+        if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF))
+            return KeySym(c);
+        return KeySym(0x01000000 | c);
+    }
+
+    bool open()
+    {
+        if (m_display)
+            return true;
+        if (m_openFailed)
+            return false;
+        m_openFailed = true;
+        Display *display = x11::threadDisplay();
+        if (!display) {
+            qCWarning(lcInputInjector, "input injection unavailable: cannot open display \"%s\"",
+                      XDisplayName(nullptr));
+            return false;
+        }
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+            qCWarning(lcInputInjector, "input injection unavailable: the X server has no XTest extension");
+            return false;
+        }
+        m_display = display;
+        m_openFailed = false;
+        auto touch = std::make_unique<UinputTouch>();
+        const Screen *screen = DefaultScreenOfDisplay(display);
+        if (touch->open(WidthOfScreen(screen), HeightOfScreen(screen))) {
+            m_touch = std::move(touch);
+            qCInfo(lcInputInjector, "touch through a uinput multi-touch device");
+        } else {
+            qCInfo(lcInputInjector, "no touch device: the first touch contact drives the pointer");
+        }
+        return true;
+    }
+
+    // A keycode without symbols, mapped to the character's keysym on both
+    // levels. The mapping stays until the next character that needs it (or
+    // until the injector ends), so a client that reads the mapping late
+    // still sees the right symbol.
+    KeyCode spareKeyFor(KeySym sym)
+    {
+        int minKeycode = 0, maxKeycode = 0, perKeycode = 0;
+        XDisplayKeycodes(m_display, &minKeycode, &maxKeycode);
+        if (!m_spareKeycode) {
+            KeySym *map = XGetKeyboardMapping(m_display, KeyCode(minKeycode), maxKeycode - minKeycode + 1,
+                                              &perKeycode);
+            if (!map)
+                return 0;
+            for (int code = maxKeycode; code >= minKeycode && !m_spareKeycode; --code) {
+                bool empty = true;
+                for (int i = 0; i < perKeycode && empty; ++i)
+                    empty = map[(code - minKeycode) * perKeycode + i] == NoSymbol;
+                if (empty)
+                    m_spareKeycode = KeyCode(code);
+            }
+            XFree(map);
+            if (!m_spareKeycode) {
+                qCWarning(lcInputInjector, "no spare key to type U+%04X", unsigned(sym & 0xFFFFFF));
+                return 0;
+            }
+        }
+        if (m_spareSym != sym) {
+            KeySym syms[2] = {sym, sym};
+            XChangeKeyboardMapping(m_display, m_spareKeycode, 2, syms, 1);
+            XSync(m_display, False);
+            m_spareSym = sym;
+        }
+        return m_spareKeycode;
+    }
+
+    bool flush(bool sent)
+    {
+        XFlush(m_display);
+        return sent;
+    }
+
+    Display *m_display = nullptr; // this thread's connection, closed with the thread
+    bool m_openFailed = false;
+    std::unique_ptr<UinputTouch> m_touch;
+    KeyCode m_spareKeycode = 0;
+    KeySym m_spareSym = NoSymbol;
+};
+
+// Top-level windows the window manager lists.
+QVector<Window> clientWindows(Display *display)
+{
+    QVector<Window> windows;
+    const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type,
+                           &format, &count, &remaining, &data)
+            == Success
+        && data && format == 32) {
+        const auto *ids = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            windows.append(Window(ids[i]));
+    }
+    if (data)
+        XFree(data);
+    return windows;
+}
+
+bool classMatches(Display *display, Window window, const QString &programName)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(display, window, &hint))
+        return false;
+    const bool match = QString::fromLocal8Bit(hint.res_name).contains(programName, Qt::CaseInsensitive)
+                       || QString::fromLocal8Bit(hint.res_class).contains(programName, Qt::CaseInsensitive);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return match;
+}
+
+Window findKeyboardWindow(Display *display, const QString &programName)
+{
+    if (programName.isEmpty())
+        return None;
+    for (Window window : clientWindows(display)) {
+        if (classMatches(display, window, programName))
+            return window;
+    }
+    return None;
+}
+
+} // namespace
+
+std::unique_ptr<InputInjector> createInputInjector()
+{
+    return std::make_unique<XTestInputInjector>();
+}
+
+bool isOnScreenKeyboardShown(const QString &programName)
+{
+    Display *display = x11::threadDisplay();
+    return display && findKeyboardWindow(display, programName) != None;
+}
+
+bool closeOnScreenKeyboard(const QString &programName)
+{
+    Display *display = x11::threadDisplay();
+    if (!display)
+        return false;
+    const Window window = findKeyboardWindow(display, programName);
+    if (window == None)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // source: a pager or other direct user action
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    return true;
+}
+
+bool isProcessRunning(const QString &programName)
+{
+    const uid_t uid = getuid();
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        bool numeric = false;
+        pid.toInt(&numeric);
+        if (!numeric)
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        struct stat info {};
+        if (name.compare(programName.left(15), Qt::CaseInsensitive) == 0
+            && ::stat(QFile::encodeName(QStringLiteral("/proc/") + pid).constData(), &info) == 0
+            && info.st_uid == uid)
+            return true;
+    }
+    return false;
+}
+
+} // namespace platform
