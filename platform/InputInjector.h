@@ -43,7 +43,7 @@ public:
 std::unique_ptr<InputInjector> createInputInjector();
 
 // The on-screen keyboard's top-level window: whether one whose class or name
-// holds programName (without regard to case) is listed by the window manager
+// holds programName's file name (without regard to case) is listed by the window manager
 // (_NET_CLIENT_LIST), and asking it to close (_NET_CLOSE_WINDOW). close...
 // returns false when there is none.
 bool isOnScreenKeyboardShown(const QString &programName);

@@ -3,17 +3,17 @@
 // may create one.
 #include "platform/InputInjector.h"
 #include "platform/linux/X11ThreadConnection.h"
+#include "platform/linux/XcbReply.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QString>
 #include <QVector>
 
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
@@ -287,49 +287,52 @@ private:
     KeySym m_spareSym = NoSymbol;
 };
 
-// Top-level windows the window manager lists.
-QVector<Window> clientWindows(Display *display)
+// Top-level windows the window manager lists. Through XCB, so that a window
+// that vanishes meanwhile gives an error reply, not a process exit.
+QVector<xcb_window_t> clientWindows(xcb_connection_t *connection, xcb_window_t root)
 {
-    QVector<Window> windows;
-    const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type,
-                           &format, &count, &remaining, &data)
-            == Success
-        && data && format == 32) {
-        const auto *ids = reinterpret_cast<const unsigned long *>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            windows.append(Window(ids[i]));
-    }
-    if (data)
-        XFree(data);
+    QVector<xcb_window_t> windows;
+    const xcb_atom_t list = x11::atom("_NET_CLIENT_LIST");
+    if (list == XCB_ATOM_NONE)
+        return windows;
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, list, XCB_ATOM_WINDOW, 0, 4096), nullptr));
+    if (!reply || reply->format != 32)
+        return windows;
+    const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_window_t));
+    for (int i = 0; i < count; ++i)
+        windows.append(ids[i]);
     return windows;
 }
 
-bool classMatches(Display *display, Window window, const QString &programName)
+// WM_CLASS holds the instance and the class name, each ended by a NUL.
+bool classMatches(xcb_connection_t *connection, xcb_window_t window, const QString &programName)
 {
-    XClassHint hint{};
-    if (!XGetClassHint(display, window, &hint))
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+    if (!reply)
         return false;
-    const bool match = QString::fromLocal8Bit(hint.res_name).contains(programName, Qt::CaseInsensitive)
-                       || QString::fromLocal8Bit(hint.res_class).contains(programName, Qt::CaseInsensitive);
-    XFree(hint.res_name);
-    XFree(hint.res_class);
-    return match;
+    const QByteArray value(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+    for (const QByteArray &name : value.split('\0')) {
+        if (!name.isEmpty() && QString::fromLocal8Bit(name).contains(programName, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
-Window findKeyboardWindow(Display *display, const QString &programName)
+xcb_window_t findKeyboardWindow(const QString &programName)
 {
-    if (programName.isEmpty())
-        return None;
-    for (Window window : clientWindows(display)) {
-        if (classMatches(display, window, programName))
+    xcb_connection_t *connection = x11::threadConnection();
+    const QString name = QFileInfo(programName).fileName();
+    if (!connection || name.isEmpty())
+        return XCB_WINDOW_NONE;
+    for (xcb_window_t window : clientWindows(connection, x11::threadRoot())) {
+        if (classMatches(connection, window, name))
             return window;
     }
-    return None;
+    return XCB_WINDOW_NONE;
 }
 
 } // namespace
@@ -341,28 +344,26 @@ std::unique_ptr<InputInjector> createInputInjector()
 
 bool isOnScreenKeyboardShown(const QString &programName)
 {
-    Display *display = x11::threadDisplay();
-    return display && findKeyboardWindow(display, programName) != None;
+    return findKeyboardWindow(programName) != XCB_WINDOW_NONE;
 }
 
 bool closeOnScreenKeyboard(const QString &programName)
 {
-    Display *display = x11::threadDisplay();
-    if (!display)
+    const xcb_window_t window = findKeyboardWindow(programName);
+    if (window == XCB_WINDOW_NONE)
         return false;
-    const Window window = findKeyboardWindow(display, programName);
-    if (window == None)
-        return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2; // source: a pager or other direct user action
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    xcb_connection_t *connection = x11::threadConnection();
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = x11::atom("_NET_CLOSE_WINDOW");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2; // source: a pager or other direct user action
+    xcb_send_event(connection, 0, x11::threadRoot(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
     return true;
 }
 
@@ -380,7 +381,8 @@ bool isProcessRunning(const QString &programName)
             continue;
         const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
         struct stat info {};
-        if (name.compare(programName.left(15), Qt::CaseInsensitive) == 0
+        // comm holds at most 15 characters of the executable's name.
+        if (name.compare(QFileInfo(programName).fileName().left(15), Qt::CaseInsensitive) == 0
             && ::stat(QFile::encodeName(QStringLiteral("/proc/") + pid).constData(), &info) == 0
             && info.st_uid == uid)
             return true;
