@@ -33,16 +33,41 @@ void tst_InputInjector::closesKeyboardWindowThroughWindowManager()
     XSync(display, False);
 
     QVERIFY(!platform::closeOnScreenKeyboard(QStringLiteral("no-such-keyboard")));
+    // A window mapped while the window manager is still starting may stay
+    // unmanaged: map it again when the manager has not taken it (WM_STATE)
+    // within two seconds.
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    auto managed = [&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display, window, wmState, 0, 2, False, AnyPropertyType, &type, &format, &count,
+                           &remaining, &data);
+        if (data)
+            XFree(data);
+        return type != None;
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (QTest::qWaitFor(managed, 2000))
+            break;
+        XUnmapWindow(display, window);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+    QVERIFY(managed());
     QTRY_VERIFY_WITH_TIMEOUT(platform::isOnScreenKeyboardShown(QStringLiteral("/usr/bin/onboard")), 5000);
     QVERIFY(platform::closeOnScreenKeyboard(QStringLiteral("onboard")));
 
+    bool requested = false; // sticky: QTRY_ evaluates once more at the end
     auto deleteRequested = [&] {
-        XEvent event;
-        while (XCheckTypedWindowEvent(display, window, ClientMessage, &event)) {
-            if (Atom(event.xclient.data.l[0]) == deleteWindow)
-                return true;
+        while (!requested && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            requested = event.type == ClientMessage && event.xclient.window == window
+                        && Atom(event.xclient.data.l[0]) == deleteWindow;
         }
-        return false;
+        return requested;
     };
     QTRY_VERIFY_WITH_TIMEOUT(deleteRequested(), 5000);
     XDestroyWindow(display, window);
