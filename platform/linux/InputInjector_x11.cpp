@@ -188,6 +188,8 @@ public:
     {
         if (!open() || contact < 0 || contact > 1)
             return false;
+        if (!m_touchTried)
+            openTouch();
         if (m_touch)
             return m_touch->touch(contact, phase, pos);
         if (contact != 0)
@@ -228,15 +230,22 @@ private:
         }
         m_display = display;
         m_openFailed = false;
+        return true;
+    }
+
+    // The touch device is made on the first touch, so that a cast without
+    // touches adds no input device to the system.
+    void openTouch()
+    {
+        m_touchTried = true;
         auto touch = std::make_unique<UinputTouch>();
-        const Screen *screen = DefaultScreenOfDisplay(display);
+        const Screen *screen = DefaultScreenOfDisplay(m_display);
         if (touch->open(WidthOfScreen(screen), HeightOfScreen(screen))) {
             m_touch = std::move(touch);
             qCInfo(lcInputInjector, "touch through a uinput multi-touch device");
         } else {
             qCInfo(lcInputInjector, "no touch device: the first touch contact drives the pointer");
         }
-        return true;
     }
 
     // A keycode without symbols, mapped to the character's keysym on both
@@ -283,6 +292,7 @@ private:
     Display *m_display = nullptr; // this thread's connection, closed with the thread
     bool m_openFailed = false;
     std::unique_ptr<UinputTouch> m_touch;
+    bool m_touchTried = false;
     KeyCode m_spareKeycode = 0;
     KeySym m_spareSym = NoSymbol;
 };

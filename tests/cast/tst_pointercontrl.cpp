@@ -18,6 +18,8 @@
 
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kWaitMs = 5000;
@@ -423,6 +425,16 @@ void tst_pointercontrl::injectsIntoXWindow()
     receiver.send(valueRecord(RemoteInputEvent::Key, true, 'a') + valueRecord(RemoteInputEvent::Key, false, 'a')
                   + valueRecord(RemoteInputEvent::UnicodeChar, true, 0xE9));
     QTRY_COMPARE_WITH_TIMEOUT(edit.text(), QStringLiteral("a\u00e9"), kWaitMs);
+
+    // Without a touch device the first contact drives the pointer.
+    if (::access("/dev/uinput", W_OK) != 0) {
+        const QPoint left = edit.mapToGlobal(QPoint(20, 50));
+        const QPoint leftPoint((left.x() - screen.left()) * 1920 / screen.width(),
+                               (left.y() - screen.top()) * 1080 / screen.height());
+        receiver.send(record(RemoteInputEvent::Touch, remoteinput::FirstDown, leftPoint.x(), leftPoint.y())
+                      + record(RemoteInputEvent::Touch, remoteinput::FirstUp, 0, 0));
+        QTRY_VERIFY_WITH_TIMEOUT((QCursor::pos() - left).manhattanLength() <= 2, kWaitMs);
+    }
 
     // Paused: a key is read and dropped; the one after the pause is typed.
     input.setPause(true);
