@@ -7,6 +7,7 @@
 #include "encoder/core/FFEncoder.h"
 #include "platform/WindowCapture.h"
 #include "platform/WindowState.h"
+#include "encoder/core/QSVEncoder.h"
 
 CastEnvironment CastEnvironment::system()
 {
@@ -24,8 +25,13 @@ CastEnvironment CastEnvironment::system()
         return platform::windowRect(frame ? frame : window);
     };
     env.makeGrabber = [](quintptr window) { return makeFrameSource(window); };
-    // No hardware encoder on this platform: the software encoder always.
     env.makeEncoder = [] { return std::unique_ptr<IScreenEncoder>(std::make_unique<FFEncoder>()); };
+    env.makeHardwareEncoder = [] {
+        std::unique_ptr<IScreenEncoder> encoder;
+        if (isHardwareEncodeEnabled() != 0 && isQsvAvailable())
+            encoder = std::make_unique<QSVEncoder>();
+        return encoder;
+    };
     env.desktopWindow = [] { return quintptr(desktop_dccapture::desktopWindow()); };
     env.createExtendedMonitor = [] { createVirtualMonitor(); };
     env.setExtendedMonitorMode = [](int width, int height) {

@@ -36,6 +36,10 @@ struct CastEnvironment
     std::function<std::unique_ptr<IScreenGrabber>(quintptr window)> makeGrabber;
     // The software encoder; null when none can be made.
     std::function<std::unique_ptr<IScreenEncoder>()> makeEncoder;
+    // The hardware encoder when it is allowed ("HardwareEncode") and the
+    // hardware answers; null (or no function) otherwise. Tried first until
+    // it fails once in a cast.
+    std::function<std::unique_ptr<IScreenEncoder>()> makeHardwareEncoder;
     // The desktop window (the whole screen).
     std::function<quintptr()> desktopWindow;
     // The extended screen's virtual monitor (empty: none is made): made when

@@ -606,31 +606,51 @@ void desktop_namager::screenEncoderInit()
     if (area.width() <= 0 || area.height() <= 0)
         area = platform::screenSize();
     const EncodeParams p = params();
-    // No hardware encoder in this build: the software encoder always.
-    QLOG_DEBUG() << "desktop_namager::ScreenEncoderInit" << "useFFEncoder" << " getHardwareEncode "
-                 << !m_hwEncoderBanned << "height" << area.height();
-    m_encoder = m_env.makeEncoder ? m_env.makeEncoder() : nullptr;
-    if (!m_encoder) {
-        QLOG_ERROR() << "desktop_namager: no H.264 encoder";
-        return;
+    m_encoder = makeEncoder(area, p);
+    if (!m_encoder)
+        return; // logged once by makeEncoder; the loop retries
+    QLOG_DEBUG() << "Use encoder" << m_encoder->encWidth() << m_encoder->encHeight();
+}
+
+std::unique_ptr<IScreenEncoder> desktop_namager::makeEncoder(const QSize &area, const EncodeParams &p)
+{
+    // The hardware encoder first, until it fails once in this cast; then
+    // the software encoder.
+    if (!m_hwEncoderBanned && m_env.makeHardwareEncoder) {
+        if (std::unique_ptr<IScreenEncoder> hardware = m_env.makeHardwareEncoder()) {
+            const int result = hardware->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width,
+                                              p.height);
+            if (result == 0) {
+                QLOG_DEBUG() << "desktop_namager: hardware encoder";
+                return hardware;
+            }
+            QLOG_WARN() << "desktop_namager: hardware encoder init failed" << result << "- software from now on";
+            hardware->Close();
+            m_hwEncoderBanned = true;
+        }
     }
-    const int result =
-        m_encoder->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width, p.height);
+    std::unique_ptr<IScreenEncoder> software = m_env.makeEncoder ? m_env.makeEncoder() : nullptr;
+    if (!software) {
+        if (++m_failedInits == 1)
+            QLOG_ERROR() << "desktop_namager: no H.264 encoder";
+        return nullptr;
+    }
+    const int result = software->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width, p.height);
     if (result != 0) {
-        // Reported once until an encoder opens again; the loop retries.
+        // Reported once until an encoder opens again; the loop retries with
+        // growing pauses.
         if (++m_failedInits == 1) {
             QLOG_WARN() << "desktop_namager: the encoder cannot open:" << result << area << p.width << p.height
                         << "- retrying";
         }
-        m_encoder->Close();
-        m_encoder.reset();
-        return;
+        software->Close();
+        return nullptr;
     }
     if (m_failedInits > 0) {
         QLOG_INFO() << "desktop_namager: the encoder opened after" << m_failedInits << "failed tries";
     }
     m_failedInits = 0;
-    QLOG_DEBUG() << "Use FFEncoder" << m_encoder->encWidth() << m_encoder->encHeight();
+    return software;
 }
 
 void desktop_namager::screenEncoderUninit()

@@ -119,6 +119,7 @@ private:
     void screenCaptureInit();
     void screenCaptureUninit();
     void screenEncoderInit();
+    std::unique_ptr<IScreenEncoder> makeEncoder(const QSize &area, const EncodeParams &p);
     void screenEncoderUninit();
     bool followSlideShow();
     bool windowVisibilityAllowsFrame();

@@ -9,6 +9,7 @@
 #include "cast/desktop_audio.h"
 #include "cast/desktop_mouse.h"
 #include "cast/desktop_namager.h"
+#include "cast/pointercontrl.h"
 #include "protocol/HeartbeatReplyReader.h"
 #include "protocol/SocketWait.h"
 #include "platform/KeepAwake.h"
@@ -171,6 +172,8 @@ void desktop_rtsp::syncPauseLocked()
     }
     if (m_cursor)
         m_cursor->pauseSendMouse(wanted);
+    if (m_input)
+        m_input->setPause(wanted);
 }
 
 void desktop_rtsp::finished(int status)
@@ -315,7 +318,8 @@ void desktop_rtsp::startCastSession()
 
     const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
     if (m_captureWindow == desktop) {
-        QLOG_DEBUG() << "desktop_rtsp: no remote-input receiver in this build";
+        m_input = std::make_unique<pointercontrl>(m_host);
+        m_input->setDesktopMouse(m_cursor.get());
     }
     syncPauseLocked();
 }
@@ -333,7 +337,10 @@ void desktop_rtsp::stopMirror()
         m_audio->stopRecorder();
         m_audio.reset();
     }
-    // The remote-input receiver would stop here, between audio and cursor.
+    if (m_input) {
+        m_input->setDesktopMouse(nullptr);
+        m_input.reset();
+    }
     if (m_cursor) {
         m_cursor->stopSendMouse();
         m_cursor.reset();

@@ -29,6 +29,7 @@
 class QTcpSocket;
 class desktop_namager;
 class desktop_mouse;
+class pointercontrl;
 
 class desktop_rtsp : public QObject
 {
@@ -143,6 +144,7 @@ private:
     std::unique_ptr<desktop_namager> m_video;
     std::unique_ptr<CastAudioSender> m_audio;
     std::unique_ptr<desktop_mouse> m_cursor;
+    std::unique_ptr<pointercontrl> m_input; // whole-desktop casts only
 
     QTcpSocket *m_socket = nullptr; // session thread only
     int m_controlPort;

@@ -33,7 +33,7 @@ PACKAGES=(
   libqt5x11extras5-dev libqt5svg5-dev
   # media
   libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavformat-dev
-  libx264-dev libfdk-aac-dev libmfx-dev libyuv-dev ffmpeg
+  libx264-dev libfdk-aac-dev libmfx-dev libva-dev libyuv-dev ffmpeg
   # protocols and serving
   libplist-dev libplist-utils libcivetweb-dev
   # stream receiver: RSA, SHA-1 and MD5 (libcrypto), and the key tool its tests use
