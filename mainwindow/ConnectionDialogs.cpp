@@ -60,13 +60,10 @@ public:
     }
     bool isConfirmVisible() const override { return m_invite.isVisible(); }
     void closeConfirm(bool accept) override { close(&m_invite, accept); }
-    // Not shown for now: on X11 without a window manager, once the loading
-    // card has been shown and closed the window takes no more clicks (found
-    // by the end-to-end test; the cause is not known yet). The connecting
-    // page still tells the user what happens.
     void showLoading(bool cancelPage) override
     {
-        QLOG_DEBUG() << "ZelmorClientMain: loading card (not shown), cancel page:" << cancelPage;
+        place(&m_loading);
+        m_loading.setCancelPage(cancelPage);
     }
     void closeLoading() override
     {

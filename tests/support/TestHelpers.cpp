@@ -61,19 +61,42 @@ bool inIsolatedNetwork()
     return !qEnvironmentVariableIsEmpty("VEXOCAST_TEST_NETNS");
 }
 
-QPoint clientWindowPosition()
+namespace {
+
+QString xwininfo(const QStringList &arguments)
 {
     QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    info.start(QStringLiteral("xwininfo"), arguments);
     if (!info.waitForFinished(5000))
-        return QPoint(-1, -1);
-    const QString out = QString::fromUtf8(info.readAllStandardOutput());
-    const auto m = QRegularExpression(QStringLiteral(
-        ": \\(\\\"vexocastClient\\\" \\\"vexocastClient\\\"\\)\\s+"
-        "\\d+x\\d+[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)")).match(out);
-    if (!m.hasMatch())
-        return QPoint(-1, -1);
-    return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+        return QString();
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+} // namespace
+
+QPoint clientWindowPosition(const QString &wmClass)
+{
+    // The client keeps its cards as X windows of their own, with the same
+    // WM_CLASS, and a card once shown stays in the list, unmapped, above the
+    // main window. So: the largest of the class's windows that is mapped.
+    const QString tree = xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")});
+    const QString quoted = QRegularExpression::escape(QLatin1Char('"') + wmClass + QLatin1Char('"'));
+    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-fA-F]+) .*: \\(") + quoted + QLatin1Char(' ') + quoted
+                                  + QStringLiteral("\\)\\s+(\\d+)x(\\d+)[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"),
+                                  QRegularExpression::MultilineOption);
+    QPoint best(-1, -1);
+    qint64 bestArea = -1;
+    for (auto it = line.globalMatch(tree); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qint64 area = m.captured(2).toLongLong() * m.captured(3).toLongLong();
+        if (area <= bestArea)
+            continue;
+        if (!xwininfo({QStringLiteral("-id"), m.captured(1)}).contains(QStringLiteral("Map State: IsViewable")))
+            continue;
+        bestArea = area;
+        best = QPoint(m.captured(4).toInt(), m.captured(5).toInt());
+    }
+    return best;
 }
 
 qint64 residentKiB()

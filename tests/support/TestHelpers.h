@@ -33,10 +33,12 @@ quint16 refusedPort();
 // loopback (or one the test runner vouched for).
 bool inIsolatedNetwork();
 
-// The top-left corner, on the X server of DISPLAY, of the client's top-level
-// window (found by its WM_CLASS, whatever its title, through xwininfo);
-// (-1, -1) when none shows.
-QPoint clientWindowPosition();
+// The top-left corner, on the X server of DISPLAY, of the client's main
+// window: the largest mapped top-level window whose WM_CLASS is wmClass
+// twice (whatever its title; found through xwininfo), so the cards the
+// client shows and hides beside it are never taken for it. (-1, -1) when
+// none shows.
+QPoint clientWindowPosition(const QString &wmClass = QStringLiteral("vexocastClient"));
 
 // This process's resident memory in KiB (VmRSS of /proc/self/status); -1
 // when unknown.
