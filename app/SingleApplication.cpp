@@ -105,6 +105,13 @@ void SingleApplicationPrivate::connectToPrimaryServer(int timeoutMs, char connec
         socket->connectToServer(serverPath(), QIODevice::ReadWrite);
     if (socket->state() == QLocalSocket::ConnectingState)
         socket->waitForConnected(timeoutMs);
+    // The command may hold a password: it goes to a copy of this user only.
+    if (socket->state() == QLocalSocket::ConnectedState
+        && !platform::localPeerIsSameUser(socket->socketDescriptor())) {
+        qWarning() << "SingleApplication: the copy listening on" << serverPath() << "runs as another user";
+        socket->abort();
+        return;
+    }
     if (socket->state() == QLocalSocket::ConnectedState) {
         socket->write(handshake(blockName, connectionType, instanceNumber));
         socket->flush();
@@ -117,6 +124,14 @@ void SingleApplicationPrivate::slotConnectionEstablished()
     QLocalSocket *next = server->nextPendingConnection();
     if (!next)
         return;
+    // The socket is reachable by this user only; the peer's credentials
+    // confirm it, in case the folder or the socket file was opened up.
+    if (!platform::localPeerIsSameUser(next->socketDescriptor())) {
+        qWarning() << "SingleApplication: dropped a connection from another user";
+        next->abort();
+        delete next;
+        return;
+    }
 
     // The handshake: name, type, id and checksum text, read within 100 ms.
     QDeadlineTimer deadline(100);
@@ -260,6 +275,8 @@ bool SingleApplication::sendMessage(const QByteArray &message, int timeoutMs)
         return false;
     }
     d->connectToPrimaryServer(timeoutMs, SingleApplicationPrivate::Reconnect);
+    if (d->socket->state() != QLocalSocket::ConnectedState)
+        return false;
     d->socket->write(message);
     const bool flushed = d->socket->flush();
     d->socket->waitForBytesWritten(timeoutMs);

@@ -51,4 +51,38 @@ bool start(QThread *thread, const QString &name, std::function<void()> body,
     return true;
 }
 
+OneShotThreads::~OneShotThreads()
+{
+    for (const QPointer<QThread> &thread : qAsConst(m_threads)) {
+        if (thread)
+            thread->wait();
+    }
+}
+
+void OneShotThreads::start(const QString &name, std::function<void()> work)
+{
+    QThread *thread = QThread::create([work = std::move(work)] {
+        prepareThisThread();
+        work();
+    });
+    thread->setObjectName(name);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    for (int i = m_threads.size() - 1; i >= 0; --i) {
+        if (!m_threads.at(i))
+            m_threads.removeAt(i);
+    }
+    m_threads.append(thread);
+    thread->start(QThread::InheritPriority);
+}
+
+int OneShotThreads::live() const
+{
+    int count = 0;
+    for (const QPointer<QThread> &thread : m_threads) {
+        if (thread && !thread->isFinished())
+            ++count;
+    }
+    return count;
+}
+
 } // namespace workerthread

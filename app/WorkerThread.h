@@ -6,6 +6,8 @@
 // thread with a wait; body runs on the new thread.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
@@ -32,5 +34,27 @@ bool start(QThread *thread, const QString &name, std::function<void()> body,
 // True when start() failed because the thread could not be created at all
 // (it is not running and never ran).
 bool notCreated(const QThread *thread);
+
+// One-shot work, each piece on a thread of its own that ends when the work
+// does. Owned by the object that starts the work; its destructor joins what
+// is still running, so a worker never outlives the state it reports to.
+// Call everything on the owner's thread.
+class OneShotThreads
+{
+public:
+    OneShotThreads() = default;
+    OneShotThreads(const OneShotThreads &) = delete;
+    OneShotThreads &operator=(const OneShotThreads &) = delete;
+    ~OneShotThreads();
+
+    // Runs work on a new named thread (prepared like every worker); the
+    // thread deletes itself once finished.
+    void start(const QString &name, std::function<void()> work);
+    // Threads started here that have not finished yet.
+    int live() const;
+
+private:
+    QList<QPointer<QThread>> m_threads;
+};
 
 } // namespace workerthread

@@ -2,11 +2,13 @@
 
 #include "app/ZSingletonTemp.h"
 
+#include "protocol/PeerJson.h"
 #include "app/QsLog.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QVariantMap>
+#include <QJsonValue>
+
+#include <cmath>
 
 socketPortTool::socketPortTool()
 {
@@ -34,14 +36,12 @@ void socketPortTool::pausePortJson(const QString &report)
     QLOG_DEBUG() << "socketPortTool::pausePortJson" << " content " << report;
     if (report.isEmpty())
         return;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(report.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    QJsonObject object;
+    if (!PeerJson::parseObject(report.toUtf8(), &object))
         return;
-    const QJsonObject object = document.object();
     if (!object.value(QStringLiteral("hasChanged")).toBool(false))
         return;
-    const QVariantMap ports = object.value(QStringLiteral("ports")).toObject().toVariantMap();
+    const QJsonObject ports = object.value(QStringLiteral("ports")).toObject();
 
     const struct {
         const char *key;
@@ -52,18 +52,38 @@ void socketPortTool::pausePortJson(const QString &report)
         {"52030", &socketPortTool::m_mirrorStatePort}, {"57395", &socketPortTool::m_messengerPort},
     };
     for (const auto &entry : entries) {
-        const QVariant value = ports.value(QLatin1String(entry.key));
-        if (!value.isValid() || value.isNull())
+        const QJsonValue value = ports.value(QLatin1String(entry.key));
+        if (value.isUndefined() || value.isNull())
             continue;
-        bool ok = false;
-        const int port = value.toInt(&ok);
-        // A port outside 1..65535 (or no number at all) would only make the
-        // later connection fail; keep the port the table has.
-        if (!ok || port < 1 || port > 65535) {
+        // Anything but a whole number in 1..65535 (or its decimal text)
+        // would only make the later connection fail; keep the port the
+        // table has.
+        const int port = portFromPeer(value);
+        if (port == 0) {
             QLOG_WARN() << "socketPortTool::pausePortJson ignores port" << entry.key << "value"
-                        << value.toString();
+                        << value.toVariant().toString();
             continue;
         }
         this->*entry.field = port;
     }
+}
+
+int socketPortTool::portFromPeer(const QJsonValue &value)
+{
+    // Checked as sent: a cut to int first would turn 4294967297 into 1.
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return number >= 1 && number <= 65535 && std::floor(number) == number ? int(number) : 0;
+    }
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (text.isEmpty() || text.size() > 5)
+            return 0;
+        for (const QChar c : text)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return 0;
+        const int number = text.toInt();
+        return number >= 1 && number <= 65535 ? number : 0;
+    }
+    return 0;
 }

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QJsonValue;
+
 template <typename T>
 class ZSingletonTemp;
 
@@ -29,6 +31,9 @@ public:
     void init();
     // Applies the receiver's port report: {"hasChanged": true, "ports": {"51060": 51061, ...}}.
     void pausePortJson(const QString &report);
+    // A port as the receiver sent it: a JSON number or decimal text holding
+    // a whole number in 1..65535; anything else gives 0.
+    static int portFromPeer(const QJsonValue &value);
 
     int getVideoDataPort() const { return m_videoDataPort; }
     int getRtspPort() const { return m_rtspPort; }

@@ -3,6 +3,7 @@
 #include "cast/CastSettings.h"
 #include "cast/desktop_dccapture.h"
 #include "encoder/core/FFEncoder.h"
+#include "platform/WindowState.h"
 
 CastEnvironment CastEnvironment::system()
 {
@@ -11,6 +12,11 @@ CastEnvironment CastEnvironment::system()
     env.virtualMonitorPrimary = [] { return isVirtualMonitorPrimary(); };
     env.captureSize = [](quintptr window) {
         return QSize(captureWidth(WId(window)), captureHeight(WId(window)));
+    };
+    env.captureArea = [](quintptr window) {
+        if (window == 0 || WId(window) == desktop_dccapture::desktopWindow())
+            return desktopCaptureArea(platform::monitors(), isExtendScreenEnabled());
+        return platform::windowRect(window);
     };
     // The only frame source on this platform: the screen grabber, which also
     // takes a single window (without pointer) where no window grabber exists.

@@ -10,6 +10,7 @@
 #include "cast/IScreenGrabber.h"
 #include "encoder/core/IScreenEncoder.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
@@ -27,6 +28,10 @@ struct CastEnvironment
     // The area a cast of the window covers (the whole screen for the
     // desktop window); empty when unknown.
     std::function<QSize(quintptr window)> captureSize;
+    // Where that area lies on the desktop: for the desktop window the
+    // monitor that desktop_dccapture grabs, for a window its own rectangle;
+    // empty when unknown.
+    std::function<QRect(quintptr window)> captureArea;
     // A frame source of the window; null when none can be made.
     std::function<std::unique_ptr<IScreenGrabber>(quintptr window)> makeGrabber;
     // The software encoder; null when none can be made.

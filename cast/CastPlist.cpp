@@ -64,7 +64,8 @@ int portValue(plist_t node)
         return 0;
     uint64_t value = 0;
     plist_get_uint_val(node, &value);
-    return int(quint32(value & 0xffffffffu));
+    // Checked as sent: the low 32 bits of 2^32 + 8080 are no port of the peer's.
+    return value >= 1 && value <= 65535 ? int(value) : 0;
 }
 
 } // namespace

@@ -41,7 +41,8 @@ struct VideoSetupReply
 std::optional<VideoSetupReply> parseVideoSetupReply(const QByteArray &body);
 
 // "dataPort", "controlPort" and optional "mousePort" of the first dictionary
-// of the "streams" array; absent ports are 0 (mousePort: hasMousePort false).
+// of the "streams" array; absent ports, and values outside 1..65535, are 0
+// (mousePort: hasMousePort false when absent).
 struct AudioSetupReply
 {
     int dataPort = 0;

@@ -59,6 +59,28 @@ void desktop_mouse::pauseSendMouse(bool flag)
     m_paused = flag;
 }
 
+QRect desktop_mouse::captureArea() const
+{
+    const quintptr window = m_captureWindow.load();
+    const QRect area = m_env.captureArea ? m_env.captureArea(window) : QRect();
+    if (area.width() > 0 && area.height() > 0)
+        return area;
+    return QRect(QPoint(0, 0), platform::screenSize());
+}
+
+desktop_mouse::Picture desktop_mouse::currentPicture()
+{
+    const platform::CursorImage cursor = platform::currentCursor();
+    Picture picture;
+    picture.visible = cursor.visible;
+    picture.topLeft = cursor.topLeft;
+    picture.hotSpot = cursor.hotSpot;
+    if (cursor.visible)
+        picture.png = CursorDatagram::cursorPng(cursor.pixels, cursor.size);
+    ++m_picturesMade;
+    return picture;
+}
+
 void desktop_mouse::doWork()
 {
     m_running = 1;
@@ -68,6 +90,12 @@ void desktop_mouse::doWork()
     {
         QUdpSocket socket;
         const QHostAddress destination(QString::fromLatin1(m_host));
+        // Without it (no display) the picture is fetched on every pass.
+        const std::unique_ptr<platform::CursorWatch> watch = platform::CursorWatch::create();
+        Picture picture;
+        QRect area;
+        qint64 areaAt = 0;
+        bool extended = true; // the area is asked for on the first pass
         qint64 last = -kIntervalMs;
         qint64 sent = 0;
         while (m_running.load() && !m_stopRequest.load()) {
@@ -75,17 +103,26 @@ void desktop_mouse::doWork()
             if (since < kIntervalMs)
                 QThread::msleep(quint32(kIntervalMs - since));
             if (m_env.extendScreenEnabled && m_env.extendScreenEnabled()) {
+                extended = true;
                 last = clock.elapsed();
                 continue;
             }
-            const platform::CursorImage cursor = platform::currentCursor();
+            if (extended || clock.elapsed() - areaAt >= kAreaRefreshMs) {
+                area = captureArea();
+                areaAt = clock.elapsed();
+                extended = false;
+            }
+            if (!watch || watch->pictureChanged())
+                picture = currentPicture();
+            QPoint pointer;
+            const QPoint topLeft = watch && watch->pointer(&pointer) ? pointer - picture.hotSpot : picture.topLeft;
             CursorDatagram datagram;
-            if (cursor.visible) {
-                const QPoint at = CursorDatagram::scaleToReceiver(cursor.topLeft, platform::screenSize());
+            if (picture.visible) {
+                const QPoint at = CursorDatagram::scaleToReceiver(topLeft - area.topLeft(), area.size());
                 datagram.visible = true;
                 datagram.x = at.x();
                 datagram.y = at.y();
-                datagram.png = CursorDatagram::cursorPng(cursor.pixels, cursor.size);
+                datagram.png = picture.png;
             }
             if (!m_paused.load()) {
                 // UDP: a lost or refused datagram is replaced 16 ms later.
@@ -94,7 +131,8 @@ void desktop_mouse::doWork()
             }
             last = clock.elapsed();
         }
-        QLOG_DEBUG() << "desktop_mouse::doWork" << "sent" << sent << "datagrams to" << m_host << m_port;
+        QLOG_DEBUG() << "desktop_mouse::doWork" << "sent" << sent << "datagrams to" << m_host << m_port << "with"
+                     << m_picturesMade.load() << "cursor pictures";
     }
     if (clock.elapsed() < 100)
         QThread::msleep(50);

@@ -1,8 +1,11 @@
 // The cursor sender: every 16 ms one UDP datagram (CursorDatagram) with the
 // cursor's position, visibility and picture goes to the receiver, which
-// draws the cursor over the video itself. Nothing is sent while the
-// extended-screen setting is on; while paused the datagrams are built but
-// not sent, so the rhythm stays.
+// draws the cursor over the video itself. The position is taken relative to
+// the captured area and scaled by its size. The picture and its PNG are
+// made again only when the cursor picture changed; the captured area is
+// asked for once a second. Nothing is sent while the extended-screen
+// setting is on; while paused the datagrams are built but not sent, so the
+// rhythm stays.
 //
 // Threads: startSendMouse() moves the sender onto a thread of its own and
 // returns once doWork() runs there; stopSendMouse() returns once doWork() has
@@ -15,6 +18,8 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QThread>
 
 #include <atomic>
@@ -26,6 +31,9 @@ class desktop_mouse : public QObject
 public:
     static constexpr quint16 kCursorPort = 51050;
     static constexpr int kIntervalMs = 16;
+    // How often the captured area is asked for (monitors and windows may
+    // move meanwhile).
+    static constexpr int kAreaRefreshMs = 1000;
 
     // port: where the receiver listens for cursor datagrams; tests pass
     // their own.
@@ -36,6 +44,11 @@ public:
     void startSendMouse();
     void stopSendMouse();
     bool isPaused() const { return m_paused.load(); }
+    // What the video shows (0 or the desktop window: the whole screen);
+    // before startSendMouse().
+    void setCaptureWindow(quintptr window) { m_captureWindow = window; }
+    // Cursor pictures fetched and encoded as PNG so far.
+    int picturesMade() const { return m_picturesMade.load(); }
     quint16 port() const { return m_port; }
 
 public slots:
@@ -43,6 +56,16 @@ public slots:
     void pauseSendMouse(bool flag);
 
 private:
+    struct Picture
+    {
+        bool visible = false;
+        QPoint topLeft; // where the picture was when it was fetched
+        QPoint hotSpot;
+        QByteArray png;
+    };
+    QRect captureArea() const;
+    Picture currentPicture();
+
     QByteArray m_host;
     quint16 m_port;
     CastEnvironment m_env;
@@ -52,4 +75,6 @@ private:
     std::atomic<int> m_started{0}; // doWork has begun (stays set after it ends)
     std::atomic<int> m_stopRequest{0};
     std::atomic<bool> m_paused{false};
+    std::atomic<quintptr> m_captureWindow{0};
+    std::atomic<int> m_picturesMade{0};
 };

@@ -18,21 +18,11 @@
 
 namespace {
 
-// The full-screen window of a presentation program in front, or 0.
-quintptr slideShowWindow()
-{
-    const quintptr foreground = platform::foregroundWindow();
-    if (!foreground || !desktop_namager::isSlideShowProcess(platform::windowProcessName(foreground)))
-        return 0;
-    const QRect screen(QPoint(0, 0), platform::screenSize());
-    return platform::windowRect(foreground) == screen ? foreground : 0;
-}
-
 int readFpsSetting()
 {
     const QSettings settings(settingsfiles::captureIniPath(), QSettings::IniFormat);
     const int fps = settings.value(QStringLiteral("/Video/fps")).toInt();
-    return fps < 1 ? desktop_namager::kDefaultFps : fps;
+    return fps < 1 ? desktop_namager::kDefaultFps : qMin(fps, desktop_namager::kMaxFps);
 }
 
 } // namespace
@@ -96,6 +86,8 @@ void desktop_namager::updateEncodeParams(int width, int height, int fps, int bit
 {
     if (width <= 0 || height <= 0 || fps <= 0)
         return;
+    // Beyond 1000 the frame period would be 0 and the loop would spin.
+    fps = qMin(fps, kMaxFps);
     QMutexLocker locker(&m_paramMutex);
     if (m_params.width == width && m_params.height == height && m_params.fps == fps
         && m_params.bitrate == float(bitrate))
@@ -152,6 +144,20 @@ bool desktop_namager::isIdrAccessUnit(const unsigned char *buffer, int length)
 {
     return length >= 5 && buffer[0] == 0 && buffer[1] == 0 && buffer[2] == 0 && buffer[3] == 1
            && (buffer[4] & 0x1f) == 5;
+}
+
+quintptr desktop_namager::slideShowWindow(const CastEnvironment &env)
+{
+    const quintptr foreground = platform::foregroundWindow();
+    if (!foreground || !isSlideShowProcess(platform::windowProcessName(foreground)))
+        return 0;
+    // Full screen on the monitor a cast of the desktop shows, which need not
+    // start at (0, 0) nor cover the whole desktop.
+    const quintptr desktop = env.desktopWindow ? env.desktopWindow() : 0;
+    QRect area = env.captureArea ? env.captureArea(desktop) : QRect();
+    if (area.isEmpty())
+        area = QRect(QPoint(0, 0), platform::screenSize());
+    return platform::windowRect(foreground) == area ? foreground : 0;
 }
 
 bool desktop_namager::isSlideShowProcess(const QString &name)
@@ -215,7 +221,7 @@ void desktop_namager::frameLoop()
     std::vector<unsigned char> header(IScreenEncoder::kOutputCapacity);
     while (m_running.load() && !m_stopRequest.load()) {
         // a. Pacing.
-        const int period = 1000 / qMax(1, params().fps);
+        const int period = 1000 / qBound(1, params().fps, kMaxFps);
         const qint64 elapsed = nowMs() - lastStart;
         if (elapsed < period && period - elapsed > 5) {
             QThread::msleep(quint32(period - elapsed));
@@ -269,7 +275,7 @@ void desktop_namager::frameLoop()
             QThread::msleep(50);
             continue;
         }
-        if (!m_encoder || w != m_encoder->srcWidth() || h != m_encoder->srcHeight())
+        if (m_encoder && (w != m_encoder->srcWidth() || h != m_encoder->srcHeight()))
             m_reinitRequest = true;
         if (m_reinitRequest.load()) {
             debugLog("reinit encoder begin");
@@ -280,13 +286,25 @@ void desktop_namager::frameLoop()
             m_sendHeaderNext = true;
             m_reinitRequest = false;
             debugLog("reinit encoder over");
+        } else if ((!m_frameSource || !m_encoder) && nowMs() >= m_retryAtMs) {
+            // Only what is missing is made again.
+            if (!m_encoder)
+                screenEncoderInit();
+            if (!m_frameSource)
+                screenCaptureInit();
+            m_sendHeaderNext = true;
         }
         if (!m_frameSource || !m_encoder) {
-            // Nothing to capture or encode with yet; try again shortly.
-            m_reinitRequest = true;
+            // Nothing to capture or encode with: try again after a pause that
+            // grows with each failure.
+            if (nowMs() >= m_retryAtMs) {
+                m_retryAtMs = nowMs() + m_retryDelayMs;
+                m_retryDelayMs = qMin(m_retryDelayMs * 2, kMaxRetryDelayMs);
+            }
             QThread::msleep(50);
             continue;
         }
+        m_retryDelayMs = kFirstRetryDelayMs;
 
         // f. Frame: a published secure-desktop picture, else a capture.
         const int expectedBytes = w * h * 4;
@@ -379,7 +397,7 @@ bool desktop_namager::followSlideShow()
     if (!isSlideShowProcess(m_processName))
         return false;
     const quintptr window = m_captureWindow.load();
-    const quintptr show = slideShowWindow();
+    const quintptr show = slideShowWindow(m_env);
     if (show && show != window) {
         m_savedWindow = window;
         m_captureWindow = show;
@@ -581,13 +599,19 @@ void desktop_namager::screenEncoderInit()
     const int result =
         m_encoder->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width, p.height);
     if (result != 0) {
-        // Logged for the first failures only; the loop retries every pass.
-        if (++m_failedInits <= 3) {
-            QLOG_WARN() << "desktop_namager: encoder init failed" << result << area << p.width << p.height;
+        // Reported once until an encoder opens again; the loop retries.
+        if (++m_failedInits == 1) {
+            QLOG_WARN() << "desktop_namager: the encoder cannot open:" << result << area << p.width << p.height
+                        << "- retrying";
         }
-    } else {
-        m_failedInits = 0;
+        m_encoder->Close();
+        m_encoder.reset();
+        return;
     }
+    if (m_failedInits > 0) {
+        QLOG_INFO() << "desktop_namager: the encoder opened after" << m_failedInits << "failed tries";
+    }
+    m_failedInits = 0;
     QLOG_DEBUG() << "Use FFEncoder" << m_encoder->encWidth() << m_encoder->encHeight();
 }
 

@@ -47,6 +47,11 @@ public:
     static constexpr int kPieceBytes = 600;
     static constexpr int kSendBufferBytes = 800;
     static constexpr int kDefaultFps = 25;
+    // The highest frame rate taken from the receiver or the settings.
+    static constexpr int kMaxFps = 60;
+    // Pauses before making a missing encoder or frame source again.
+    static constexpr int kFirstRetryDelayMs = 250;
+    static constexpr int kMaxRetryDelayMs = 4000;
     static constexpr int kLargeFrameBytes = 153600;
     static constexpr const char *kSecureVisibleName = "zelmor_desktop_uac_visible";
     static constexpr const char *kSecureFrameName = "zelmor_desktop_uac";
@@ -89,6 +94,9 @@ public:
     static bool isIdrAccessUnit(const unsigned char *buffer, int length);
     // A process whose full-screen window is followed as a slide show.
     static bool isSlideShowProcess(const QString &processName);
+    // The foreground window when it belongs to such a process and covers
+    // exactly the area a cast of the desktop shows; else 0.
+    static quintptr slideShowWindow(const CastEnvironment &env);
 
 signals:
     void notifyStatus(int status);
@@ -162,5 +170,7 @@ private:
     int m_lastGrabMs = 0;
     int m_lastEncodeMs = 0;
     int m_failedInits = 0;
+    qint64 m_retryAtMs = 0;
+    int m_retryDelayMs = kFirstRetryDelayMs;
     QString m_secureProblem; // the last secure-desktop problem logged
 };

@@ -1,5 +1,6 @@
 #include "cast/desktop_rtsp.h"
 
+#include "protocol/PeerJson.h"
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
 #include "app/WorkerThread.h"
@@ -16,9 +17,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QVariantMap>
@@ -123,30 +122,55 @@ void desktop_rtsp::stopRTSP()
 
 void desktop_rtsp::pauseMirror()
 {
-    QMutexLocker locker(&m_sessionMutex);
-    if (m_video)
-        m_video->pause();
-    if (m_audio)
-        m_audio->pauseAudio();
-    if (m_cursor)
-        m_cursor->pauseSendMouse(true);
+    m_pauseWanted = true;
+    applyPauseIfFree();
 }
 
 void desktop_rtsp::resumeMirror()
 {
-    QMutexLocker locker(&m_sessionMutex);
-    if (m_video)
-        m_video->resume();
-    if (m_audio)
-        m_audio->resumeAudio();
-    if (m_cursor)
-        m_cursor->pauseSendMouse(false);
+    m_pauseWanted = false;
+    applyPauseIfFree();
 }
 
 bool desktop_rtsp::isPaused()
 {
-    QMutexLocker locker(&m_sessionMutex);
-    return m_video ? m_video->isPaused() : false;
+    return m_videoPaused.load();
+}
+
+void desktop_rtsp::applyPauseIfFree()
+{
+    // The set-up holds the session mutex across two SETUP waits and the
+    // sound set-up, and a stop across the senders' ends: the owner's thread
+    // does not wait for them. Then the session thread applies the wish when
+    // it lets go (end of the set-up, every loop pass). The loop itself holds
+    // the mutex only for a moment.
+    if (!m_sessionMutex.tryLock(kPauseLockWaitMs))
+        return;
+    syncPauseLocked();
+    m_sessionMutex.unlock();
+}
+
+void desktop_rtsp::syncPauseLocked()
+{
+    const bool wanted = m_pauseWanted.load();
+    if (wanted == m_pauseApplied)
+        return;
+    m_pauseApplied = wanted;
+    if (m_video) {
+        if (wanted)
+            m_video->pause();
+        else
+            m_video->resume();
+        m_videoPaused = wanted;
+    }
+    if (m_audio) {
+        if (wanted)
+            m_audio->pauseAudio();
+        else
+            m_audio->resumeAudio();
+    }
+    if (m_cursor)
+        m_cursor->pauseSendMouse(wanted);
 }
 
 void desktop_rtsp::finished(int status)
@@ -206,6 +230,10 @@ void desktop_rtsp::doWork()
                 finished(StatusFirstFrameSent);
             }
             QThread::msleep(kLoopMs);
+            {
+                QMutexLocker locker(&m_sessionMutex);
+                syncPauseLocked();
+            }
             const int aspect = getAspectRatioSetting();
             if (aspect != m_aspectRatio) {
                 m_aspectRatio = aspect;
@@ -252,6 +280,9 @@ void desktop_rtsp::doWork()
 void desktop_rtsp::startCastSession()
 {
     QMutexLocker locker(&m_sessionMutex);
+    // The senders start unpaused; a pause asked for meanwhile is applied at
+    // the end.
+    m_pauseApplied = false;
     sendSetupVideo();
 
     m_video = std::make_unique<desktop_namager>(m_host, m_env);
@@ -276,6 +307,7 @@ void desktop_rtsp::startCastSession()
         // The receiver's mouse port only tells that it draws the cursor
         // itself; the datagrams go to the fixed cursor port.
         m_cursor = std::make_unique<desktop_mouse>(m_host, m_cursorPort, m_env);
+        m_cursor->setCaptureWindow(m_captureWindow);
         m_cursor->startSendMouse();
         drawCursor = false;
     }
@@ -285,6 +317,7 @@ void desktop_rtsp::startCastSession()
     if (m_captureWindow == desktop) {
         QLOG_DEBUG() << "desktop_rtsp: no remote-input receiver in this build";
     }
+    syncPauseLocked();
 }
 
 void desktop_rtsp::stopMirror()
@@ -294,6 +327,7 @@ void desktop_rtsp::stopMirror()
     if (m_video) {
         m_video->stopMirror();
         m_video.reset();
+        m_videoPaused = false;
     }
     if (m_audio) {
         m_audio->stopRecorder();
@@ -327,7 +361,9 @@ QByteArray desktop_rtsp::buildVideoStreamPlist()
     info.machineName = name.toUtf8();
     info.machineIp = ip.toLatin1();
     info.machineMac = mac.toLatin1();
-    info.window8up = false; // no Windows 8 here
+    // Receivers miss this flag only from very old senders; this one is a
+    // modern sender.
+    info.window8up = true;
     info.extendScreen = m_env.extendScreenEnabled && m_env.extendScreenEnabled();
     return castplist::buildVideoStreamPlist(info);
 }
@@ -376,6 +412,11 @@ int desktop_rtsp::sendSetupVideo()
 
 int desktop_rtsp::sendSetupAudio()
 {
+    // What the socket holds now (a late duplicate, the rest of the video
+    // SETUP reply) answers no request of ours.
+    if (const qint64 dropped = SocketWait::dropStale(m_socket)) {
+        QLOG_INFO() << "desktop_rtsp: dropped" << dropped << "unread bytes from" << m_host << m_controlPort;
+    }
     const QByteArray body = castplist::buildAudioStreamPlist();
     const int cseq = nextCseq();
     writeAll(setupAudioRequest(m_host, cseq, body.size()));
@@ -396,9 +437,9 @@ int desktop_rtsp::sendSetupAudio()
 
 int desktop_rtsp::sendHeartBeat()
 {
-    // Bytes still unread belong to an earlier exchange.
-    if (m_socket->bytesAvailable() > 0)
-        m_socket->readAll();
+    // Bytes still unread, in Qt's buffer or the kernel's, belong to an
+    // earlier exchange (a late or doubled reply).
+    SocketWait::dropStale(m_socket);
     const int cseq = nextCseq();
     const bool pauseShare = m_video && !m_video->windowShown();
     const QByteArray request = optionsRequest(m_host, cseq, isSlideShowInFront(), pauseShare);
@@ -417,13 +458,13 @@ int desktop_rtsp::sendHeartBeat()
 
 void desktop_rtsp::applyHeartbeatReply(const QByteArray &body)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        QLOG_DEBUG() << "desktop_rtsp: heartbeat reply body is no JSON object:" << error.errorString();
+    QJsonObject object;
+    QString error;
+    if (!PeerJson::parseObject(body, &object, &error)) {
+        QLOG_DEBUG() << "desktop_rtsp: heartbeat reply body is no JSON object:" << error;
         return;
     }
-    const QVariantMap map = document.object().toVariantMap();
+    const QVariantMap map = object.toVariantMap();
     static const char *const kRequired[] = {"casting_win_width", "casting_win_height", "Framerate", "feature"};
     for (const char *key : kRequired)
         if (!map.contains(QLatin1String(key)))
@@ -445,6 +486,7 @@ void desktop_rtsp::applyHeartbeatReply(const QByteArray &body)
 
 int desktop_rtsp::sendSetParameter()
 {
+    SocketWait::dropStale(m_socket);
     const QByteArray request = setParameterRequest(m_host, nextCseq(), m_aspectRatio);
     const qint64 written = m_socket->write(request);
     if (written < 0) {
@@ -470,10 +512,7 @@ int desktop_rtsp::sendRequestTeardown()
 
 bool desktop_rtsp::isSlideShowInFront() const
 {
-    const quintptr foreground = platform::foregroundWindow();
-    if (!foreground || !desktop_namager::isSlideShowProcess(platform::windowProcessName(foreground)))
-        return false;
-    if (platform::windowRect(foreground) != QRect(QPoint(0, 0), platform::screenSize()))
+    if (!desktop_namager::slideShowWindow(m_env))
         return false;
     qDebug("fullscreen");
     return true;

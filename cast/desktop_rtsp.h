@@ -50,6 +50,8 @@ public:
     static constexpr int kLoopMs = 20;
     static constexpr int kReplyBufferBytes = 4096;
     static constexpr int kHeartbeatFailureLimit = 4;
+    // How long pauseMirror()/resumeMirror() wait for the senders to be free.
+    static constexpr int kPauseLockWaitMs = 50;
 
     // Makes the audio sender for the receiver's audio data port; null when
     // there is none to make.
@@ -63,6 +65,8 @@ public:
 
     void startRTSP();
     void stopRTSP();
+    // Never wait for the set-up or a stop: a pause asked for meanwhile
+    // reaches the senders as soon as the session thread lets them go.
     void pauseMirror();
     void resumeMirror();
     // The video sender's pause flag; false while there is no video sender.
@@ -106,6 +110,9 @@ protected:
 private:
     void startCastSession();
     void stopMirror();
+    void applyPauseIfFree();
+    // Brings the senders to the wished pause state; m_sessionMutex held.
+    void syncPauseLocked();
     int sendSetupVideo();
     int sendSetupAudio();
     int sendHeartBeat();
@@ -127,7 +134,10 @@ private:
 
     std::unique_ptr<QThread> m_thread;
     QMutex m_threadMutex;  // startRTSP / stopRTSP
-    QMutex m_sessionMutex; // sender creation, stopMirror, pause/resume
+    QMutex m_sessionMutex; // sender creation, stopMirror, applying pause/resume
+    std::atomic<bool> m_pauseWanted{false}; // the owner's last pause or resume
+    bool m_pauseApplied = false;            // the senders' state; under m_sessionMutex
+    std::atomic<bool> m_videoPaused{false}; // what isPaused() tells
 
     // Senders: created and deleted on the session thread under m_sessionMutex.
     std::unique_ptr<desktop_namager> m_video;

@@ -184,7 +184,7 @@ Outcome tryCode(const Attempt &attempt, const QString &ip, int connectMs, int ch
     }
     ReceiverCommandPort::ReplyStatus status;
     const QString reply = port->exchange(ReceiverCommandPort::passwordCheckRequest(attempt.input), checkMs,
-                                         ReceiverCommandPort::ReplyKind::Text, &status);
+                                         ReceiverCommandPort::ReplyKind::PasswordCheck, &status);
     debugLog("ret: %d", reply.isEmpty() ? 0 : 1);
     if (!ReceiverCommandPort::isPasswordAccepted(reply)) {
         QLOG_DEBUG() << "get password error!";
@@ -270,11 +270,8 @@ ConnectServerHelper::ConnectServerHelper(QObject *parent)
 
 ConnectServerHelper::~ConnectServerHelper()
 {
+    // m_threads joins a running attempt once this body has cancelled it.
     cancelConnectEvent();
-    for (const QPointer<QThread> &thread : qAsConst(m_threads)) {
-        if (thread)
-            thread->wait();
-    }
 }
 
 bool ConnectServerHelper::claimBusy(int *id, const char *entry)
@@ -400,8 +397,7 @@ void ConnectServerHelper::startWorker(const QSharedPointer<Attempt> &attempt)
     m_current = attempt;
 
     QPointer<ConnectServerHelper> self(this);
-    QThread *thread = QThread::create([self, attempt] {
-        workerthread::prepareThisThread();
+    m_threads.start(QStringLiteral("ConnectServerHelper"), [self, attempt] {
         const Outcome outcome = runAttempt(*attempt);
         if (self) {
             QMetaObject::invokeMethod(
@@ -409,14 +405,6 @@ void ConnectServerHelper::startWorker(const QSharedPointer<Attempt> &attempt)
                 Qt::QueuedConnection);
         }
     });
-    thread->setObjectName(QStringLiteral("ConnectServerHelper"));
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    for (int i = m_threads.size() - 1; i >= 0; --i) {
-        if (!m_threads.at(i))
-            m_threads.removeAt(i);
-    }
-    m_threads.append(thread);
-    thread->start(QThread::InheritPriority);
 }
 
 void ConnectServerHelper::deliver(const QSharedPointer<Attempt> &attempt, const Outcome &outcome)

@@ -14,6 +14,8 @@
 // test-and-set).
 #pragma once
 
+#include "app/WorkerThread.h"
+
 #include <QAtomicInt>
 #include <QList>
 #include <QObject>
@@ -24,7 +26,6 @@
 
 #include <functional>
 
-class QThread;
 
 class ConnectServerHelper : public QObject
 {
@@ -105,7 +106,7 @@ private:
     QAtomicInt m_busy{0}; // id of the running attempt, 0 when idle
     int m_nextId = 0;
     QSharedPointer<Attempt> m_current;
-    QList<QPointer<QThread>> m_threads;
+    workerthread::OneShotThreads m_threads;
     quint16 m_commandPort = 8121;
     QString m_hostOverride;
     Timeouts m_timeouts;

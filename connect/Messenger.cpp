@@ -1,11 +1,11 @@
 #include "connect/Messenger.h"
 
+#include "protocol/PeerJson.h"
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
 #include "connect/SocketOwner.h"
 
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QJsonValue>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -50,6 +50,11 @@ Messenger::Messenger(const QString &ip, const Timing &timing, int channelPort, Q
     connect(m_channel.get(), &SocketOwner::socketConnectSignal, this, &Messenger::slotSocketConnect);
     connect(this, &Messenger::signalStartHeartbeat, this, &Messenger::startHeartbeatTimer);
 
+    // Protocol deadlines: a coarse timer may fire 5 % early, before a reply
+    // that came in time.
+    m_heartbeatTimer.setTimerType(Qt::PreciseTimer);
+    m_clientInfoRepeatTimer.setTimerType(Qt::PreciseTimer);
+    m_connectTimer.setTimerType(Qt::PreciseTimer);
     m_heartbeatTimer.setInterval(m_timing.heartbeatIntervalMs);
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &Messenger::sendHeartbeat, Qt::QueuedConnection);
     m_clientInfoRepeatTimer.setInterval(m_timing.clientInfoRepeatMs);
@@ -160,11 +165,11 @@ void Messenger::dealStateMessage(QString cmd)
         QLOG_DEBUG() << "dealStateMessage item: " << forLog(piece);
         if (piece.isEmpty())
             continue;
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(piece.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError) {
-            QLOG_WARN() << "Messenger::dealStateMessage" << " dealStateMessage QJsonParseError" << m_ip
-                        << error.errorString() << "at" << error.offset << forLog(piece);
+        QJsonDocument document;
+        QString error;
+        if (!PeerJson::parse(piece.toUtf8(), &document, &error)) {
+            QLOG_WARN() << "Messenger::dealStateMessage" << " dealStateMessage QJsonParseError" << m_ip << error
+                        << forLog(piece);
             continue;
         }
         if (!document.isObject())

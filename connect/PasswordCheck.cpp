@@ -13,21 +13,13 @@ PasswordCheck::PasswordCheck(QObject *parent)
 
 PasswordCheck::~PasswordCheck()
 {
+    // m_threads joins the running checks once this body has cancelled them.
     cancel();
-    for (const QPointer<QThread> &thread : qAsConst(m_threads)) {
-        if (thread)
-            thread->wait();
-    }
 }
 
 int PasswordCheck::liveThreads() const
 {
-    int live = 0;
-    for (const QPointer<QThread> &thread : m_threads) {
-        if (thread && !thread->isFinished())
-            ++live;
-    }
-    return live;
+    return m_threads.live();
 }
 
 PasswordCheck::Result PasswordCheck::runCheck(const QString &host, quint16 port, const QString &password,
@@ -41,7 +33,7 @@ PasswordCheck::Result PasswordCheck::runCheck(const QString &host, quint16 port,
     QLOG_DEBUG() << "start send password...";
     ReceiverCommandPort::ReplyStatus status = ReceiverCommandPort::ReplyStatus::NotConnected;
     const QString reply = commandPort.exchange(ReceiverCommandPort::passwordCheckRequest(password), timings.replyMs,
-                                               ReceiverCommandPort::ReplyKind::Text, &status);
+                                               ReceiverCommandPort::ReplyKind::PasswordCheck, &status);
     QLOG_DEBUG() << "ret:" << (reply.isEmpty() ? 0 : 1);
     // The reply is the receiver's short status text; it never holds the password.
     QLOG_DEBUG() << "PasswordCheck reply from" << host << reply.left(200);
@@ -63,20 +55,12 @@ int PasswordCheck::start(const QString &host, const QString &password)
     const quint16 port = m_port;
     const Timings timings = m_timings;
     QPointer<PasswordCheck> self(this);
-    QThread *thread = QThread::create([self, id, host, port, password, timings, cancelFlag] {
+    m_threads.start(QStringLiteral("PasswordCheck"), [self, id, host, port, password, timings, cancelFlag] {
         const Result result = runCheck(host, port, password, timings, cancelFlag.data());
         if (self)
             QMetaObject::invokeMethod(self.data(), [self, id, result] { if (self) self->deliver(id, result); },
                                       Qt::QueuedConnection);
     });
-    thread->setObjectName(QStringLiteral("PasswordCheck"));
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    for (int i = m_threads.size() - 1; i >= 0; --i) {
-        if (!m_threads.at(i))
-            m_threads.removeAt(i);
-    }
-    m_threads.append(thread);
-    thread->start(QThread::InheritPriority);
     return id;
 }
 

@@ -10,6 +10,8 @@
 // result of an earlier check is dropped, so it never acts on a later use.
 #pragma once
 
+#include "app/WorkerThread.h"
+
 #include <QAtomicInt>
 #include <QList>
 #include <QObject>
@@ -17,7 +19,6 @@
 #include <QSharedPointer>
 #include <QString>
 
-class QThread;
 
 class PasswordCheck : public QObject
 {
@@ -65,5 +66,5 @@ private:
     int m_currentId = 0;
     int m_lastId = 0;
     QSharedPointer<QAtomicInt> m_cancel;
-    QList<QPointer<QThread>> m_threads;
+    workerthread::OneShotThreads m_threads;
 };

@@ -1,13 +1,12 @@
 #include "connect/PinCode.h"
 
+#include "protocol/PeerJson.h"
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
 
 #include <QDebug>
 #include <QHostAddress>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
 #include <QNetworkReply>
@@ -73,6 +72,8 @@ PinCode::PinCode(QObject *parent)
     , m_url(configuredUrl())
 {
     connect(m_manager, &QNetworkAccessManager::finished, this, &PinCode::checkFinish);
+    m_lookupTimer->setTimerType(Qt::PreciseTimer);
+    m_checkTimer->setTimerType(Qt::PreciseTimer);
     m_lookupTimer->setSingleShot(true);
     connect(m_lookupTimer, &QTimer::timeout, this, &PinCode::AbortPost);
     m_checkTimer->setSingleShot(true);
@@ -158,16 +159,16 @@ void PinCode::checkFinish(QNetworkReply *reply)
         return;
     }
     const QByteArray body = reply->readAll();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    const QJsonObject object = document.object();
+    QJsonObject object;
+    QString error;
+    const bool isObject = PeerJson::parseObject(body, &object, &error);
     QString ip = object.value(QStringLiteral("ipAddress")).toString();
     ip.remove(QLatin1Char('"'));
-    const bool ok = error.error == QJsonParseError::NoError && document.isObject()
-                    && object.value(QStringLiteral("status")).toString() == QLatin1String("OK") && !ip.isEmpty();
+    const bool ok = isObject && object.value(QStringLiteral("status")).toString() == QLatin1String("OK")
+                    && !ip.isEmpty();
     if (!ok) {
         QLOG_INFO() << "PinCode::checkFinish" << "lookup reply refused:" << body.size() << "bytes,"
-                    << (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("no match"));
+                    << (isObject ? QStringLiteral("no match") : error);
         emit pincode_status(StatusBadReply);
         return;
     }

@@ -1,14 +1,13 @@
 #include "connect/ReceiverCommandPort.h"
 
 #include "app/QsLog.h"
+#include "protocol/SocketWait.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTextCodec>
-#include <QTimer>
 #include <QVariantMap>
 
 ReceiverCommandPort::ReceiverCommandPort(const QString &host, quint16 port, const QAtomicInt *cancelFlag)
@@ -42,37 +41,6 @@ void ReceiverCommandPort::close()
     m_socket = nullptr;
 }
 
-ReceiverCommandPort::Wake ReceiverCommandPort::waitForEvent(int timeoutMs)
-{
-    if (isCancelled())
-        return Wake::Cancelled;
-    if (timeoutMs <= 0)
-        return Wake::Deadline;
-    QEventLoop loop;
-    Wake wake = Wake::Event;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        wake = Wake::Deadline;
-        loop.quit();
-    });
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (isCancelled()) {
-            wake = Wake::Cancelled;
-            loop.quit();
-        }
-    });
-    QObject::connect(m_socket, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
-    QObject::connect(m_socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
-    QObject::connect(m_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-    QObject::connect(m_socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-    deadline.start(timeoutMs);
-    poll.start(kCancelPollMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return wake;
-}
-
 bool ReceiverCommandPort::connectToReceiver(int timeoutMs)
 {
     close();
@@ -85,74 +53,16 @@ bool ReceiverCommandPort::connectToReceiver(int timeoutMs)
     m_socket = new QTcpSocket;
     m_socket->setReadBufferSize(kMaxReplyBytes + 1);
     m_socket->connectToHost(address, m_port, QIODevice::ReadWrite);
-    QElapsedTimer clock;
-    clock.start();
-    while (m_socket->state() != QAbstractSocket::ConnectedState) {
-        if (m_socket->state() == QAbstractSocket::UnconnectedState) {
-            m_error = m_socket->errorString();
-            close();
-            return false;
-        }
-        const Wake wake = waitForEvent(timeoutMs - int(clock.elapsed()));
-        if (wake == Wake::Cancelled) {
-            m_error = QStringLiteral("cancelled");
-            close();
-            return false;
-        }
-        if (wake == Wake::Deadline && m_socket->state() != QAbstractSocket::ConnectedState) {
-            m_error = QStringLiteral("no connection within %1 ms").arg(timeoutMs);
-            close();
-            return false;
-        }
-    }
-    return true;
-}
-
-namespace {
-
-// Where a reply that starts as a JSON object or array ends: true once the
-// outermost bracket has closed. Text that is no such value is never
-// complete by this test.
-bool jsonValueClosed(const QByteArray &bytes, bool *jsonShaped)
-{
-    int i = 0;
-    while (i < bytes.size() && (bytes.at(i) == ' ' || bytes.at(i) == '\r' || bytes.at(i) == '\n' || bytes.at(i) == '\t'))
-        ++i;
-    *jsonShaped = i < bytes.size() && (bytes.at(i) == '{' || bytes.at(i) == '[');
-    if (!*jsonShaped)
-        return false;
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[')
-            ++depth;
-        else if ((c == '}' || c == ']') && --depth == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-bool ReceiverCommandPort::replyLooksComplete(const QByteArray &bytes, ReplyKind kind) const
-{
-    if (bytes.contains('\0'))
+    if (SocketWait::connected(m_socket, timeoutMs, [this] { return !isCancelled(); }))
         return true;
-    bool jsonShaped = false;
-    return kind == ReplyKind::Json && jsonValueClosed(bytes, &jsonShaped);
+    if (isCancelled())
+        m_error = QStringLiteral("cancelled");
+    else if (m_socket->state() == QAbstractSocket::UnconnectedState)
+        m_error = m_socket->errorString();
+    else
+        m_error = QStringLiteral("no connection within %1 ms").arg(timeoutMs);
+    close();
+    return false;
 }
 
 QString ReceiverCommandPort::exchange(const QByteArray &request, int timeoutMs, ReplyKind kind,
@@ -169,29 +79,39 @@ QString ReceiverCommandPort::exchange(const QByteArray &request, int timeoutMs, 
         result = ReplyStatus::NotConnected;
         return QString();
     }
-    const QByteArray command = request.left(request.indexOf('\r'));
-    if (m_socket->bytesAvailable() > 0) {
-        const QByteArray stale = m_socket->readAll();
-        QLOG_DEBUG() << "ReceiverCommandPort drops" << stale.size() << "late bytes before" << QString::fromLatin1(command);
+    const QString command = QString::fromLatin1(request.left(request.indexOf('\r')));
+    // Whatever came in since the last reply was read (a reply that came
+    // after its time-out, or the rest of one) answers no request of ours.
+    if (const qint64 stale = SocketWait::dropStale(m_socket)) {
+        QLOG_DEBUG() << "ReceiverCommandPort drops" << stale << "late bytes before" << command;
+    }
+    if (!isConnected()) {
+        result = ReplyStatus::PeerClosed;
+        return QString();
     }
     m_socket->write(request);
     m_socket->flush();
 
-    QElapsedTimer clock;
-    clock.start();
+    const QDeadlineTimer deadline(qMax(0, timeoutMs), Qt::PreciseTimer);
+    const auto keepGoing = [this] { return !isCancelled(); };
     QByteArray reply;
+    PeerJson::ObjectScanner object(true);
+    QElapsedTimer sinceBytes;
     for (;;) {
         if (m_socket->bytesAvailable() > 0) {
-            reply += m_socket->readAll();
+            const QByteArray more = m_socket->readAll();
+            reply += more;
+            object.feed(more);
+            sinceBytes.start();
             if (reply.size() > kMaxReplyBytes) {
-                QLOG_WARN() << "ReceiverCommandPort: reply to" << QString::fromLatin1(command) << "from" << m_host
-                            << "exceeds" << kMaxReplyBytes << "bytes; dropped";
+                QLOG_WARN() << "ReceiverCommandPort: reply to" << command << "from" << m_host << "exceeds"
+                            << kMaxReplyBytes << "bytes; dropped";
                 result = ReplyStatus::Oversized;
                 close();
                 return QString();
             }
         }
-        if (!reply.isEmpty() && replyLooksComplete(reply, kind)) {
+        if (replyComplete(reply, kind, object, sinceBytes)) {
             result = ReplyStatus::Complete;
             break;
         }
@@ -199,32 +119,98 @@ QString ReceiverCommandPort::exchange(const QByteArray &request, int timeoutMs, 
             result = ReplyStatus::PeerClosed;
             break;
         }
-        const int remaining = timeoutMs - int(clock.elapsed());
+        const qint64 remaining = deadline.remainingTime();
         if (remaining <= 0) {
             result = ReplyStatus::TimedOut;
             break;
         }
-        // Text has no end marker: once bytes came, a short quiet spell ends it.
-        bool jsonShaped = false;
-        jsonValueClosed(reply, &jsonShaped);
-        const bool idleEnds = !reply.isEmpty() && !(kind == ReplyKind::Json && jsonShaped);
-        const int wait = idleEnds ? qMin(remaining, m_idleGapMs) : remaining;
-        const Wake wake = waitForEvent(wait);
-        if (wake == Wake::Cancelled) {
+        // Text without an end mark ends after a quiet spell; the other kinds
+        // wait for their mark or the deadline.
+        qint64 wait = remaining;
+        if (kind == ReplyKind::Text && !reply.isEmpty())
+            wait = qBound<qint64>(0, m_idleGapMs - sinceBytes.elapsed(), remaining);
+        SocketWait::readyRead(m_socket, int(wait), keepGoing);
+        if (isCancelled()) {
             result = ReplyStatus::Cancelled;
             close();
             return QString();
         }
-        if (wake == Wake::Deadline && idleEnds && m_socket->bytesAvailable() == 0) {
-            result = ReplyStatus::Complete;
-            break;
-        }
     }
     if (result == ReplyStatus::TimedOut && !reply.isEmpty()) {
-        QLOG_DEBUG() << "ReceiverCommandPort: reply to" << QString::fromLatin1(command) << "incomplete after"
-                     << timeoutMs << "ms," << reply.size() << "bytes";
+        QLOG_DEBUG() << "ReceiverCommandPort: reply to" << command << "incomplete after" << timeoutMs << "ms,"
+                     << reply.size() << "bytes";
+    }
+    // A JSON reply is read from its first brace to its close: bytes before
+    // it, or after it (a doubled reply), answer no request of ours.
+    if (kind == ReplyKind::Json && object.start() >= 0) {
+        const int zero = reply.indexOf('\0');
+        if (zero < 0 || zero > object.start())
+            reply = reply.mid(object.start(), object.closed() ? object.end() - object.start() : -1);
     }
     return replyText(reply);
+}
+
+bool ReceiverCommandPort::send(const QByteArray &message, int timeoutMs)
+{
+    if (!isConnected())
+        return false;
+    // Such messages are a few lines each: no Nagle delay before they leave.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->write(message);
+    const QDeadlineTimer deadline(qMax(0, timeoutMs), Qt::PreciseTimer);
+    while (m_socket->bytesToWrite() > 0) {
+        if (isCancelled()) {
+            close();
+            return false;
+        }
+        if (!isConnected())
+            return false;
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0) {
+            m_error = QStringLiteral("not sent within %1 ms").arg(timeoutMs);
+            return false;
+        }
+        m_socket->waitForBytesWritten(int(qMin<qint64>(remaining, SocketWait::kSliceMs)));
+    }
+    return isConnected();
+}
+
+bool ReceiverCommandPort::idle(int timeoutMs)
+{
+    const QDeadlineTimer deadline(qMax(0, timeoutMs), Qt::PreciseTimer);
+    const auto keepGoing = [this] { return !isCancelled(); };
+    while (isConnected()) {
+        SocketWait::dropStale(m_socket);
+        if (isCancelled()) {
+            close();
+            return false;
+        }
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0)
+            return isConnected();
+        SocketWait::readyRead(m_socket, int(remaining), keepGoing);
+    }
+    return false;
+}
+
+bool ReceiverCommandPort::replyComplete(const QByteArray &reply, ReplyKind kind,
+                                        const PeerJson::ObjectScanner &object, const QElapsedTimer &sinceBytes) const
+{
+    if (reply.isEmpty())
+        return false;
+    if (reply.contains('\0'))
+        return true; // the reply text ends at its first zero byte
+    switch (kind) {
+    case ReplyKind::Json:
+        return object.closed();
+    case ReplyKind::PasswordCheck:
+        // A refusal has no end mark; only an acceptance ends the wait early,
+        // so an acceptance that comes in pieces is never read as a refusal.
+        return isPasswordAccepted(QString::fromUtf8(reply));
+    case ReplyKind::Text:
+        return sinceBytes.isValid() && sinceBytes.elapsed() >= m_idleGapMs && m_socket->bytesAvailable() == 0;
+    }
+    return false;
 }
 
 QString ReceiverCommandPort::replyText(const QByteArray &bytes)
@@ -274,12 +260,11 @@ QByteArray ReceiverCommandPort::listenedPortRequest()
 ReceiverCommandPort::ServerInfo ReceiverCommandPort::parseServerInfo(const QString &reply)
 {
     ServerInfo info;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    QJsonObject object;
+    if (!PeerJson::parseObject(reply.toUtf8(), &object))
         return info;
     info.isObject = true;
-    const QVariantMap map = document.object().toVariantMap();
+    const QVariantMap map = object.toVariantMap();
     auto text = [&map](const char *key) {
         return map.value(QLatin1String(key)).toString().remove(QLatin1Char('"'));
     };

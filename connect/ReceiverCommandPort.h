@@ -2,15 +2,19 @@
 // requests framed as a command line, parameter lines and usually an empty
 // line, each ended by "\r\n"; the reply is text up to its first zero byte.
 //
-// Blocking: connect and every exchange wait on a local event loop with a
-// time-out, so the object is for worker threads only (create, use and
-// destroy it on one thread). A cancel flag, when given, is polled during
-// every wait; once it is set the connection is aborted and every wait returns
-// at once.
+// Blocking: connect and every exchange wait with a time-out, so the object is
+// for worker threads only (create, use and destroy it on one thread). Replies
+// are read with the socket's own blocking waits: nothing depends on an event
+// loop running between two requests. A cancel flag, when given, is polled
+// during every wait; once it is set the connection is aborted and every wait
+// returns at once.
 #pragma once
+
+#include "protocol/PeerJson.h"
 
 #include <QAtomicInt>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QString>
 
@@ -23,12 +27,16 @@ public:
     // Replies are a few hundred bytes; a peer sending more is dropped.
     static constexpr int kMaxReplyBytes = 64 * 1024;
     // A text reply is complete once the receiver has been quiet this long
-    // after its last bytes (JSON replies complete when their object closes).
+    // after its last bytes.
     static constexpr int kDefaultReplyIdleGapMs = 150;
-    // How often a wait looks at the cancel flag.
-    static constexpr int kCancelPollMs = 20;
 
-    enum class ReplyKind { Text, Json };
+    // How a reply's end is found (besides a zero byte, the peer closing or
+    // the time-out):
+    // Text: a quiet spell of the idle gap after the last bytes.
+    // Json: the close of the first object; bytes before its '{' are dropped.
+    // PasswordCheck: the text holds "success"; a refusal has no end mark and
+    //   is read until the time-out, so an acceptance in pieces is not lost.
+    enum class ReplyKind { Text, Json, PasswordCheck };
     enum class ReplyStatus { Complete, TimedOut, PeerClosed, Oversized, Cancelled, NotConnected };
 
     struct ServerInfo
@@ -57,12 +65,21 @@ public:
     void close();
 
     // Writes one request and reads its reply (the text up to the first zero
-    // byte, as UTF-8). Bytes left over from an earlier reply are dropped
-    // first, so they are never taken for this reply. A reply split over
+    // byte, as UTF-8). Whatever the socket holds before the request (in Qt's
+    // buffer or still in the kernel) is left over from an earlier reply and
+    // dropped first, so it is never taken for this reply. A reply split over
     // several reads is read until complete, the peer closes, or timeoutMs
     // passes since the request was written. Empty when nothing usable came.
     QString exchange(const QByteArray &request, int timeoutMs, ReplyKind kind,
                      ReplyStatus *status = nullptr);
+
+    // For messages the receiver does not answer: writes the bytes and waits
+    // until they are all handed to the system. False when not connected, the
+    // peer closed, or timeoutMs passed first.
+    bool send(const QByteArray &message, int timeoutMs);
+    // Keeps the connection for timeoutMs, dropping whatever the peer sends.
+    // False once the peer closed or the cancel flag is set.
+    bool idle(int timeoutMs);
 
     // Requests, byte for byte.
     // "CHECKPASSWORD\r\n" + password + "\r\n\r\n", in the local 8-bit encoding.
@@ -83,9 +100,8 @@ public:
     static ServerInfo parseServerInfo(const QString &reply);
 
 private:
-    enum class Wake { Event, Deadline, Cancelled };
-    Wake waitForEvent(int timeoutMs);
-    bool replyLooksComplete(const QByteArray &bytes, ReplyKind kind) const;
+    bool replyComplete(const QByteArray &reply, ReplyKind kind, const PeerJson::ObjectScanner &object,
+                       const QElapsedTimer &sinceBytes) const;
     static QByteArray latin1Request(const QString &text);
 
     QString m_host;

@@ -82,6 +82,8 @@ void SocketOwner::run()
         QLOG_DEBUG() << "SocketOwner::run" << "current_ip " << ip;
 
         m_partialLine.clear();
+        m_tailScanner.reset();
+        m_tailDelivered = false;
         m_discardingLine = false;
         m_socket = new QTcpSocket(this);
         m_socket->connectToHost(QHostAddress(ip), quint16(m_port), QIODevice::ReadWrite);
@@ -164,6 +166,14 @@ void SocketOwner::read()
 QString SocketOwner::splitLines(const QByteArray &bytes)
 {
     QString text;
+    auto deliver = [&text](QByteArray line) {
+        // Like the toolkit's conversion of a byte array: text up to a zero byte.
+        const int zero = line.indexOf('\0');
+        if (zero >= 0)
+            line.truncate(zero);
+        text += QString::fromUtf8(line);
+        text += QLatin1Char('\n');
+    };
     int pos = 0;
     while (pos < bytes.size()) {
         const int newline = bytes.indexOf('\n', pos);
@@ -179,6 +189,7 @@ QString SocketOwner::splitLines(const QByteArray &bytes)
             m_discardingLine = true;
         } else {
             m_partialLine.append(bytes.constData() + pos, length);
+            m_tailScanner.feed(bytes.constData() + pos, length);
         }
         if (newline < 0)
             break;
@@ -186,16 +197,23 @@ QString SocketOwner::splitLines(const QByteArray &bytes)
             QLOG_WARN() << "SocketOwner::read" << "dropped a line of" << m_discardedBytes << "bytes";
             m_discardingLine = false;
             m_discardedBytes = 0;
-        } else {
-            // Like the toolkit's conversion of a byte array: text up to a zero byte.
-            const int zero = m_partialLine.indexOf('\0');
-            if (zero >= 0)
-                m_partialLine.truncate(zero);
-            text += QString::fromUtf8(m_partialLine);
-            text += QLatin1Char('\n');
+        } else if (!(m_tailDelivered && m_partialLine.trimmed().isEmpty())) {
+            deliver(m_partialLine);
         }
+        m_tailDelivered = false;
         m_partialLine.clear();
+        m_tailScanner.reset();
         pos = newline + 1;
+    }
+    // A receiver may leave out the final "\n": a tail that already holds a
+    // whole object is handled now instead of being glued to the next
+    // message (which would lose both). White space up to the "\n" that may
+    // still follow is no message of its own.
+    if (!m_discardingLine && !m_partialLine.isEmpty() && m_tailScanner.closedAlone()) {
+        deliver(m_partialLine.trimmed());
+        m_partialLine.clear();
+        m_tailScanner.reset();
+        m_tailDelivered = true;
     }
     return text;
 }

@@ -10,9 +10,12 @@
 // worker thread; write(), connectServer() and disconnectServer() may be
 // called from any thread. Received text is buffered here, so a line split
 // over several reads reaches receCmd once and whole; a line longer than
-// kMaxLineBytes is logged and dropped and the connection stays.
+// kMaxLineBytes is logged and dropped and the connection stays. A line that
+// lacks its final "\n" but already holds a whole JSON object is delivered at
+// once (with a "\n" added), so it is not glued to the next message.
 #pragma once
 
+#include "protocol/PeerJson.h"
 #include "app/desktop_thread.h"
 
 #include <QAtomicInt>
@@ -80,6 +83,9 @@ private:
     QAtomicInt m_disconnectRequest{0};
     // Partial received line of the current connection (worker thread only).
     QByteArray m_partialLine;
+    // Follows m_partialLine to tell when it already holds a whole object.
+    PeerJson::ObjectScanner m_tailScanner;
+    bool m_tailDelivered = false; // the current line went out without its "\n"
     bool m_discardingLine = false;
     qint64 m_discardedBytes = 0;
 };

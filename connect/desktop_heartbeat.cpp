@@ -1,5 +1,6 @@
 #include "connect/desktop_heartbeat.h"
 
+#include "protocol/PeerJson.h"
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
 #include "app/socketPortTool.h"
@@ -9,9 +10,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QTcpSocket>
 #include <QVariantMap>
 
@@ -49,13 +48,11 @@ QByteArray desktop_heartbeat::optionsRequest(const QString &ip, quint16 sequence
 {
     QString name = clientName;
     name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar(0));
+    // One pass over the format: with chained arg() calls a "%1" in the name
+    // would itself be filled by the next call.
     return QStringLiteral("OPTIONS rtsp://%1 RTSP/1.0\r\nCSeq: %2\r\nName: %3\r\nStatus: %4\r\nSystem: 1\r\n"
                           "Content-Length: %5\r\n\r\n")
-        .arg(ip)
-        .arg(sequence)
-        .arg(name)
-        .arg(status)
-        .arg(0)
+        .arg(ip, QString::number(sequence), name, QString::number(status), QStringLiteral("0"))
         .toUtf8();
 }
 
@@ -103,11 +100,11 @@ void desktop_heartbeat::run()
 int desktop_heartbeat::sendOptions(QTcpSocket *socket)
 {
     const quint16 sequence = m_sequence++;
-    // Bytes still unread belong to an earlier exchange (a late or doubled
-    // reply); they must not be taken for this one's answer.
-    if (socket->bytesAvailable() > 0) {
-        const QByteArray stale = socket->readAll();
-        QLOG_DEBUG() << "desktop_heartbeat::sendOptions" << "dropped" << stale.size() << "stale reply bytes";
+    // Bytes still unread, in Qt's buffer or in the kernel's, belong to an
+    // earlier exchange (a late or doubled reply); they must not be taken for
+    // this one's answer.
+    if (const qint64 stale = SocketWait::dropStale(socket)) {
+        QLOG_DEBUG() << "desktop_heartbeat::sendOptions" << "dropped" << stale << "stale reply bytes";
     }
     const QByteArray request = optionsRequest(m_ip, sequence, getClientName(), m_status.loadAcquire());
     if (socket->write(request) < 0) {
@@ -116,7 +113,7 @@ int desktop_heartbeat::sendOptions(QTcpSocket *socket)
     }
     socket->flush();
 
-    const QDeadlineTimer deadline(m_timing.replyTimeoutMs);
+    const QDeadlineTimer deadline(m_timing.replyTimeoutMs, Qt::PreciseTimer);
     const auto keepGoing = [this] { return keepRunning(); };
     if (!SocketWait::readyRead(socket, m_timing.replyTimeoutMs, keepGoing) || socket->bytesAvailable() <= 0)
         return -1;
@@ -132,13 +129,13 @@ int desktop_heartbeat::sendOptions(QTcpSocket *socket)
 
 void desktop_heartbeat::actOnBody(const QByteArray &body)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        QLOG_DEBUG() << "desktop_heartbeat::sendOptions" << "reply body is no JSON object" << error.errorString();
+    QJsonObject object;
+    QString error;
+    if (!PeerJson::parseObject(body, &object, &error)) {
+        QLOG_DEBUG() << "desktop_heartbeat::sendOptions" << "reply body is no JSON object:" << error;
         return;
     }
-    const QVariantMap map = document.object().toVariantMap();
+    const QVariantMap map = object.toVariantMap();
     if (!map.contains(QStringLiteral("command")))
         return;
     switch (map.value(QStringLiteral("command")).toInt()) {

@@ -1,24 +1,26 @@
 #include "mainwindow/CommandLineRequest.h"
 
-#include "app/Startup.h"
+#include "mainwindow/CommandInfo.h"
 
 CommandLineRequest CommandLineRequest::parse(const QStringList &tokens)
 {
+    const CommandInfo info = CommandInfo::fromArguments(tokens);
     CommandLineRequest request;
-    for (const QString &token : tokens) {
-        const QString lower = token.toLower();
-        if (isAddressToken(token))
-            request.ip = token;
-        if (lower == QLatin1String("tvmirror"))
-            request.mode = Mode::TvMirror;
-        else if (lower == QLatin1String("shareextendscreen"))
-            request.mode = Mode::ShareExtendScreen;
-        else if (lower == QLatin1String("sharescreen"))
-            request.mode = Mode::ShareScreen;
-        else if (lower == QLatin1String("shortcut"))
-            request.fromShortcut = true;
-        else if (lower.startsWith(QLatin1String("pin:")))
-            request.pin = token.mid(token.indexOf(QLatin1Char(':')) + 1);
+    request.ip = info.commandIp;
+    request.fromShortcut = info.startedByShortcut;
+    request.pin = info.commandPin;
+    switch (info.commandMode) {
+    case quickcast::ShareScreen:
+        request.mode = Mode::ShareScreen;
+        break;
+    case quickcast::TvMirror:
+        request.mode = Mode::TvMirror;
+        break;
+    case quickcast::ShareExtendScreen:
+        request.mode = Mode::ShareExtendScreen;
+        break;
+    default:
+        break;
     }
     return request;
 }

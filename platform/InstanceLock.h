@@ -26,4 +26,8 @@ std::unique_ptr<InstanceLock> createInstanceLock(const QString &name);
 // The per-user folder for runtime markers and local sockets (created 0700).
 QString userRuntimeDir();
 
+// True when the process at the other end of a connected local socket runs
+// as this process's user; false when it does not or cannot be told.
+bool localPeerIsSameUser(qintptr socketDescriptor);
+
 } // namespace platform

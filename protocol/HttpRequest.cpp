@@ -223,7 +223,13 @@ void HttpRequest::parseMultipartParts()
         return !m_spoolFile.atEnd() && m_spoolFile.error() == QFileDevice::NoError;
     };
     bool finished = false;
+    bool warnedFiles = false;
+    int parts = 0;
     while (!finished && readable()) {
+        if (++parts > kMaxMultipartParts) {
+            qWarning("HttpRequest: more than %d multipart parts, the rest is dropped", kMaxMultipartParts);
+            break;
+        }
         // Part headers, up to the empty line.
         QByteArray fieldName;
         QByteArray fileName;
@@ -245,7 +251,15 @@ void HttpRequest::parseMultipartParts()
         QByteArray fieldValue;
         std::unique_ptr<QTemporaryFile> file;
         const bool isField = !fieldName.isEmpty() && fileName.isEmpty();
-        const bool isFile = !fieldName.isEmpty() && !fileName.isEmpty();
+        bool isFile = !fieldName.isEmpty() && !fileName.isEmpty();
+        // Every upload holds its file open until the parser goes: only so
+        // many, and a field name that comes again replaces its file.
+        if (isFile && m_uploads.size() >= size_t(kMaxUploadedFiles) && !m_uploads.count(fieldName)) {
+            if (!warnedFiles)
+                qWarning("HttpRequest: more than %d uploaded files, the rest is dropped", kMaxUploadedFiles);
+            warnedFiles = true;
+            isFile = false;
+        }
         while (readable()) {
             const QByteArray line = m_spoolFile.readLine(kMultipartLineBytes + 1);
             if (line.startsWith(boundaryLine)) {

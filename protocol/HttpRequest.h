@@ -7,8 +7,9 @@
 // to a temporary file and split into parameters and uploaded files.
 //
 // Limits: the first line, the headers and a plain body together take at
-// most kSizeLimitBytes, a multipart body at most kMultipartLimitBytes; no
-// read goes past the declared body. A reply whose status line has a reason
+// most kSizeLimitBytes, a multipart body at most kMultipartLimitBytes in at
+// most kMaxMultipartParts parts of which at most kMaxUploadedFiles are files;
+// no read goes past the declared body. A reply whose status line has a reason
 // phrase of more than one word ("RTSP/1.0 404 Not Found") does not pass the
 // three-word rule and aborts.
 //
@@ -38,6 +39,10 @@ public:
     static constexpr int kMultipartLimitBytes = 1000000;
     static constexpr int kSpoolChunkBytes = 65536;
     static constexpr int kMultipartLineBytes = 65535;
+    // Parts of a multipart body beyond this many are dropped, and so are
+    // file parts beyond kMaxUploadedFiles (each holds an open file).
+    static constexpr int kMaxMultipartParts = 256;
+    static constexpr int kMaxUploadedFiles = 16;
 
     HttpRequest();
     virtual ~HttpRequest();

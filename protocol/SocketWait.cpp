@@ -15,8 +15,9 @@ bool SocketWait::connected(QTcpSocket *socket, int timeoutMs, const KeepGoing &k
     };
     if (!settled() && timeoutMs > 0 && keepGoing()) {
         QEventLoop loop;
-        QDeadlineTimer deadline(timeoutMs);
+        QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
         QTimer slice;
+        slice.setTimerType(Qt::PreciseTimer);
         slice.setInterval(kSliceMs);
         QObject::connect(&slice, &QTimer::timeout, &loop, [&] {
             if (settled() || deadline.hasExpired() || !keepGoing())
@@ -35,7 +36,7 @@ bool SocketWait::readyRead(QTcpSocket *socket, int timeoutMs, const KeepGoing &k
 {
     if (socket->bytesAvailable() > 0)
         return true;
-    QDeadlineTimer deadline(qMax(0, timeoutMs));
+    QDeadlineTimer deadline(qMax(0, timeoutMs), Qt::PreciseTimer);
     while (keepGoing() && socket->state() == QAbstractSocket::ConnectedState) {
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
@@ -46,4 +47,20 @@ bool SocketWait::readyRead(QTcpSocket *socket, int timeoutMs, const KeepGoing &k
             return true;
     }
     return socket->bytesAvailable() > 0;
+}
+
+qint64 SocketWait::dropStale(QAbstractSocket *socket)
+{
+    qint64 dropped = 0;
+    for (int round = 0; round < kMaxDropRounds; ++round) {
+        if (socket->bytesAvailable() > 0)
+            dropped += socket->readAll().size();
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            break;
+        // A wait of 0 ms only polls: it moves what the kernel holds into
+        // Qt's buffer (or notices a close) without running the event loop.
+        if (!socket->waitForReadyRead(0))
+            break;
+    }
+    return dropped;
 }

@@ -6,8 +6,11 @@
 // run that thread's events (a local event loop or the socket's own wait).
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
+class QAbstractSocket;
 class QTcpSocket;
 
 class SocketWait
@@ -28,4 +31,14 @@ public:
     // a slot on it may have read them); false on time-out, a closed
     // connection or a stop.
     static bool readyRead(QTcpSocket *socket, int timeoutMs, const KeepGoing &keepGoing);
+
+    // Call before each request on a request/reply connection: what the
+    // socket holds now, in Qt's buffer or received by the kernel but not yet
+    // read, belongs to earlier exchanges (a late or doubled reply) and must
+    // never be taken for this request's answer, so it is read and thrown
+    // away. Does not wait for more; returns the number of bytes dropped. A
+    // peer that closed meanwhile leaves the socket unconnected afterwards.
+    static qint64 dropStale(QAbstractSocket *socket);
+    // A peer that keeps sending is not drained for ever.
+    static constexpr int kMaxDropRounds = 64;
 };

@@ -36,6 +36,8 @@ PACKAGES=(
   libx264-dev libfdk-aac-dev libmfx-dev libyuv-dev ffmpeg
   # protocols and serving
   libplist-dev libplist-utils libcivetweb-dev
+  # stream receiver: RSA, SHA-1 and MD5 (libcrypto), and the key tool its tests use
+  libssl-dev openssl
   # X11 and sound
   libx11-dev libx11-xcb-dev libxext-dev libxfixes-dev libxtst-dev libxrandr-dev
   libxcomposite-dev libxdamage-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev

@@ -93,12 +93,21 @@ struct AudioVolumeWatch::Private
         }
     }
 
+    // Completion of an operation that reports only success (the
+    // subscription): wakes the waiter, which then sees the operation done.
+    static void onDone(pa_context *, int, void *user)
+    {
+        pa_threaded_mainloop_signal(static_cast<Private *>(user)->loop, 0);
+    }
+
     static void onState(pa_context *, void *user)
     {
         pa_threaded_mainloop_signal(static_cast<Private *>(user)->loop, 0);
     }
 
-    // Waits under the loop lock until op is done or the time is up.
+    // Waits under the loop lock until op is done or the time is up. The
+    // operation's callback must signal the loop, or the wait lasts until
+    // the deadline.
     bool waitLocked(pa_operation *op, int timeoutMs)
     {
         if (!op)
@@ -207,7 +216,7 @@ bool AudioVolumeWatch::start(Flow flow, const QString &deviceName, Listener list
     }
     if (ok) {
         const auto mask = flow == Flow::Playback ? PA_SUBSCRIPTION_MASK_SINK : PA_SUBSCRIPTION_MASK_SOURCE;
-        ok = d->waitLocked(pa_context_subscribe(d->context, mask, nullptr, nullptr), kConnectTimeoutMs);
+        ok = d->waitLocked(pa_context_subscribe(d->context, mask, Private::onDone, d.get()), kConnectTimeoutMs);
     }
     if (ok)
         d->listener = std::move(listener);

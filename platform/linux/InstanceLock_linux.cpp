@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace platform {
@@ -64,6 +65,18 @@ QString userRuntimeDir()
         dir = QDir::tempPath();
     QDir().mkpath(dir);
     return dir;
+}
+
+bool localPeerIsSameUser(qintptr socketDescriptor)
+{
+    if (socketDescriptor < 0)
+        return false;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+        || size != sizeof peer)
+        return false;
+    return peer.uid == ::geteuid();
 }
 
 std::unique_ptr<InstanceLock> createInstanceLock(const QString &name)

@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 
+#include <pulse/introspect.h>
 #include <pulse/stream.h>
 
 #include <atomic>
@@ -38,6 +39,26 @@ struct SpeakerCapture::Private
             pa_stream_disconnect(stream);
             pa_stream_unref(stream);
             stream = nullptr;
+        }
+    }
+
+    // The cast device is a null output. Made before anything recorded it, it
+    // renders up to the server's longest latency (two seconds) ahead and
+    // sleeps meanwhile; its monitor stays silent that long, whatever latency
+    // the capture asked for. A suspend and resume restarts its clock with
+    // the short blocks the capture asked for. Nobody listens to that device,
+    // so the restart is inaudible; a failure only costs that delay.
+    void restartCastSink(const QString &sinkName)
+    {
+        if (sinkName != QLatin1String(audio::kCastSinkName))
+            return;
+        const QByteArray name = sinkName.toUtf8();
+        auto done = [](pa_context *, int, void *) {};
+        for (int suspend : {1, 0}) {
+            if (!loop.wait(pa_context_suspend_sink_by_name(loop.context(), name.constData(), suspend, done, nullptr))) {
+                qCInfo(lcPulse) << "SpeakerCapture: cannot restart" << sinkName << ":" << loop.lastError();
+                return;
+            }
         }
     }
 
@@ -106,6 +127,7 @@ bool SpeakerCapture::open(const QString &sinkName)
         }
         d->format = SampleFormat::Int16;
     }
+    d->restartCastSink(sinkName);
     qCInfo(lcPulse) << "SpeakerCapture: capturing" << sink.monitorSource << rate << "Hz" << int(d->sampleSpec.channels)
                     << "channels" << (d->format == SampleFormat::Float32 ? "float" : "16-bit");
     return true;

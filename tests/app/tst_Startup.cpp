@@ -110,6 +110,10 @@ private slots:
         // The password held "&&": its pieces are no tokens of their own.
         QTest::newRow("separator in password") << "startArg&&10.0.0.5&&pin:ab&&cd&&sharescreen"
                                                << "startArg&&10.0.0.5&&pin:***&&sharescreen";
+
+        QTest::newRow("blanks in the password") << "startArg&&pin:my secret pass&&shortcut"
+                                                << "startArg&&pin:***&&shortcut";
+        QTest::newRow("argument with blanks") << "pin:a b\tc" << "pin:***";
     }
     void redaction()
     {

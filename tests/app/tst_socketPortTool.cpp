@@ -43,6 +43,18 @@ private slots:
         // Values that are no port are ignored instead of breaking the connection.
         QTest::newRow("out of range") << R"({"hasChanged":true,"ports":{"51030":0,"51040":70000,"51060":-5,"52020":"abc","52030":52031}})"
                                       << Ports{51030, 51040, 51060, 52020, 52031, 57395};
+        // Checked as the receiver sent them, not after a cut to 32 bits.
+        QTest::newRow("2^32 + 1") << R"({"hasChanged":true,"ports":{"51060":4294967297}})" << defaults();
+        QTest::newRow("2^32 + 1 as text") << R"({"hasChanged":true,"ports":{"51060":"4294967297"}})" << defaults();
+        QTest::newRow("true") << R"({"hasChanged":true,"ports":{"51060":true}})" << defaults();
+        QTest::newRow("fraction") << R"({"hasChanged":true,"ports":{"51060":1.5}})" << defaults();
+        QTest::newRow("fraction as text") << R"({"hasChanged":true,"ports":{"51060":"1.5"}})" << defaults();
+        QTest::newRow("huge") << R"({"hasChanged":true,"ports":{"51060":1e300}})" << defaults();
+        QTest::newRow("object") << R"({"hasChanged":true,"ports":{"51060":{"a":1}}})" << defaults();
+        QTest::newRow("bounds") << R"({"hasChanged":true,"ports":{"51030":1,"51040":65535,"51060":65536,"52020":"52021","52030":"-1"}})"
+                                << Ports{1, 65535, 51060, 52021, 52030, 57395};
+        QTest::newRow("integral double") << R"({"hasChanged":true,"ports":{"51060":51061.0}})"
+                                         << Ports{51030, 51040, 51061, 52020, 52030, 57395};
     }
     void report()
     {

@@ -218,6 +218,13 @@ void tst_CastWire::audioSetupReply_data()
                               << QList<int>{6000, 6001, 0, 0};
     QTest::newRow("no ports") << streams({}) << true << QList<int>{0, 0, 0, 0};
     QTest::newRow("text port") << streams({{"dataPort", "6000"}}) << true << QList<int>{0, 0, 0, 0};
+    // Checked as sent: a value beyond 32 bits is no port, not its low half.
+    QTest::newRow("port beyond 32 bits") << streams({{"dataPort", Q_INT64_C(0x100000000) + 8080},
+                                                     {"controlPort", Q_INT64_C(0x100000000) + 6001},
+                                                     {"mousePort", Q_INT64_C(0x100000000) + 51050}})
+                                         << true << QList<int>{0, 0, 1, 0};
+    QTest::newRow("port bounds") << streams({{"dataPort", 65535}, {"controlPort", 65536}, {"mousePort", 0}})
+                                 << true << QList<int>{65535, 0, 1, 0};
     QTest::newRow("no streams") << FakeCastReceiver::variantToPlist(QVariantMap{{"x", 1}}) << true
                                 << QList<int>{0, 0, 0, 0};
     QTest::newRow("empty") << QByteArray() << false << QList<int>{};

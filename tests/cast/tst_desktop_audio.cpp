@@ -89,7 +89,10 @@ void tst_desktop_audio::toneReachesTheReceiver()
     QTRY_COMPARE_WITH_TIMEOUT(pactl::sinkOfStream(QStringLiteral("presentation")), kCast, 10000);
 
     // Three stretches at volume 100, 50 and 0; the setting is read per frame.
-    QTRY_VERIFY_WITH_TIMEOUT(receiver.count() > 20, 10000);
+    // The tone that moved over from the speaker is heard once what the
+    // speaker had rendered ahead has passed.
+    ToneWatch heard;
+    QTRY_VERIFY_WITH_TIMEOUT(heard.firstAudibleAtMs(receiver.got(), 0) >= 0, 10000);
     const qint64 start = receiver.now();
     receiver.listen(1500);
     const qint64 half = receiver.now();

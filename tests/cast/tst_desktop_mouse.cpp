@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <X11/Xlib.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
 
 namespace {
@@ -41,9 +42,19 @@ private slots:
     void init();
     void positionAndPicture();
     void hiddenCursor();
+    void pictureOnlyWhenChanged();
+    void positionInCaptureArea();
     void pauseAndExtendedScreen();
 
 private:
+    // The standard cursor, at (x, y).
+    void standardCursorAt(int x, int y)
+    {
+        Display *d = m_display.get();
+        XUndefineCursor(d, DefaultRootWindow(d));
+        XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+        XSync(d, False);
+    }
     std::unique_ptr<Display, DisplayCloser> m_display;
     std::unique_ptr<FakeCastReceiver> m_fake;
     int received() const { return m_fake->cursor()->received().size(); }
@@ -156,6 +167,74 @@ void tst_desktop_mouse::pauseAndExtendedScreen()
     const int stopped = received();
     QTest::qWait(300);
     QCOMPARE(received(), stopped);
+}
+
+void tst_desktop_mouse::pictureOnlyWhenChanged()
+{
+    // A cursor that only moves keeps its PNG; the captured area is asked
+    // for about once a second, not for every datagram. A new cursor
+    // picture is sent within a few datagrams.
+    standardCursorAt(100, 100);
+    Display *d = m_display.get();
+    const Window root = DefaultRootWindow(d);
+    std::atomic<int> areaQueries{0};
+    CastEnvironment env = CastEnvironment::system();
+    const auto area = env.captureArea;
+    env.captureArea = [&](quintptr window) {
+        ++areaQueries;
+        return area(window);
+    };
+    desktop_mouse sender("127.0.0.1", m_fake->cursor()->port(), env);
+    sender.startSendMouse();
+    QTRY_VERIFY_WITH_TIMEOUT(received() >= 3, kWaitMs);
+    const int start = received();
+    const int picturesAtStart = sender.picturesMade();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 10; ++i) {
+        XWarpPointer(d, None, root, 0, 0, 0, 0, 100 + i * 20, 100);
+        XSync(d, False);
+        QTest::qWait(100);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(last() && last()->x > 200, kWaitMs);
+    const int datagrams = received() - start;
+    QVERIFY2(datagrams >= 10, qPrintable(QString::number(datagrams)));
+    QCOMPARE(sender.picturesMade(), picturesAtStart);
+    const int mostQueries = int(clock.elapsed() / desktop_mouse::kAreaRefreshMs) + 3;
+    QVERIFY2(areaQueries.load() <= mostQueries, qPrintable(QString::number(areaQueries.load())));
+
+    const QByteArray before = last()->png;
+    const Cursor watch = XCreateFontCursor(d, XC_watch);
+    XDefineCursor(d, root, watch);
+    XSync(d, False);
+    QTRY_VERIFY_WITH_TIMEOUT(last() && last()->png != before, kWaitMs);
+    QVERIFY(sender.picturesMade() > picturesAtStart);
+    sender.stopSendMouse();
+    XUndefineCursor(d, root);
+    XFreeCursor(d, watch);
+    XSync(d, False);
+}
+
+void tst_desktop_mouse::positionInCaptureArea()
+{
+    // The video shows a monitor that does not start at (0, 0): the position
+    // goes relative to it, scaled by its size, not by the whole desktop's.
+    standardCursorAt(880, 470);
+    XFixesCursorImage *image = XFixesGetCursorImage(m_display.get());
+    QVERIFY(image);
+    const QPoint topLeft(880 - image->xhot, 470 - image->yhot);
+    XFree(image);
+    const QRect monitor(400, 200, 960, 540);
+    CastEnvironment env = CastEnvironment::system();
+    env.captureArea = [monitor](quintptr) { return monitor; };
+    desktop_mouse sender("127.0.0.1", m_fake->cursor()->port(), env);
+    sender.startSendMouse();
+    QTRY_VERIFY_WITH_TIMEOUT(received() >= 3, kWaitMs);
+    sender.stopSendMouse();
+    const auto got = last();
+    QVERIFY(got && got->visible);
+    // Twice the offset within the monitor: 960 x 540 shown as 1920 x 1080.
+    QCOMPARE(QPoint(got->x, got->y), (topLeft - monitor.topLeft()) * 2);
 }
 
 QTEST_GUILESS_MAIN(tst_desktop_mouse)

@@ -9,7 +9,9 @@
 #include "app/SettingsFiles.h"
 #include "app/socketPortTool.h"
 #include "cast/desktop_namager.h"
+#include "encoder/core/FFEncoder.h"
 #include "platform/SharedMemorySegment.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FakeCastReceiver.h"
 #include "tests/support/StalledListener.h"
 
@@ -20,6 +22,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+
+#include <limits>
 
 namespace {
 
@@ -48,6 +52,25 @@ std::unique_ptr<H264Check> decodeAll(const QList<FakeCastReceiver::Frame> &frame
     return check;
 }
 
+// The software encoder behind a switch: while `opens` is clear, Init fails
+// as an encoder that cannot open would.
+class SwitchedEncoder : public FFEncoder
+{
+public:
+    SwitchedEncoder(std::atomic<bool> *opens, std::atomic<int> *inits) : m_opens(opens), m_inits(inits) {}
+    int Init(int srcW, int srcH, int quality, int fps, int bitrate, int boxW, int boxH) override
+    {
+        ++*m_inits;
+        if (!m_opens->load())
+            return -1;
+        return FFEncoder::Init(srcW, srcH, quality, fps, bitrate, boxW, boxH);
+    }
+
+private:
+    std::atomic<bool> *m_opens;
+    std::atomic<int> *m_inits;
+};
+
 } // namespace
 
 class tst_desktop_namager : public QObject
@@ -62,6 +85,9 @@ private slots:
     void keyFramesOnRequestAndInterval();
     void rebuildsOnSizeChange();
     void pauseSendsNothing();
+    void receiverFramerateBounded_data();
+    void receiverFramerateBounded();
+    void encoderThatCannotOpen();
     void extendedScreenMoveRebuilds();
     void secureDesktopPictures();
     void dataPortNeverOpens();
@@ -89,6 +115,7 @@ void tst_desktop_namager::fpsSetting_data()
     QTest::newRow("negative") << QVariant(-3) << 25;
     QTest::newRow("text") << QVariant("fast") << 25;
     QTest::newRow("15") << QVariant(15) << 15;
+    QTest::newRow("5000") << QVariant(5000) << desktop_namager::kMaxFps;
 }
 
 void tst_desktop_namager::fpsSetting()
@@ -237,6 +264,69 @@ void tst_desktop_namager::pauseSendsNothing()
     sender.resume();
     QTRY_VERIFY_WITH_TIMEOUT(m_fake->frames().size() >= paused + 3, kWaitMs);
     sender.stopMirror();
+    QCOMPARE(decodeAll(m_fake->frames())->errors, 0);
+}
+
+void tst_desktop_namager::receiverFramerateBounded_data()
+{
+    QTest::addColumn<int>("framerate");
+    QTest::newRow("1001") << 1001;
+    QTest::newRow("5000") << 5000;
+    QTest::newRow("2^31-1") << std::numeric_limits<int>::max();
+}
+
+void tst_desktop_namager::receiverFramerateBounded()
+{
+    // A frame rate above 1000 would make the frame period 0 and the loop
+    // spin; the receiver's wish is bounded instead.
+    QFETCH(int, framerate);
+    SyntheticScreen screen;
+    screen.set(QSize(320, 240));
+    desktop_namager sender("127.0.0.1", screen.environment());
+    sender.setCaptureWindow(0);
+    sender.updateEncodeParams(320, 240, framerate, 0);
+    QCOMPARE(sender.fps(), desktop_namager::kMaxFps);
+    sender.startMirror();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+    const int before = countType(m_fake->frames(), 257);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(1000);
+    const qint64 seconds = qMax<qint64>(1000, clock.elapsed());
+    const int sent = countType(m_fake->frames(), 257) - before;
+    sender.stopMirror();
+    // Generous: the bound's rate plus half again for timer slack.
+    const int most = int(desktop_namager::kMaxFps * seconds * 3 / 2000) + 5;
+    QVERIFY2(sent <= most, qPrintable(QStringLiteral("%1 frames in %2 ms").arg(sent).arg(seconds)));
+}
+
+void tst_desktop_namager::encoderThatCannotOpen()
+{
+    // An encoder that cannot open is retried with growing pauses and
+    // reported once, not rebuilt with the frame source on every pass; once
+    // it opens, the pictures flow.
+    SyntheticScreen screen;
+    std::atomic<bool> opens{false};
+    std::atomic<int> inits{0};
+    CastEnvironment env = screen.environment();
+    env.makeEncoder = [&] { return std::unique_ptr<IScreenEncoder>(std::make_unique<SwitchedEncoder>(&opens, &inits)); };
+    CapturedLog log;
+    desktop_namager sender("127.0.0.1", env);
+    sender.setCaptureWindow(0);
+    sender.startMirror();
+    QTRY_VERIFY_WITH_TIMEOUT(inits.load() >= 1, kWaitMs);
+    QTest::qWait(2000);
+    const int tries = inits.load();
+    // At 25 passes a second a rebuild per pass would be about 50 tries.
+    QVERIFY2(tries >= 2 && tries <= 8, qPrintable(QString::number(tries)));
+    QCOMPARE(screen.grabbersMade.load(), 1);
+    QCOMPARE(log.count(QStringLiteral("encoder cannot open")), 1);
+    QCOMPARE(m_fake->frames().size(), 0);
+
+    opens = true;
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+    sender.stopMirror();
+    QCOMPARE(sender.errorCode(), 0);
     QCOMPARE(decodeAll(m_fake->frames())->errors, 0);
 }
 

@@ -13,6 +13,7 @@
 #include "cast/desktop_rtsp.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeCastReceiver.h"
+#include "tests/support/FakeScreenSaver.h"
 #include "tests/support/StalledListener.h"
 #include "tests/support/TestHelpers.h"
 
@@ -95,8 +96,10 @@ class tst_desktop_rtsp : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void wholeSession();
+    void displayKeptAwake();
     void failures_data();
     void failures();
     void noCursorSender_data();
@@ -104,15 +107,28 @@ private slots:
     void sharedWindowClosed();
     void silentReceiver();
     void splitReplies();
+    void staleBytesBeforeAudioSetup();
+    void pauseDuringSetup();
+    void lateDuplicateHeartbeatReply();
+    void slideShowFollowed_data();
     void slideShowFollowed();
 
 private:
-    std::unique_ptr<desktop_rtsp> makeSession(quintptr window = 0, bool older = false);
+    std::unique_ptr<desktop_rtsp> makeSession(quintptr window = 0, bool older = false,
+                                              CastEnvironment env = CastEnvironment::system());
     std::unique_ptr<FakeCastReceiver> m_fake;
+    FakeScreenSaver m_screenSaver;
+    bool m_screenSaverRuns = false;
     QList<int> m_statuses;
     QStringList m_audioCalls;
     QList<int> m_audioPorts;
 };
+
+void tst_desktop_rtsp::initTestCase()
+{
+    // Before anything here uses the session bus.
+    m_screenSaverRuns = m_screenSaver.start() && m_screenSaver.registerService();
+}
 
 void tst_desktop_rtsp::init()
 {
@@ -127,9 +143,9 @@ void tst_desktop_rtsp::init()
     setIni(QStringLiteral("client_name"), QStringLiteral("Cast Test"));
 }
 
-std::unique_ptr<desktop_rtsp> tst_desktop_rtsp::makeSession(quintptr window, bool older)
+std::unique_ptr<desktop_rtsp> tst_desktop_rtsp::makeSession(quintptr window, bool older, CastEnvironment env)
 {
-    auto session = std::make_unique<desktop_rtsp>("127.0.0.1", window, older);
+    auto session = std::make_unique<desktop_rtsp>("127.0.0.1", window, older, std::move(env));
     session->setCursorPort(m_fake->cursor()->port());
     session->setAudioSenderFactory([this](const QByteArray &, int dataPort) {
         m_audioPorts.append(dataPort);
@@ -166,6 +182,8 @@ void tst_desktop_rtsp::wholeSession()
     const QVariantMap stream = video.plist.value("streams").toList().value(0).toMap();
     QCOMPARE(stream.value("machine_name").toByteArray(), QByteArray("Cast Test"));
     QCOMPARE(stream.value("windowStream").toBool(), true);
+    // A sender on this platform counts as a modern one.
+    QCOMPARE(stream.value("window8upVersion").toBool(), true);
     QVERIFY(stream.contains("machine_ip") && stream.contains("machine_mac_address"));
     const auto audio = requests.at(1);
     QCOMPARE(audio.method, QByteArray("SETUP"));
@@ -244,6 +262,7 @@ void tst_desktop_rtsp::wholeSession()
     QTRY_COMPARE_WITH_TIMEOUT(m_fake->methods().last(), QByteArray("TEARDOWN"), kWaitMs);
     const auto all = m_fake->requests();
     QCOMPARE(all.last().streamType(), 110);
+    QCOMPARE(all.last().plist.value("streams").toList().value(0).toMap().value("window8upVersion").toBool(), true);
     QCOMPARE(all.last().headers.value("Content-Length").toInt(), all.last().body.size());
     // One counter for every request, from 0 up.
     for (int i = 0; i < all.size(); ++i)
@@ -264,6 +283,25 @@ void tst_desktop_rtsp::wholeSession()
              qPrintable(QStringLiteral("%1 %2 %3").arg(videoOver).arg(audioOver).arg(cursorBegin)));
     QVERIFY(!session->isPaused()); // no video sender any more
     session->resumeMirror();       // touches no deleted sender
+}
+
+void tst_desktop_rtsp::displayKeptAwake()
+{
+    // The display is kept awake while the cast runs, and let go after it.
+    if (!m_screenSaverRuns)
+        QSKIP("no private session bus (dbus-daemon missing?)");
+    const int before = m_screenSaver.calls().size();
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(0), kWaitMs);
+    QCOMPARE(m_screenSaver.activeInhibitions(), 1);
+    const QStringList during = m_screenSaver.calls().mid(before);
+    QCOMPARE(during.size(), 1);
+    QVERIFY2(during.first().startsWith(QStringLiteral("Inhibit vexocastClient|")), qPrintable(during.first()));
+    const QString cookie = during.first().section(QStringLiteral(" -> "), 1);
+    session->stopRTSP();
+    QCOMPARE(m_screenSaver.activeInhibitions(), 0);
+    QCOMPARE(m_screenSaver.calls().mid(before), (QStringList{during.first(), QStringLiteral("UnInhibit ") + cookie}));
 }
 
 void tst_desktop_rtsp::failures_data()
@@ -422,6 +460,96 @@ void tst_desktop_rtsp::splitReplies()
     QVERIFY(m_statuses == QList<int>{0});
 }
 
+void tst_desktop_rtsp::staleBytesBeforeAudioSetup()
+{
+    // A late duplicate answer behind the video SETUP reply belongs to no
+    // request: the audio SETUP takes its ports from its own reply.
+    const QByteArray staleBody = FakeCastReceiver::variantToPlist(QVariantMap{
+        {"streams", QVariantList{QVariantMap{{"dataPort", 7777ull}, {"controlPort", 7778ull}}}}});
+    m_fake->setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}});
+    m_fake->setVideoSetupReplyTail("RTSP/1.0 200 OK\r\nCSeq: 0\r\nContent-Length: "
+                                   + QByteArray::number(staleBody.size()) + "\r\n\r\n" + staleBody);
+    m_fake->setAudioSetupReply(6000, 6001, -1);
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(0), kWaitMs);
+    QCOMPARE(m_audioPorts, QList<int>{6000});
+    session->stopRTSP();
+}
+
+void tst_desktop_rtsp::pauseDuringSetup()
+{
+    // The owner's thread asks while the session waits for its SETUP replies:
+    // the calls return at once, and the pause reaches the senders made
+    // afterwards.
+    m_fake->setSetupReplyDelayMs(1200);
+    m_fake->setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}});
+    m_fake->setAudioSetupReply(6000, 6001, 51050);
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->methods().contains("SETUP"), kWaitMs);
+    QElapsedTimer clock;
+    clock.start();
+    session->pauseMirror();
+    const bool paused = session->isPaused();
+    const qint64 callsMs = clock.elapsed();
+    // A wait for the set-up would take more than a second.
+    QVERIFY2(callsMs < 500, qPrintable(QString::number(callsMs)));
+    QVERIFY(!paused); // no video sender yet
+    QVERIFY(m_audioCalls.isEmpty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->methods().contains("OPTIONS"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(session->isPaused(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_audioCalls, (QStringList{"start", "pause"}), kWaitMs);
+    // Paused: neither pictures nor cursor datagrams.
+    QTest::qWait(300);
+    const int frames = m_fake->frames().size();
+    const int cursor = m_fake->cursor()->received().size();
+    QTest::qWait(600);
+    QCOMPARE(m_fake->frames().size(), frames);
+    QCOMPARE(m_fake->cursor()->received().size(), cursor);
+
+    session->resumeMirror();
+    QVERIFY(!session->isPaused());
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->cursor()->received().size() > cursor, kWaitMs);
+    QCOMPARE(m_audioCalls, (QStringList{"start", "pause", "resume"}));
+    session->stopRTSP();
+}
+
+void tst_desktop_rtsp::lateDuplicateHeartbeatReply()
+{
+    // The first heartbeat's reply comes again, 100 ms later, with values that
+    // would retune the encoder; it lands while the session thread sleeps
+    // between heartbeats and must not be read as the next heartbeat's reply.
+    m_fake->setVideoSetupReply({{"casting_win_width", "1280"},
+                                {"casting_win_height", "720"},
+                                {"Framerate", "25"},
+                                {"feature", "1"}});
+    bool sent = false;
+    connect(m_fake.get(), &FakeCastReceiver::requestReceived, this,
+            [this, &sent](const FakeCastReceiver::Request &request) {
+                if (request.method != "OPTIONS" || sent)
+                    return;
+                sent = true;
+                const QByteArray body(R"({"casting_win_width":640,"casting_win_height":480,"Framerate":15,"feature":1})");
+                QTimer::singleShot(100, this, [this, request, body] {
+                    m_fake->control()->send("RTSP/1.0 200 OK\r\nCSeq: " + request.headers.value("CSeq")
+                                            + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+                                            + body);
+                });
+            });
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->methods().count("OPTIONS") >= 3, kWaitMs);
+    session->stopRTSP();
+    QVERIFY(sent);
+    // One codec configuration, from the start: no retune.
+    QCOMPARE(countType(m_fake->frames(), 256), 1);
+    QVERIFY(m_statuses == QList<int>{0});
+}
+
 namespace {
 
 void setCardinal(Display *d, Window w, const char *name, Atom type, unsigned long value)
@@ -432,8 +560,24 @@ void setCardinal(Display *d, Window w, const char *name, Atom type, unsigned lon
 
 } // namespace
 
+void tst_desktop_rtsp::slideShowFollowed_data()
+{
+    // Where a cast of the desktop looks: the whole screen, or a primary
+    // monitor that does not start at (0, 0).
+    QTest::addColumn<QRect>("monitor");
+    QTest::newRow("whole screen") << QRect(0, 0, 1920, 1080);
+    QTest::newRow("monitor at 400,200") << QRect(400, 200, 960, 540);
+}
+
 void tst_desktop_rtsp::slideShowFollowed()
 {
+    QFETCH(QRect, monitor);
+    CastEnvironment env = CastEnvironment::system();
+    const auto systemArea = env.captureArea;
+    const auto desktop = env.desktopWindow;
+    env.captureArea = [monitor, systemArea, desktop](quintptr window) {
+        return window == desktop() ? monitor : systemArea(window);
+    };
     // A presentation program's process: a copy of sleep named "wpp".
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("wpp"));
@@ -453,14 +597,15 @@ void tst_desktop_rtsp::slideShowFollowed()
     XSync(d, False);
 
     m_fake->setVideoSetupReply({});
-    auto session = makeSession(shared);
+    auto session = makeSession(shared, false, env);
     session->startRTSP();
     QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
     QCOMPARE(decodeFrom(m_fake->frames(), 0)->lastSize, QSize(320, 240));
 
     // The program shows its slide show full screen and in front: that is
     // cast instead, and the heartbeat says so.
-    const Window show = XCreateSimpleWindow(d, root, 0, 0, 1920, 1080, 0, 0, 0x000000);
+    const Window show = XCreateSimpleWindow(d, root, monitor.x(), monitor.y(), uint(monitor.width()),
+                                            uint(monitor.height()), 0, 0, 0x000000);
     setCardinal(d, show, "_NET_WM_PID", XA_CARDINAL, pid);
     XMapWindow(d, show);
     setCardinal(d, root, "_NET_ACTIVE_WINDOW", XA_WINDOW, show);
@@ -469,7 +614,7 @@ void tst_desktop_rtsp::slideShowFollowed()
     QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 256, before) >= 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257, lastConfigIndex(m_fake->frames())) >= 2, kWaitMs);
     auto frames = m_fake->frames();
-    QCOMPARE(decodeFrom(frames, lastConfigIndex(frames))->lastSize, QSize(1920, 1080));
+    QCOMPARE(decodeFrom(frames, lastConfigIndex(frames))->lastSize, monitor.size());
     QTRY_VERIFY_WITH_TIMEOUT(m_fake->requests().last().headers.value("PPTSlideShow") == "1", kWaitMs);
 
     // The show ends: back to the shared window.

@@ -20,6 +20,19 @@ namespace {
 constexpr int kWaitMs = 30000;
 const QString kCast = QString::fromLatin1(platform::audio::kCastSinkName);
 const QString kSpeakers = QStringLiteral("speakers");
+
+// The fake receiver, with the session's ports pointed at it and an audio
+// SETUP reply naming dataPort.
+bool startReceiver(FakeCastReceiver &fake, int dataPort)
+{
+    if (!fake.start())
+        return false;
+    socketPortTool::getInstance()->setRtspPort(fake.control()->port());
+    socketPortTool::getInstance()->setVideoDataPort(fake.video()->port());
+    fake.setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}, {"Framerate", "15"}});
+    fake.setAudioSetupReply(dataPort, 0, -1);
+    return true;
+}
 } // namespace
 
 class tst_desktop_rtsp_audio : public QObject
@@ -28,6 +41,7 @@ class tst_desktop_rtsp_audio : public QObject
 private slots:
     void initTestCase();
     void soundFollowsTheSession();
+    void startUpIsQuick();
     void unusableDataPort();
 };
 
@@ -47,11 +61,7 @@ void tst_desktop_rtsp_audio::soundFollowsTheSession()
     RtpAudioPort audioPort;
 
     FakeCastReceiver fake;
-    QVERIFY(fake.start());
-    socketPortTool::getInstance()->setRtspPort(fake.control()->port());
-    socketPortTool::getInstance()->setVideoDataPort(fake.video()->port());
-    fake.setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}, {"Framerate", "15"}});
-    fake.setAudioSetupReply(audioPort.port(), 0, -1);
+    QVERIFY(startReceiver(fake, audioPort.port()));
 
     QList<int> statuses;
     auto session = std::make_unique<desktop_rtsp>("127.0.0.1", 0, false);
@@ -59,7 +69,13 @@ void tst_desktop_rtsp_audio::soundFollowsTheSession()
     session->setOption(0);
     session->startRTSP();
     QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(0), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(audioPort.count() > 150, kWaitMs);
+    // A stream that was playing before the cast is heard on the cast device
+    // once what the speaker had rendered ahead has passed; then a good
+    // second and a half of it.
+    ToneWatch heard;
+    QTRY_VERIFY_WITH_TIMEOUT(heard.firstAudibleAtMs(audioPort.got(), 0) >= 0, kWaitMs);
+    const int heardAt = audioPort.count();
+    QTRY_VERIFY_WITH_TIMEOUT(audioPort.count() > heardAt + 150, kWaitMs);
 
     // The first datagram came after the audio SETUP was answered.
     const QList<FakeCastReceiver::Request> requests = fake.requests();
@@ -94,16 +110,56 @@ void tst_desktop_rtsp_audio::soundFollowsTheSession()
     QVERIFY(tone::medianRms(decoder.left(), 44100, from) > 0.3);
 }
 
+void tst_desktop_rtsp_audio::startUpIsQuick()
+{
+    // The sound set-up must not hold up the session: the first heartbeat
+    // follows the audio SETUP at once. A tone that starts once the cast
+    // runs reaches the receiver within a few hundred milliseconds. The
+    // bounds are generous for a loaded machine, yet well below the seconds
+    // that a blocking volume watch or a cast device rendering far ahead
+    // cost.
+    RtpAudioPort audioPort;
+    FakeCastReceiver fake;
+    QVERIFY(startReceiver(fake, audioPort.port()));
+
+    auto session = std::make_unique<desktop_rtsp>("127.0.0.1", 0, false);
+    session->setOption(0);
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(fake.methods().contains("OPTIONS"), kWaitMs);
+    qint64 audioSetupMs = -1;
+    qint64 firstOptionsMs = -1;
+    for (const FakeCastReceiver::Request &r : fake.requests()) {
+        if (r.method == "SETUP" && r.streamType() == 96)
+            audioSetupMs = r.atMs;
+        if (r.method == "OPTIONS" && firstOptionsMs < 0)
+            firstOptionsMs = r.atMs;
+    }
+    QVERIFY(audioSetupMs >= 0);
+    const qint64 heartbeatAfter = firstOptionsMs - audioSetupMs;
+    QVERIFY2(heartbeatAfter < 1500, qPrintable(QString::number(heartbeatAfter)));
+
+    // The sound sender is up once the cast device is the default output.
+    QTRY_COMPARE_WITH_TIMEOUT(pactl::defaultSink(), kCast, kWaitMs);
+    RtpAudioPort::listen(300);
+    TonePlayer player(1000, 0.5);
+    const qint64 playedAtMs = audioPort.now();
+    QVERIFY(player.start(QStringLiteral("presentation")));
+    ToneWatch heard;
+    QTRY_VERIFY_WITH_TIMEOUT(heard.firstAudibleAtMs(audioPort.got(), playedAtMs) >= 0, kWaitMs);
+    const qint64 firstSoundMs = heard.firstAudibleAtMs(audioPort.got(), playedAtMs);
+    session->stopRTSP();
+    const qint64 soundAfter = firstSoundMs - playedAtMs;
+    qInfo() << "first heartbeat" << heartbeatAfter << "ms after the audio SETUP, first sound" << soundAfter
+            << "ms after the tone began";
+    QVERIFY2(soundAfter < 700, qPrintable(QString::number(soundAfter)));
+}
+
 void tst_desktop_rtsp_audio::unusableDataPort()
 {
     // A data port beyond the UDP range in the reply: the session goes on
     // without sound and nothing is switched.
     FakeCastReceiver fake;
-    QVERIFY(fake.start());
-    socketPortTool::getInstance()->setRtspPort(fake.control()->port());
-    socketPortTool::getInstance()->setVideoDataPort(fake.video()->port());
-    fake.setVideoSetupReply({{"casting_win_width", "640"}, {"casting_win_height", "360"}});
-    fake.setAudioSetupReply(70000, 0, -1);
+    QVERIFY(startReceiver(fake, 70000));
     QList<int> statuses;
     auto session = std::make_unique<desktop_rtsp>("127.0.0.1", 0, false);
     connect(session.get(), &desktop_rtsp::notifyStatus, this, [&](int s) { statuses.append(s); });

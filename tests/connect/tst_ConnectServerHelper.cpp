@@ -91,6 +91,27 @@ struct Spies
 
 constexpr int kWaitMs = 20000;
 
+// Each feature bit that reaches the connect request, with the request's flags
+// when only that bit is set.
+struct FeatureBit
+{
+    const char *row;
+    int mask;
+    QString flags;
+};
+QList<FeatureBit> featureBits(bool byIp)
+{
+    auto flags = [byIp](int tarnelPro, int password, int previewV2, int pro, int windows) {
+        return QStringLiteral("tarnelPro=%1 password=%2 byIp=%3 previewV2=%4 pro=%5 byCmd=0 windows=%6 product=-1")
+            .arg(tarnelPro).arg(password).arg(int(byIp)).arg(previewV2).arg(pro).arg(windows);
+    };
+    return {{"bit 6 password", 0x40, flags(0, 1, 0, 0, 0)},
+            {"bit 8 pro version", 0x100, flags(0, 0, 0, 1, 0)},
+            {"bit 9 windows", 0x200, flags(0, 0, 0, 0, 1)},
+            {"bit 20 pro edition", 0x100000, flags(1, 0, 0, 0, 0)},
+            {"bit 21 second viewer", 0x200000, flags(0, 0, 1, 0, 0)}};
+}
+
 QString sixDigitsFor(int c, int d)
 {
     return QString::number(kPinCode6Complement - (c * 256 + d));
@@ -150,6 +171,9 @@ private slots:
         QTest::newRow("not a number") << "zz" << "tarnelPro=0 password=0 byIp=0 previewV2=0 pro=0 byCmd=0 windows=0 product=-1";
         QTest::newRow("empty") << "" << "tarnelPro=0 password=0 byIp=0 previewV2=0 pro=0 byCmd=0 windows=0 product=-1";
         QTest::newRow("too large") << "0x80000000" << "tarnelPro=0 password=0 byIp=0 previewV2=0 pro=0 byCmd=0 windows=0 product=-1";
+        // One bit at a time: each lands in its own argument.
+        for (const auto &bit : featureBits(false))
+            QTest::newRow(bit.row) << QString::number(bit.mask, 16) << bit.flags;
     }
     void rowClickFromRecord()
     {
@@ -208,6 +232,10 @@ private slots:
         QTest::newRow("garbage server info") << QByteArray() << info("X", "0x0") << "garbage" << "finish only" << "" << "" << two;
         QTest::newRow("object without feature") << QByteArray() << QByteArray(R"({"name":"X","productType":"BrovoLumo B2B"})")
                                                 << "" << "finish only" << "" << "" << two;
+        // One bit at a time, as the receiver reports it.
+        for (const auto &bit : featureBits(true))
+            QTest::newRow(bit.row) << QByteArray() << info("Bit", QByteArray("0x" + QByteArray::number(bit.mask, 16)).constData())
+                                   << "" << "request" << "Bit" << bit.flags << two;
     }
     void queryFlows()
     {
@@ -377,6 +405,47 @@ private slots:
         QCOMPARE(m_fake->requests().first().parameter, typed);
         QCOMPARE(socketPortTool::getInstance()->getMessengerPort(), 57396);
         QVERIFY(!m_log->all().contains(typed, Qt::CaseInsensitive));
+    }
+
+    // The code check's acceptance comes in two pieces with a pause longer
+    // than a text reply's quiet spell: still an acceptance.
+    void letterCodeAcceptedInPieces()
+    {
+        const QString code = encodePinCode("127.0.0.1", true);
+        m_fake->setAcceptedCode(code);
+        m_fake->setServerInfo(FakeCommandPort::serverInfoJson("Coded", "0x0"));
+        m_fake->service()->setReplyChunking(8, 300); // "login su", a pause, "ccess"
+        ConnectServerHelper::Timeouts t = fast();
+        t.letterReplyMs = 5000;
+        m_helper->setTimeouts(t);
+        Spies spies(m_helper.get());
+        m_helper->on_btn_enter_clicked(code);
+        QTRY_COMPARE_WITH_TIMEOUT(spies.finished.size(), 1, kWaitMs);
+        QCOMPARE(spies.serverError.size(), 0);
+        QCOMPARE(spies.request.size(), 1);
+        QCOMPARE(spies.last().name, QStringLiteral("Coded"));
+    }
+
+    // A password configuration that comes after its time-out, while the
+    // server information is awaited, does not make it lost.
+    void lateConfigDoesNotHideServerInformation()
+    {
+        m_fake->setBehaviour("GETPASSWORDCONFIG", FakeCommandPort::Behaviour::Silent);
+        m_fake->setBehaviour("getServerInfo", FakeCommandPort::Behaviour::Silent);
+        connect(m_fake.get(), &FakeCommandPort::requestReceived, m_fake.get(), [this](const QString &command) {
+            if (command != QLatin1String("getServerInfo"))
+                return;
+            m_fake->service()->send("password:1");
+            QTimer::singleShot(200, m_fake.get(), [this] {
+                m_fake->service()->send(FakeCommandPort::serverInfoJson("Late", "0x40"));
+            });
+        });
+        Spies spies(m_helper.get());
+        m_helper->on_btn_enter_clicked("127.0.0.1");
+        QTRY_COMPARE_WITH_TIMEOUT(spies.finished.size(), 1, kWaitMs);
+        QCOMPARE(spies.request.size(), 1);
+        QCOMPARE(spies.last().name, QStringLiteral("Late"));
+        QCOMPARE(spies.last().havePassword, true);
     }
 
     void letterCodeRefused()

@@ -168,11 +168,12 @@ void tst_DialogPassword::silentOrUnreachableReceiverShowsRetryPage()
 
 void tst_DialogPassword::splitReplyIsReadWhole()
 {
-    // "login suc" and "cess" arrive 30 ms apart.
+    // "login suc" and "cess" arrive 250 ms apart, a longer pause than a
+    // text reply's quiet spell: the check still reads an acceptance.
     FakeCommandPort receiver;
     QVERIFY(receiver.listen());
     receiver.setAcceptedCode("PW");
-    receiver.service()->setReplyChunking(9, 30);
+    receiver.service()->setReplyChunking(9, 250);
     DialogPassword dialog;
     dialog.setCommandPort(receiver.port());
     dialog.setCheckTimings(quickTimings());

@@ -1,6 +1,8 @@
 #include "app/SettingsFiles.h"
 #include "connect/Messenger.h"
+#include "app/QsLog.h"
 #include "tests/support/FakeControlChannel.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -192,6 +194,49 @@ private slots:
         QTRY_COMPARE(recorder.codes, (QStringList{"7:Conference room", "8"}));
     }
 
+    // A receiver that leaves out the final "\n": the message counts at once.
+    void messageWithoutLineEnd()
+    {
+        Link link;
+        link.channel.setConfirmClients(false);
+        Messenger messenger(QStringLiteral("127.0.0.1"), fastTiming(), link.port());
+        CmdRecorder recorder(&messenger);
+        QTRY_COMPARE(link.channel.lines().size(), 1);
+        link.channel.sendRaw("{\"disconnectClient\": \"N\"}");
+        QTRY_COMPARE(recorder.codes, QStringList{"1"});
+        link.channel.sendRaw("{\"castMode\": 1}");
+        QTRY_COMPARE(recorder.codes, (QStringList{"1", "2:1"}));
+    }
+
+    // Objects that repeat a key after an object or array value make Qt
+    // 5.15's parser leak; such lines are refused without growing the client.
+    void repeatedKeysDoNotGrowMemory()
+    {
+        Link link;
+        link.channel.setConfirmClients(false);
+        Messenger messenger(QStringLiteral("127.0.0.1"), fastTiming(), link.port());
+        CmdRecorder recorder(&messenger);
+        QByteArray numbers = "[";
+        for (int i = 0; i < 2000; ++i)
+            numbers += QByteArray::number(i) + ',';
+        numbers.chop(1);
+        numbers += ']';
+        const QString line = QString::fromLatin1("{\"castMode\": " + numbers + ", \"castMode\": " + numbers
+                                                 + ", \"castMode\": 1}\n");
+        const int logLevel = QsLogging::LogDispatcher::instance()->level();
+        QsLogging::LogDispatcher::instance()->setLevel(QsLogging::ErrorLevel); // 2,000 refusals
+        messenger.dealStateMessage(line); // warm up
+        const qint64 before = testhelpers::residentKiB();
+        QVERIFY(before > 0);
+        for (int i = 0; i < 2000; ++i)
+            messenger.dealStateMessage(line);
+        const qint64 grownKiB = testhelpers::residentKiB() - before;
+        QsLogging::LogDispatcher::instance()->setLevel(logLevel);
+        // Qt's parser alone keeps about 64 KiB per line of this kind.
+        QVERIFY2(grownKiB < 32 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
+        QVERIFY(recorder.codes.isEmpty());
+    }
+
     void reportInfoIsAnswered()
     {
         Link link;
@@ -251,6 +296,37 @@ private slots:
         link.channel.sendMessage({{"replyClientInfo", 1}});
         QTRY_COMPARE(recorder.codes, (QStringList{"13", "0"}));
         QTRY_VERIFY(link.channel.countWithKey(QStringLiteral("heartbeat")) >= 2);
+    }
+
+    // The connect time-out never fires before its time: a coarse timer may
+    // fire 5 % early, before a confirmation that came in time. Several
+    // lengths at once land on different phases of the coarse timer's grid.
+    void connectTimeoutIsNeverEarly()
+    {
+        Link link;
+        link.channel.setConfirmClients(false);
+        const QList<int> timeoutsMs{1000, 1130, 1270, 1410, 1550};
+        std::vector<std::unique_ptr<Messenger>> messengers;
+        QList<qint64> firedAtMs;
+        for (int i = 0; i < timeoutsMs.size(); ++i)
+            firedAtMs.append(-1);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < timeoutsMs.size(); ++i) {
+            Messenger::Timing timing = fastTiming();
+            timing.connectTimeoutMs = timeoutsMs.at(i);
+            const qint64 startedAt = clock.elapsed(); // the timer starts later, in the constructor
+            messengers.push_back(std::make_unique<Messenger>(QStringLiteral("127.0.0.1"), timing, link.port()));
+            connect(messengers.back().get(), QOverload<short>::of(&Messenger::signalCmd), this,
+                    [&firedAtMs, &clock, i, startedAt](short code) {
+                        if (code == short(MessengerCmd::ConnectTimeout))
+                            firedAtMs[i] = clock.elapsed() - startedAt;
+                    });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!firedAtMs.contains(-1), 10000);
+        for (int i = 0; i < timeoutsMs.size(); ++i)
+            QVERIFY2(firedAtMs.at(i) >= timeoutsMs.at(i),
+                     qPrintable(QStringLiteral("%1 ms time-out fired after %2 ms").arg(timeoutsMs.at(i)).arg(firedAtMs.at(i))));
     }
 
     void timelyConfirmationCancelsTheTimeout()

@@ -4,12 +4,32 @@
 
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 using Status = ReceiverCommandPort::ReplyStatus;
 using Kind = ReceiverCommandPort::ReplyKind;
 Q_DECLARE_METATYPE(FakeCommandPort::Behaviour)
 Q_DECLARE_METATYPE(ReceiverCommandPort::ReplyStatus)
 
-// The fake lives on this thread; the exchanges' local event loops serve it.
+namespace {
+
+// Runs the client's side as the client does: on a worker thread without an
+// event loop, its exchanges back to back. This thread's event loop serves
+// the fake meanwhile. False when the work did not end in time.
+bool runOnWorker(const std::function<void()> &work, int timeoutMs = 30000)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->start();
+    const bool ended = QTest::qWaitFor([&thread] { return thread->isFinished(); }, timeoutMs);
+    if (!ended)
+        thread->wait();
+    return ended;
+}
+
+} // namespace
+
+// The fake lives on this thread; the client's side runs on a worker.
 class tst_ReceiverCommandPort : public QObject
 {
     Q_OBJECT
@@ -107,16 +127,22 @@ private slots:
         fake.setPasswordConfigReply("password:1");
         fake.setServerInfo(FakeCommandPort::serverInfoJson("Room 1", "0x10000040"));
         fake.setPortReport(R"({"hasChanged":true,"ports":{"51060":51061}})");
-        ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
-        QVERIFY(port.connectToReceiver(5000));
-        Status status;
-        QCOMPARE(port.exchange(ReceiverCommandPort::passwordConfigRequest(), 5000, Kind::Text, &status),
-                 QStringLiteral("password:1"));
-        QCOMPARE(status, Status::Complete);
-        const QString info = port.exchange(ReceiverCommandPort::serverInfoRequest(), 5000, Kind::Json, &status);
-        QCOMPARE(status, Status::Complete);
+        bool connected = false;
+        QString config, info, ports;
+        Status configStatus = Status::NotConnected, infoStatus = Status::NotConnected;
+        QVERIFY(runOnWorker([&] {
+            ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
+            connected = port.connectToReceiver(5000);
+            config = port.exchange(ReceiverCommandPort::passwordConfigRequest(), 5000, Kind::Text, &configStatus);
+            info = port.exchange(ReceiverCommandPort::serverInfoRequest(), 5000, Kind::Json, &infoStatus);
+            ports = port.exchange(ReceiverCommandPort::listenedPortRequest(), 5000, Kind::Json);
+        }));
+        QVERIFY(connected);
+        QCOMPARE(config, QStringLiteral("password:1"));
+        QCOMPARE(configStatus, Status::Complete);
+        QCOMPARE(infoStatus, Status::Complete);
         QCOMPARE(ReceiverCommandPort::parseServerInfo(info).name, QStringLiteral("Room 1"));
-        QVERIFY(port.exchange(ReceiverCommandPort::listenedPortRequest(), 5000, Kind::Json).contains("51061"));
+        QVERIFY(ports.contains("51061"));
         QCOMPARE(fake.service()->connectionCount(), 1);
         QCOMPARE(fake.service()->received(0),
                  QByteArray("GETPASSWORDCONFIG\r\nzelmor\r\n\r\ngetServerInfo\r\n1\r\n\r\ngetListenedPort \r\n1\r\n\r\n"));
@@ -153,15 +179,17 @@ private slots:
         fake.setServerInfo(json);
         fake.setBehaviour("getServerInfo", behaviour);
         fake.service()->setReplyChunking(chunkBytes, chunkDelayMs);
-        ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
-        QVERIFY(port.connectToReceiver(5000));
-        Status got;
-        QElapsedTimer clock;
-        clock.start();
-        const QString text = port.exchange(ReceiverCommandPort::serverInfoRequest(), 3000, Kind::Json, &got);
+        bool connected = false;
+        Status got = Status::NotConnected;
+        QString text;
+        QVERIFY(runOnWorker([&] {
+            ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
+            connected = port.connectToReceiver(5000);
+            text = port.exchange(ReceiverCommandPort::serverInfoRequest(), 3000, Kind::Json, &got);
+        }, 10000));
+        QVERIFY(connected);
         QCOMPARE(got, status);
         QCOMPARE(text, reply == "json" ? QString::fromUtf8(json) : QString());
-        QVERIFY(clock.elapsed() < 10000);
     }
 
     void splitTextReply()
@@ -170,10 +198,13 @@ private slots:
         QVERIFY(fake.listen());
         fake.setAcceptedCode("abcdefgh");
         fake.service()->setReplyChunking(2, 10);
-        ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
-        QVERIFY(port.connectToReceiver(5000));
-        QCOMPARE(port.exchange(ReceiverCommandPort::passwordCheckRequest("abcdefgh"), 3000, Kind::Text),
-                 QStringLiteral("login success"));
+        QString text;
+        QVERIFY(runOnWorker([&] {
+            ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
+            if (port.connectToReceiver(5000))
+                text = port.exchange(ReceiverCommandPort::passwordCheckRequest("abcdefgh"), 3000, Kind::Text);
+        }));
+        QCOMPARE(text, QStringLiteral("login success"));
     }
 
     void garbageAndZeroByte()
@@ -182,32 +213,149 @@ private slots:
         QVERIFY(fake.listen());
         fake.setBehaviour("getServerInfo", FakeCommandPort::Behaviour::Garbage);
         fake.setPasswordConfigReply(QByteArray("password\0trailing junk", 22));
-        ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
-        QVERIFY(port.connectToReceiver(5000));
-        QCOMPARE(port.exchange(ReceiverCommandPort::passwordConfigRequest(), 3000, Kind::Text),
-                 QStringLiteral("password"));
-        const QString garbage = port.exchange(ReceiverCommandPort::serverInfoRequest(), 600, Kind::Json);
+        QString config, garbage;
+        QVERIFY(runOnWorker([&] {
+            ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
+            if (!port.connectToReceiver(5000))
+                return;
+            config = port.exchange(ReceiverCommandPort::passwordConfigRequest(), 3000, Kind::Text);
+            garbage = port.exchange(ReceiverCommandPort::serverInfoRequest(), 600, Kind::Json);
+        }));
+        QCOMPARE(config, QStringLiteral("password"));
         QVERIFY(!garbage.isEmpty());
         QVERIFY(!ReceiverCommandPort::parseServerInfo(garbage).isObject);
     }
 
-    // A reply that comes after its time-out is not taken for the next one.
-    void lateReplyDropped()
+    // The real worker path: the exchanges run back to back on a worker
+    // thread that never runs an event loop between them, while the fake
+    // answers from this thread. Replies that come after their time-out (in
+    // the kernel's buffer by the time of the next request, or arriving
+    // during it) are never taken for the next request's answer.
+    void lateRepliesOnTheWorker_data()
     {
+        QTest::addColumn<QString>("first");       // the request whose reply comes late
+        QTest::addColumn<QByteArray>("late");     // its late reply
+        QTest::addColumn<bool>("lateDuringNext"); // arrives while the next reply is awaited
+        QTest::newRow("late acceptance before a refused check") << "CHECKPASSWORD" << QByteArray("login success") << false;
+        QTest::newRow("late config before server information") << "GETPASSWORDCONFIG" << QByteArray("password:1") << false;
+        QTest::newRow("late config during server information") << "GETPASSWORDCONFIG" << QByteArray("password:1") << true;
+    }
+    void lateRepliesOnTheWorker()
+    {
+        QFETCH(QString, first);
+        QFETCH(QByteArray, late);
+        QFETCH(bool, lateDuringNext);
         FakeCommandPort fake;
         QVERIFY(fake.listen());
-        fake.setPasswordConfigReply("password:1");
+        fake.setAcceptedCode("right");
         fake.setServerInfo(FakeCommandPort::serverInfoJson("Room", "0x40"));
-        fake.setBehaviour("GETPASSWORDCONFIG", FakeCommandPort::Behaviour::Silent);
-        ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
-        QVERIFY(port.connectToReceiver(5000));
-        Status status;
-        QCOMPARE(port.exchange(ReceiverCommandPort::passwordConfigRequest(), 200, Kind::Text, &status), QString());
-        QCOMPARE(status, Status::TimedOut);
-        fake.service()->send("password:late");
-        QTest::qWait(100); // let the late bytes reach the client's buffer
-        const QString info = port.exchange(ReceiverCommandPort::serverInfoRequest(), 3000, Kind::Json);
-        QCOMPARE(ReceiverCommandPort::parseServerInfo(info).name, QStringLiteral("Room"));
+        fake.setBehaviour(first, FakeCommandPort::Behaviour::Silent);
+        // Only the first request goes unanswered.
+        connect(&fake, &FakeCommandPort::requestReceived, &fake, [&fake, first] {
+            if (fake.requests().size() == 2)
+                fake.setBehaviour(first, FakeCommandPort::Behaviour::Answer);
+        });
+        if (lateDuringNext) {
+            // The late bytes come after the next request, its reply 150 ms later.
+            fake.setBehaviour("getServerInfo", FakeCommandPort::Behaviour::Silent);
+            connect(&fake, &FakeCommandPort::requestReceived, &fake, [&fake, late](const QString &command) {
+                if (command != QLatin1String("getServerInfo"))
+                    return;
+                fake.service()->send(late);
+                QTimer::singleShot(150, &fake, [&fake] {
+                    fake.service()->send(FakeCommandPort::serverInfoJson("Room", "0x40"));
+                });
+            });
+        }
+        QSemaphore lateSent;
+        QString secondReply;
+        Status firstStatus = Status::Complete;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
+            if (!port.connectToReceiver(5000))
+                return;
+            const bool check = first == QLatin1String("CHECKPASSWORD");
+            port.exchange(check ? ReceiverCommandPort::passwordCheckRequest("right")
+                                : ReceiverCommandPort::passwordConfigRequest(),
+                          200, check ? Kind::PasswordCheck : Kind::Text, &firstStatus);
+            if (!lateDuringNext)
+                lateSent.acquire(); // the late reply is in the kernel's buffer now
+            secondReply = check ? port.exchange(ReceiverCommandPort::passwordCheckRequest("wrong"), 1500, Kind::PasswordCheck)
+                                : port.exchange(ReceiverCommandPort::serverInfoRequest(), 3000, Kind::Json);
+        }));
+        worker->start();
+        QTRY_COMPARE(fake.requests().size(), 1);
+        if (!lateDuringNext) {
+            QTest::qWait(400); // past the first request's time-out
+            fake.service()->send(late);
+            QTest::qWait(200); // the worker is blocked meanwhile: no event loop reads it
+            lateSent.release();
+        }
+        QVERIFY(QTest::qWaitFor([&worker] { return worker->isFinished(); }, 10000));
+        QCOMPARE(firstStatus, Status::TimedOut);
+        QCOMPARE(fake.requests().size(), 2);
+        if (first == QLatin1String("CHECKPASSWORD")) {
+            QCOMPARE(secondReply, QStringLiteral("login failed"));
+            QVERIFY(!ReceiverCommandPort::isPasswordAccepted(secondReply));
+        } else {
+            QCOMPARE(ReceiverCommandPort::parseServerInfo(secondReply).name, QStringLiteral("Room"));
+        }
+    }
+
+    // A password check is read until "success" or its time-out: an
+    // acceptance in two pieces with a pause is still an acceptance, and a
+    // refusal takes the whole time-out.
+    void passwordCheckInPieces_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("accepted") << "abcdefgh" << true;
+        QTest::newRow("refused") << "zzzzzzzz" << false;
+    }
+    void passwordCheckInPieces()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, accepted);
+        FakeCommandPort fake;
+        QVERIFY(fake.listen());
+        fake.setAcceptedCode("abcdefgh");
+        fake.service()->setReplyChunking(8, 400); // "login su", a pause, "ccess"
+        QString reply;
+        qint64 tookMs = 0;
+        QVERIFY(runOnWorker([&] {
+            ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
+            if (!port.connectToReceiver(5000))
+                return;
+            QElapsedTimer clock;
+            clock.start();
+            reply = port.exchange(ReceiverCommandPort::passwordCheckRequest(code), 1500, Kind::PasswordCheck);
+            tookMs = clock.elapsed();
+        }));
+        QCOMPARE(ReceiverCommandPort::isPasswordAccepted(reply), accepted);
+        QCOMPARE(reply, accepted ? QStringLiteral("login success") : QStringLiteral("login failed"));
+        if (accepted)
+            QVERIFY2(tookMs < 1400, qPrintable(QString::number(tookMs)));
+        else
+            QVERIFY2(tookMs >= 1450, qPrintable(QString::number(tookMs)));
+    }
+
+    // A JSON reply is read from its first brace to its close: text before it
+    // and a doubled reply after it are no part of it.
+    void jsonReplyFromFirstBrace()
+    {
+        const QByteArray json = FakeCommandPort::serverInfoJson("Room", "0x40");
+        FakeCommandPort fake;
+        QVERIFY(fake.listen());
+        fake.setServerInfo("password:1" + json + json);
+        Status status = Status::NotConnected;
+        QString text;
+        QVERIFY(runOnWorker([&] {
+            ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
+            if (port.connectToReceiver(5000))
+                text = port.exchange(ReceiverCommandPort::serverInfoRequest(), 3000, Kind::Json, &status);
+        }));
+        QCOMPARE(text, QString::fromUtf8(json));
+        QCOMPARE(status, Status::Complete);
     }
 
     void connectFailures()
@@ -229,16 +377,24 @@ private slots:
         QVERIFY(fake.listen());
         fake.setBehaviour("getServerInfo", FakeCommandPort::Behaviour::Silent);
         QAtomicInt cancel(0);
-        ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port(), &cancel);
-        QVERIFY(port.connectToReceiver(5000));
-        QTimer::singleShot(100, [&cancel] { cancel.storeRelease(1); });
+        bool connected = false;
+        bool stillConnected = true;
+        Status status = Status::NotConnected;
+        QString text = "unset";
+        QTimer::singleShot(300, [&cancel] { cancel.storeRelease(1); });
         QElapsedTimer clock;
         clock.start();
-        Status status;
-        QCOMPARE(port.exchange(ReceiverCommandPort::serverInfoRequest(), 60000, Kind::Json, &status), QString());
-        QCOMPARE(status, Status::Cancelled);
+        QVERIFY(runOnWorker([&] {
+            ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port(), &cancel);
+            connected = port.connectToReceiver(5000);
+            text = port.exchange(ReceiverCommandPort::serverInfoRequest(), 60000, Kind::Json, &status);
+            stillConnected = port.isConnected();
+        }));
         QVERIFY(clock.elapsed() < 30000);
-        QVERIFY(!port.isConnected());
+        QVERIFY(connected);
+        QCOMPARE(text, QString());
+        QCOMPARE(status, Status::Cancelled);
+        QVERIFY(!stillConnected);
         QTRY_COMPARE(fake.service()->openConnectionCount(), 0);
     }
 };

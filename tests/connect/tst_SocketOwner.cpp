@@ -95,7 +95,29 @@ private slots:
                                                              << QStringLiteral("{\"n\":\"\u00e9t\u00e9\"}\n");
         QTest::newRow("cut at a zero byte") << QByteArray("ab\0cd\nok\n", 9) << 0 << QStringLiteral("ab\nok\n");
         QTest::newRow("empty lines kept") << QByteArray("a\n\nb\n") << 0 << QStringLiteral("a\n\nb\n");
+        QTest::newRow("last object without line end") << QByteArray("{\"castMode\":1}\n{\"disconnectClient\":\"N\"}") << 0
+                                                     << QStringLiteral("{\"castMode\":1}\n{\"disconnectClient\":\"N\"}\n");
+        QTest::newRow("braces inside strings") << QByteArray("{\"n\":\"}{\\\"}\"}") << 3
+                                               << QStringLiteral("{\"n\":\"}{\\\"}\"}\n");
     }
+    // A message without its final "\n" is handled at once and not glued to
+    // the next one, whether that has its line end or not.
+    void objectWithoutLineEndIsNotGlued()
+    {
+        FakeTcpService receiver;
+        QVERIFY(receiver.listen());
+        SocketOwner owner(QStringLiteral("127.0.0.1"), receiver.port());
+        ChannelRecorder recorder(&owner);
+        owner.startThread();
+        QTRY_COMPARE(receiver.openConnectionCount(), 1);
+        receiver.send("{\"disconnectClient\": \"N\"}");
+        QTRY_COMPARE(recorder.texts, QStringList{"{\"disconnectClient\": \"N\"}\n"});
+        receiver.send("  \n{\"castMode\": 1}\n{\"castState\": 2}  ");
+        QTRY_COMPARE(recorder.texts.join(QString()),
+                     QStringLiteral("{\"disconnectClient\": \"N\"}\n{\"castMode\": 1}\n{\"castState\": 2}\n"));
+        owner.stopThread();
+    }
+
     void receivesWholeLines()
     {
         QFETCH(QByteArray, sent);

@@ -77,6 +77,10 @@ private slots:
             << quint16(7) << QStringLiteral("pc\r\nStatus: 1\r\n\r\nX") << 0
             << QByteArray("OPTIONS rtsp://10.1.2.3 RTSP/1.0\r\nCSeq: 7\r\nName: pcStatus: 1X\r\nStatus: 0\r\n"
                           "System: 1\r\nContent-Length: 0\r\n\r\n");
+        QTest::newRow("place markers in the name stay text")
+            << quint16(3) << QStringLiteral("PC %1 %2 %5 %9") << 1
+            << QByteArray("OPTIONS rtsp://10.1.2.3 RTSP/1.0\r\nCSeq: 3\r\nName: PC %1 %2 %5 %9\r\nStatus: 1\r\n"
+                          "System: 1\r\nContent-Length: 0\r\n\r\n");
     }
     void requestBytes()
     {
@@ -146,6 +150,32 @@ private slots:
         }
         // Answered exchanges never force a new connection.
         QCOMPARE(receiver.service()->connectionCount(), 1);
+    }
+
+    // A reply that comes twice (the second time between two exchanges, while
+    // the worker sleeps) is not taken for the next request's answer: a late
+    // duplicate stop command must not stop a cast.
+    void lateDuplicateReplyIsDropped()
+    {
+        Receiver receiver;
+        receiver.keepAlive.setReplyBody("{\"status\": 0}");
+        connect(&receiver.keepAlive, &FakeKeepAlive::requestReceived, &receiver.keepAlive,
+                [&receiver](const FakeKeepAlive::Request &request) {
+                    if (request.index == 0) {
+                        QTimer::singleShot(100, &receiver.keepAlive, [&receiver] {
+                            receiver.service()->send(FakeKeepAlive::reply("0", "{\"command\": 769}"));
+                        });
+                    }
+                });
+        desktop_heartbeat::Timing timing = fastTiming();
+        timing.minIntervalMs = 400;
+        desktop_heartbeat keepAlive(QStringLiteral("127.0.0.1"), timing, receiver.port());
+        StateRecorder recorder(&keepAlive);
+        keepAlive.startThread();
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.keepAlive.requestCount() >= 4, 10000);
+        keepAlive.stopThread();
+        QCoreApplication::processEvents();
+        QCOMPARE(recorder.states, QList<int>{});
     }
 
     void cadenceWithRealTimes()

@@ -348,6 +348,45 @@ private slots:
         QCOMPARE(openDescriptors(), descriptors);
     }
 
+    // Thousands of small file parts: only so many parts are read and only so
+    // many files (each an open descriptor) are kept.
+    void multipartManyParts()
+    {
+        QList<QByteArray> lines;
+        const int partCount = 3000;
+        for (int i = 0; i < partCount; ++i) {
+            lines << "--b" << "Content-Disposition: form-data; name=\"f" + QByteArray::number(i) + "\"; filename=\"x\""
+                  << "" << "d";
+        }
+        lines << "--b--";
+        const QByteArray body = crlf(lines);
+        QVERIFY(body.size() < HttpRequest::kMultipartLimitBytes);
+        const int descriptors = openDescriptors();
+        {
+            SocketPair pair;
+            QVERIFY(pair.isReady());
+            HttpRequest parser;
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("HttpRequest: more than %1 uploaded files, the rest is dropped")
+                                                              .arg(HttpRequest::kMaxUploadedFiles)));
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("HttpRequest: more than %1 multipart parts, the rest is dropped")
+                                                              .arg(HttpRequest::kMaxMultipartParts)));
+            feed(pair, parser,
+                 crlf({"POST / HTTP/1.1", "Content-Type: multipart/form-data; boundary=b",
+                       "Content-Length: " + QByteArray::number(body.size()), ""}) + body, 0);
+            QCOMPARE(parser.getStatus(), HttpRequest::complete);
+            // The pair's sockets, the spool file and the kept uploads.
+            const int held = openDescriptors() - descriptors;
+            QVERIFY2(held <= HttpRequest::kMaxUploadedFiles + 5, qPrintable(QString::number(held)));
+            QVERIFY(parser.getUploadedFile("f" + QByteArray::number(HttpRequest::kMaxUploadedFiles - 1)));
+            QTemporaryFile *first = parser.getUploadedFile("f0");
+            QVERIFY(first);
+            QCOMPARE(first->readAll(), QByteArray("d"));
+            QVERIFY(!parser.getUploadedFile("f" + QByteArray::number(HttpRequest::kMaxUploadedFiles)));
+        }
+        QCOMPARE(QDir(m_tempRoot.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(openDescriptors(), descriptors);
+    }
+
     void multipartLimits()
     {
         SocketPair pair;

@@ -1,5 +1,6 @@
 #include "tests/support/FakeCastReceiver.h"
 
+#include <QTimer>
 #include <QtEndian>
 
 #include <plist/plist.h>
@@ -187,8 +188,13 @@ FakeTcpService::Reply FakeCastReceiver::handleControl(int connection, const QByt
     const int index = m_requests.size();
     m_requests.append(request);
     out.consumed = head.length + bodyLength;
-    if (!m_silent)
+    if (!m_silent && request.method == "SETUP" && m_setupDelayMs > 0) {
+        const QByteArray reply = replyTo(request);
+        QTimer::singleShot(m_setupDelayMs, Qt::PreciseTimer, this,
+                           [this, connection, reply] { m_control->send(reply, connection); });
+    } else if (!m_silent) {
         out.bytes = replyTo(request);
+    }
     out.close = m_closeAfter == index;
     emit requestReceived(request);
     return out;
@@ -207,8 +213,10 @@ QByteArray FakeCastReceiver::replyTo(const Request &request) const
     } else if (request.method == "TEARDOWN") {
         return QByteArray(); // the client does not wait for one
     }
+    const QByteArray tail =
+        request.method == "SETUP" && request.streamType() == 110 ? m_videoReplyTail : QByteArray();
     return "RTSP/1.0 200 OK\r\nCSeq: " + request.headers.value("CSeq") + "\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+           + QByteArray::number(body.size()) + "\r\n\r\n" + body + tail;
 }
 
 void FakeCastReceiver::takeVideoBytes(int connection, const QByteArray &bytes)

@@ -59,10 +59,15 @@ public:
     // Video SETUP reply dictionary (values as text, as the receiver sends
     // them); an empty map sends a reply without a body.
     void setVideoSetupReply(const QVariantMap &values) { m_videoReply = values; }
+    // Bytes sent right behind the video SETUP reply, in the same write (a
+    // late duplicate of an earlier answer, say).
+    void setVideoSetupReplyTail(const QByteArray &bytes) { m_videoReplyTail = bytes; }
     // Audio SETUP reply; mousePort < 0 leaves the key out.
     void setAudioSetupReply(int dataPort, int controlPort, int mousePort);
     // JSON body of the OPTIONS replies from now on (empty: no body).
     void setOptionsReplyBody(const QByteArray &json) { m_optionsBody = json; }
+    // Answer each SETUP only this long after it came (0: at once).
+    void setSetupReplyDelayMs(int ms) { m_setupDelayMs = ms; }
     // Read requests but never answer any.
     void setSilent(bool silent) { m_silent = silent; }
     // Close the control connection right after answering the n-th request
@@ -98,8 +103,10 @@ private:
     QElapsedTimer m_clock;
     QVariantMap m_videoReply;
     QVariantMap m_audioReply;
+    QByteArray m_videoReplyTail;
     QByteArray m_optionsBody;
     bool m_silent = false;
+    int m_setupDelayMs = 0;
     int m_closeAfter = -1;
     QList<Request> m_requests;
     QList<Frame> m_frames;

@@ -54,3 +54,21 @@ void RtpAudioPort::listen(int ms)
 {
     QTest::qWait(ms);
 }
+
+ToneWatch::ToneWatch()
+{
+    // The cast's AudioSpecificConfig: AAC-ELD, 44100 Hz, stereo, 480 samples.
+    m_decoder.open(QByteArray::fromHex("f8e85000"));
+}
+
+qint64 ToneWatch::firstAudibleAtMs(const QList<RtpAudioPort::Received> &got, qint64 fromMs, double minRms)
+{
+    for (; m_next < got.size() && m_foundAtMs < 0; ++m_next) {
+        const RtpAudioPort::Received &r = got.at(m_next);
+        m_decoder.clearSamples();
+        m_decoder.decode(r.datagram.mid(12));
+        if (r.atMs >= fromMs && !m_decoder.left().isEmpty() && tone::rms(m_decoder.left()) > minRms)
+            m_foundAtMs = r.atMs;
+    }
+    return m_foundAtMs;
+}

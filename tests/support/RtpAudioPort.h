@@ -4,6 +4,8 @@
 // socket overflow.
 #pragma once
 
+#include "tests/support/AacTestDecoder.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -40,4 +42,21 @@ private:
     mutable std::mutex m_mutex;
     QList<Received> m_got;
     std::thread m_thread;
+};
+
+// Follows the datagrams of a cast's sound (RTP, AAC-ELD) in arrival order
+// and tells when a tone was first heard.
+class ToneWatch
+{
+public:
+    ToneWatch();
+    // Decodes the datagrams not seen yet, each once; the arrival time of the
+    // first one at or after fromMs whose sound is louder than minRms (RMS),
+    // -1 while there is none.
+    qint64 firstAudibleAtMs(const QList<RtpAudioPort::Received> &got, qint64 fromMs, double minRms = 0.1);
+
+private:
+    AacTestDecoder m_decoder;
+    int m_next = 0;
+    qint64 m_foundAtMs = -1;
 };

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -72,6 +74,40 @@ QPoint clientWindowPosition()
     if (!m.hasMatch())
         return QPoint(-1, -1);
     return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+qint64 residentKiB()
+{
+    const QList<QByteArray> lines = readFile(QStringLiteral("/proc/self/status")).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+HttpAnswer httpRequestFrom(const QString &fromAddress, quint16 port, const QByteArray &path,
+                           const QByteArray &method)
+{
+    HttpAnswer answer;
+    QTcpSocket socket;
+    if (!socket.bind(QHostAddress(fromAddress)))
+        return answer;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(3000))
+        return answer;
+    socket.write(method + ' ' + path + " HTTP/1.1\r\nHost: pc\r\nConnection: close\r\n\r\n");
+    QByteArray bytes;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        bytes += socket.readAll();
+    bytes += socket.readAll();
+    const QList<QByteArray> statusLine = bytes.left(bytes.indexOf("\r\n")).split(' ');
+    if (statusLine.size() >= 2)
+        answer.status = statusLine.at(1).toInt();
+    const int headEnd = bytes.indexOf("\r\n\r\n");
+    if (headEnd >= 0)
+        answer.body = bytes.mid(headEnd + 4);
+    return answer;
 }
 
 } // namespace testhelpers

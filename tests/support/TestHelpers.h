@@ -37,4 +37,19 @@ bool inIsolatedNetwork();
 // window (found by its WM_CLASS, whatever its title, through xwininfo); (-1, -1) when none shows.
 QPoint clientWindowPosition();
 
+// This process's resident memory in KiB (VmRSS of /proc/self/status); -1
+// when unknown.
+qint64 residentKiB();
+
+// One HTTP/1.1 request ("Connection: close") sent from a chosen loopback
+// source address to 127.0.0.1:port, read until the server closes. Blocks
+// (the server must answer from another thread); status 0 when no answer.
+struct HttpAnswer
+{
+    int status = 0;
+    QByteArray body;
+};
+HttpAnswer httpRequestFrom(const QString &fromAddress, quint16 port, const QByteArray &path,
+                           const QByteArray &method = "GET");
+
 } // namespace testhelpers

@@ -1,0 +1,94 @@
+#include "mainwindow/CommandInfo.h"
+
+#include "app/QsLog.h"
+#include "app/Startup.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+
+namespace {
+const QLatin1String kPinPrefix("pin:");
+}
+
+QString CommandInfo::addressInToken(const QString &token)
+{
+    // The dotted quad of isIpAddress(), but not a piece cut out of a longer
+    // run of digits and dots ("1110.0.0.7", "10.0.0.777", "1.2.3.4.5").
+    static const QRegularExpression quad(QStringLiteral(
+        "(?<![\\d.])((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)(?![\\d.])"));
+    if (!isIpAddress(token))
+        return QString();
+    const QRegularExpressionMatch match = quad.match(token);
+    if (!match.hasMatch())
+        return QString();
+    const QHostAddress address(match.captured(0));
+    if (address.protocol() != QAbstractSocket::IPv4Protocol)
+        return QString();
+    return address.toString();
+}
+
+void CommandInfo::readToken(const QString &token)
+{
+    const QString lower = token.toLower();
+    // A password is only a password, whatever it looks like.
+    if (lower.startsWith(kPinPrefix)) {
+        const QString pin = token.mid(token.indexOf(QLatin1Char(':')) + 1);
+        if (!pin.isEmpty())
+            commandPin = pin;
+        return;
+    }
+    const QString address = addressInToken(token);
+    if (!address.isEmpty()) {
+        hasCommand = true;
+        commandIp = address;
+        return;
+    }
+    if (isIpAddress(token)) {
+        QLOG_WARN() << "CommandInfo: no valid address in" << token;
+        return;
+    }
+    if (lower == QLatin1String("tvmirror"))
+        commandMode = quickcast::TvMirror;
+    else if (lower == QLatin1String("shareextendscreen"))
+        commandMode = quickcast::ShareExtendScreen;
+    else if (lower == QLatin1String("sharescreen"))
+        commandMode = quickcast::ShareScreen;
+    else if (lower == QLatin1String("shortcut"))
+        startedByShortcut = true;
+}
+
+void CommandInfo::finish(const PasswordLookup &lookup)
+{
+    if (startedByShortcut && commandPin.isEmpty() && hasCommand && lookup)
+        commandPin = lookup(commandIp);
+}
+
+CommandInfo CommandInfo::parse(const QStringList &tokens, int firstNumber, const PasswordLookup &lookup)
+{
+    CommandInfo info;
+    int number = firstNumber;
+    for (const QString &token : tokens) {
+        QLOG_DEBUG() << " i:::" << number++ << redactCommandText(token);
+        info.readToken(token);
+    }
+    info.finish(lookup);
+    return info;
+}
+
+CommandInfo CommandInfo::fromArguments(const QStringList &arguments, const PasswordLookup &lookup)
+{
+    return parse(arguments, 1, lookup);
+}
+
+CommandInfo CommandInfo::fromArgv(int argc, char *argv[], const PasswordLookup &lookup)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromUtf8(argv[i]);
+    return fromArguments(arguments, lookup);
+}
+
+CommandInfo CommandInfo::fromMessage(const QString &message, const PasswordLookup &lookup)
+{
+    return parse(message.split(QStringLiteral("&&")), 0, lookup);
+}

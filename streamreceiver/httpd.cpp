@@ -1,0 +1,384 @@
+#include "streamreceiver/httpd.h"
+
+#include "streamreceiver/raop_logger.h"
+#include "streamreceiver/rtsp_request.h"
+#include "streamreceiver/rtsp_response.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr int kReadBytes = 1024;
+constexpr int kPollTimeoutMs = 1005;
+constexpr int kListenBacklog = 5;
+constexpr size_t kUrlSearchBytes = 1023;
+} // namespace
+
+struct httpd_connection
+{
+    bool inUse = false;
+    int type = 0;
+    int socket = -1;
+    void *user = nullptr;
+    rtsp_request *request = nullptr;
+};
+
+struct httpd
+{
+    raop_logger *logger = nullptr;
+    httpd_callbacks callbacks{};
+    int maxConnections = 0;
+    int openConnections = 0;
+    std::vector<httpd_connection> connections;
+    bool running = false;
+    bool joined = true;
+    bool resetRequested = false;
+    std::thread thread;
+    std::mutex mutex; // guards the three flags
+    int listenSocket = -1;
+    stream_accept_filter filter;
+    std::set<std::string> refused;
+    stream_waker waker;
+};
+
+httpd *httpd_create(raop_logger *logger, const httpd_callbacks *callbacks, int max_connections)
+{
+    if (!callbacks || max_connections <= 0)
+        return nullptr;
+    auto *server = new (std::nothrow) httpd;
+    if (!server)
+        return nullptr;
+    try {
+        server->connections.resize(size_t(max_connections));
+    } catch (const std::bad_alloc &) {
+        delete server;
+        return nullptr;
+    }
+    server->logger = logger;
+    server->callbacks = *callbacks;
+    server->maxConnections = max_connections;
+    return server;
+}
+
+void httpd_set_accept_filter(httpd *server, const stream_accept_filter &filter)
+{
+    if (server)
+        server->filter = filter;
+}
+
+static void removeConnection(httpd *server, httpd_connection &connection)
+{
+    raop_logger_log(server->logger, RAOP_LOG_INFO, "Raop httpd_remove_connection");
+    rtsp_request_destroy(connection.request);
+    if (server->callbacks.conn_destroy)
+        server->callbacks.conn_destroy(connection.user);
+    stream_socket_close(connection.socket);
+    connection = httpd_connection();
+    server->openConnections--;
+}
+
+static void clearConnections(httpd *server)
+{
+    for (auto &connection : server->connections) {
+        if (connection.inUse) {
+            raop_logger_log(server->logger, RAOP_LOG_INFO, "Raop Removing connection for socket %d",
+                            connection.socket);
+            removeConnection(server, connection);
+        }
+    }
+}
+
+static void addConnection(httpd *server, int socket, const unsigned char *local, int localLength,
+                          const unsigned char *remote, int remoteLength)
+{
+    httpd_connection *slot = nullptr;
+    for (auto &candidate : server->connections) {
+        if (!candidate.inUse) {
+            slot = &candidate;
+            break;
+        }
+    }
+    if (!slot) {
+        raop_logger_log(server->logger, RAOP_LOG_INFO, "Max connections reached");
+        stream_socket_close(socket, true);
+        return;
+    }
+    void *user = server->callbacks.conn_init
+        ? server->callbacks.conn_init(server->callbacks.opaque, local, localLength, remote, remoteLength)
+        : nullptr;
+    if (!user) {
+        raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop Error creating the connection context");
+        stream_socket_close(socket, true);
+        return;
+    }
+    server->openConnections++;
+    slot->type = 0;
+    slot->socket = socket;
+    slot->inUse = true;
+    slot->user = user;
+}
+
+// -1 accept failed, 0 the socket was dropped, 1 it was added.
+static int acceptConnection(httpd *server)
+{
+    stream_accepted accepted;
+    const int result = stream_accept(server->listenSocket, server->filter, &server->refused, &accepted);
+    if (result < 0) {
+        raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop error happened %s  %d (%s)",
+                        "httpd_accept_connection", 233, strerror(errno));
+        return -1;
+    }
+    if (result == 0) {
+        if (accepted.firstRefusal)
+            raop_logger_log(server->logger, RAOP_LOG_WARNING,
+                            "Raop refused a sender it was not told to accept: %s",
+                            stream_address_text(accepted.remoteBytes, accepted.remoteLength).c_str());
+        else if (!accepted.refused && accepted.remoteLength > 0)
+            raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop error happened %s  %d",
+                            "httpd_accept_connection", 242);
+        return 0;
+    }
+    raop_logger_log(server->logger, RAOP_LOG_INFO, "Raop Accepted %s client on socket %d", "IPv4",
+                    accepted.socket);
+    addConnection(server, accepted.socket, accepted.localBytes, accepted.localLength,
+                  accepted.remoteBytes, accepted.remoteLength);
+    return 1;
+}
+
+// Where the last "rtsp://" starts in the URL, for the parse-error line.
+static int lastRtspPrefix(const char *url)
+{
+    if (!url)
+        return -1;
+    const size_t length = strnlen(url, kUrlSearchBytes);
+    int found = -1;
+    for (size_t i = 0; i + 7 <= length; ++i) {
+        if (strncasecmp(url + i, "rtsp://", 7) == 0)
+            found = int(i);
+    }
+    return found;
+}
+
+static void feedConnection(httpd *server, httpd_connection &connection, const char *bytes, int count)
+{
+    while (count > 0 && connection.inUse) {
+        if (!connection.request && !(connection.request = rtsp_request_init())) {
+            removeConnection(server, connection);
+            return;
+        }
+        const int consumed = rtsp_request_add_data(connection.request, bytes, count);
+        bytes += consumed;
+        count -= consumed;
+        if (rtsp_request_has_error(connection.request)) {
+            raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop Error in parsing: %s %d",
+                            rtsp_request_get_error_name(connection.request),
+                            lastRtspPrefix(rtsp_request_get_url(connection.request)));
+            removeConnection(server, connection);
+            return;
+        }
+        if (!rtsp_request_is_complete(connection.request)) {
+            raop_logger_log(server->logger, RAOP_LOG_INFO,
+                            "Raop Request not complete, waiting for more data...");
+            return;
+        }
+        rtsp_response *response = nullptr;
+        server->callbacks.conn_request(connection.user, connection.request, &response);
+        rtsp_request_destroy(connection.request);
+        connection.request = nullptr;
+        if (!response) {
+            raop_logger_log(server->logger, RAOP_LOG_INFO, "Raop Didn't get response");
+            continue;
+        }
+        int length = 0;
+        const char *text = rtsp_response_get_data(response, &length);
+        if (stream_send_all(connection.socket, text, length) < 0)
+            raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop Error in sending data");
+        if (rtsp_response_get_disconnect(response)) {
+            raop_logger_log(server->logger, RAOP_LOG_WARNING, "Raop Disconnecting on software request");
+            removeConnection(server, connection);
+        }
+        rtsp_response_destroy(response);
+    }
+}
+
+static bool isRunning(httpd *server)
+{
+    std::lock_guard<std::mutex> lock(server->mutex);
+    return server->running;
+}
+
+static void runServer(httpd *server)
+{
+    pthread_setname_np(pthread_self(), "rtsp-control");
+    std::vector<pollfd> fds;
+    std::vector<httpd_connection *> owners;
+    while (isRunning(server)) {
+        bool reset;
+        {
+            std::lock_guard<std::mutex> lock(server->mutex);
+            reset = server->resetRequested;
+            server->resetRequested = false;
+        }
+        if (reset) {
+            raop_logger_log(server->logger, RAOP_LOG_INFO, "Raop http reset and clear connections");
+            clearConnections(server);
+        }
+        fds.clear();
+        owners.clear();
+        fds.push_back({server->waker.readFd, POLLIN, 0});
+        owners.push_back(nullptr);
+        const bool polling = server->openConnections < server->maxConnections;
+        if (polling) {
+            fds.push_back({server->listenSocket, POLLIN, 0});
+            owners.push_back(nullptr);
+        }
+        const size_t firstConnection = fds.size();
+        for (auto &connection : server->connections) {
+            if (connection.inUse) {
+                fds.push_back({connection.socket, POLLIN, 0});
+                owners.push_back(&connection);
+            }
+        }
+        const int ready = poll(fds.data(), fds.size(), kPollTimeoutMs);
+        if (ready == 0)
+            continue;
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop Error in select");
+            break;
+        }
+        if (fds[0].revents)
+            stream_waker_drain(&server->waker);
+        if (!isRunning(server))
+            break;
+        if (polling && (fds[1].revents & POLLIN)) {
+            const int accepted = acceptConnection(server);
+            if (accepted < 0) {
+                raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop Accept socket error");
+                break;
+            }
+            if (accepted == 0)
+                continue;
+        }
+        for (size_t i = firstConnection; i < fds.size(); ++i) {
+            httpd_connection &connection = *owners[i];
+            if (!connection.inUse || !(fds[i].revents & (POLLIN | POLLERR | POLLHUP)))
+                continue;
+            char bytes[kReadBytes];
+            const ssize_t received = recv(connection.socket, bytes, sizeof bytes, 0);
+            if (received > 0) {
+                feedConnection(server, connection, bytes, int(received));
+            } else if (received == 0 || (errno != EINTR && errno != EAGAIN)) {
+                raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop (read %d) Connection closed for err %d",
+                                int(received), received < 0 ? errno : 0);
+                removeConnection(server, connection);
+            }
+        }
+    }
+    for (auto &connection : server->connections) {
+        if (connection.inUse) {
+            raop_logger_log(server->logger, RAOP_LOG_INFO, "Removing connection for socket %d",
+                            connection.socket);
+            removeConnection(server, connection);
+        }
+    }
+    close(server->listenSocket);
+    server->listenSocket = -1;
+    {
+        std::lock_guard<std::mutex> lock(server->mutex);
+        server->running = false;
+    }
+    raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop HTTP thread Exiting ,Mirror can't running!");
+}
+
+int httpd_listen(httpd *server, unsigned short *port)
+{
+    if (!server || !port)
+        return -1;
+    std::lock_guard<std::mutex> lock(server->mutex);
+    if (server->running || !server->joined)
+        return 0;
+    const int fd = stream_socket_open(port, 0, 0);
+    if (fd < 0) {
+        raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop Error initialising socket %d", errno);
+        return -1;
+    }
+    if (listen(fd, kListenBacklog) < 0) {
+        raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop Error listening to IPv4 socket");
+        close(fd);
+        return -2;
+    }
+    if (server->waker.readFd < 0 && stream_waker_open(&server->waker) < 0) {
+        close(fd);
+        return -1;
+    }
+    server->listenSocket = fd;
+    raop_logger_log(server->logger, RAOP_LOG_INFO, "Raop Initialized server socket success");
+    server->running = true;
+    server->joined = false;
+    try {
+        server->thread = std::thread(runServer, server);
+    } catch (const std::system_error &) {
+        close(fd);
+        server->listenSocket = -1;
+        server->running = false;
+        server->joined = true;
+        return -1;
+    }
+    return 1;
+}
+
+void httpd_shutdown(httpd *server)
+{
+    if (!server)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(server->mutex);
+        if (server->joined)
+            return;
+        server->running = false;
+    }
+    stream_waker_notify(&server->waker);
+    server->thread.join();
+    std::lock_guard<std::mutex> lock(server->mutex);
+    server->joined = true;
+}
+
+void httpd_free(httpd *server)
+{
+    if (!server)
+        return;
+    httpd_shutdown(server);
+    stream_waker_close(&server->waker);
+    delete server;
+}
+
+int httpd_is_running(httpd *server)
+{
+    if (!server)
+        return 0;
+    std::lock_guard<std::mutex> lock(server->mutex);
+    return server->running || !server->joined;
+}
+
+void httpd_request_reset(httpd *server)
+{
+    if (!server)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(server->mutex);
+        server->resetRequested = true;
+    }
+    stream_waker_notify(&server->waker);
+}

@@ -1,0 +1,3 @@
+#include "streamreceiver/stream_log.h"
+
+Q_LOGGING_CATEGORY(lcStreamReceiver, "client.streamreceiver")

@@ -1,0 +1,55 @@
+#include "protocol/PeerJson.h"
+
+#include <QtTest>
+
+class tst_PeerJson : public QObject
+{
+    Q_OBJECT
+private slots:
+    void repeatedKeys_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain object") << QByteArray("{\"a\":1,\"b\":{\"a\":2},\"c\":[{\"a\":3},{\"a\":4}]}") << true;
+        QTest::newRow("indented line") << QByteArray("{    \"heartbeat\": 0,    \"replyHeartbeat\": \"N\"}") << true;
+        QTest::newRow("scalar repeated") << QByteArray("{\"a\":1,\"a\":2}") << false;
+        QTest::newRow("after object value") << QByteArray("{\"a\":{\"b\":1},\"a\":1}") << false;
+        QTest::newRow("after array value") << QByteArray("{\"a\":[1,2],\"a\":[3]}") << false;
+        QTest::newRow("nested object") << QByteArray("{\"x\":{\"k\":[],\"k\":1}}") << false;
+        QTest::newRow("object in array") << QByteArray("[1,{\"k\":{},\"k\":{}}]") << false;
+        QTest::newRow("escaped the same") << QByteArray("{\"a\":[0],\"\\u0061\":1}") << false;
+        QTest::newRow("escaped letter the same") << QByteArray("{\"\xc3\xa9\":[0],\"\\u00e9\":1}") << false;
+        QTest::newRow("escaped quote in key") << QByteArray("{\"a\\\"b\":1,\"a\\u0022b\":2}") << false;
+        QTest::newRow("value equal to key") << QByteArray("{\"a\":\"a\",\"b\":\"a\"}") << true;
+        QTest::newRow("braces and commas in strings") << QByteArray("{\"a\":\"},{\\\"a\\\":\",\"b\":\"[,\"}") << true;
+        QTest::newRow("same key in sibling objects") << QByteArray("[{\"a\":1},{\"a\":1}]") << true;
+        QTest::newRow("case differs") << QByteArray("{\"a\":1,\"A\":1}") << true;
+        QTest::newRow("deep nesting") << QByteArray(2000, '[') + QByteArray(2000, ']') << false;
+    }
+    void repeatedKeys()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, accepted);
+        QJsonDocument document;
+        QString error;
+        QCOMPARE(PeerJson::parse(text, &document, &error), accepted);
+        QCOMPARE(error.isEmpty(), accepted);
+        QCOMPARE(document.isNull(), !accepted);
+    }
+
+    void objectsOnly()
+    {
+        QJsonObject object;
+        QString error;
+        QVERIFY(PeerJson::parseObject("{\"command\": 768}", &object, &error));
+        QCOMPARE(object.value("command").toInt(), 768);
+        QVERIFY(!PeerJson::parseObject("[1]", &object, &error));
+        QVERIFY(object.isEmpty());
+        QVERIFY(!PeerJson::parseObject("{\"a\":", &object, &error));
+        QVERIFY(error.contains("offset"));
+        QVERIFY(!PeerJson::parseObject("", &object));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PeerJson)
+#include "tst_PeerJson.moc"
