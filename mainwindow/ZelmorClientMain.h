@@ -46,6 +46,10 @@ class DialogShortcut;
 class DialogChangeName;
 class DialogAbout;
 class widget_voice;
+class FileOfferHandler;
+class DialogSaveFile;
+class FileShareSession;
+class QFileDialog;
 struct DeviceInfo;
 
 class ZelmorClientMain : public QMainWindow, private LayoutEffects
@@ -246,6 +250,8 @@ private:
     // Files (ZelmorClientMain_Files.cpp).
     void doPlayFile() override;
     void receiveOfferedFile() override;
+    void initFileExchange();
+    void endFileExchange();
 
     // Settings (ZelmorClientMain_Settings.cpp).
     void initSettings();
@@ -293,6 +299,10 @@ private:
     DialogChangeName *m_nameDialog = nullptr;
     DialogAbout *m_aboutDialog = nullptr;
     widget_voice *m_volume = nullptr;
+    FileOfferHandler *m_offers = nullptr;
+    DialogSaveFile *m_saveDialog = nullptr;
+    FileShareSession *m_fileShare = nullptr;
+    QFileDialog *m_openDialog = nullptr;
     CommandInfo m_command;
     // The password this connection was accepted with (kept for the desktop
     // shortcut; never logged).

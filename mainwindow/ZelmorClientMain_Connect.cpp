@@ -174,6 +174,7 @@ void ZelmorClientMain::disconnectServer()
 {
     QLOG_INFO() << "ZelmorClientMain::disconnectServer";
     stopMirror(true);
+    endFileExchange();
     if (m_viewer && m_viewer->isPreviewing())
         m_viewer->stopPreview();
     showPage(m_devices->isDeviceListEmpty() ? MainPage::NotFound : MainPage::Devices);

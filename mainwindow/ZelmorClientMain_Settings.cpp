@@ -173,6 +173,7 @@ void ZelmorClientMain::initSettings()
     updateVolumeButton();
 
     checkClientName();
+    initFileExchange();
 
     m_networkTimer = new QTimer(this);
     connect(m_networkTimer, &QTimer::timeout, this, &ZelmorClientMain::checkNetwork);
