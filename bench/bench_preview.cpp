@@ -1,8 +1,8 @@
 // Pushed-stream display benchmark: a 1080p60 stream with moving content,
 // encoded as the cast sender encodes (libx264 superfast/zerolatency through
-// FFEncoder), is handed to the stream hub through the receiver's packet entry
-// at 60 fps, decoded, converted and painted by a VideoPreview on the current
-// X display. Prints CPU per frame against FFmpeg decoding the same stream,
+// FFEncoder), is pushed at 60 fps over loopback into the stream receiver's
+// data port behind MirrorFrameHeaders, handed to the stream hub, decoded,
+// converted and painted by a VideoPreview on the current X display. Prints CPU per frame against FFmpeg decoding the same stream,
 // fps, arrival-to-paint latency and queue depth, and first the two
 // conversion libraries side by side.
 //
@@ -11,11 +11,14 @@
 #include "preview/FrameConverter.h"
 #include "preview/H264Decoder.h"
 #include "preview/PayloadType.h"
+#include "preview/RidevezReceiverLink.h"
 #include "preview/VideoPreview.h"
 #include "preview/VideoPreviewImpl.h"
 #include "preview/VideoPreviewServer.h"
 #include "preview/VideoRendererWidget.h"
 #include "preview/decoderThread.h"
+#include "protocol/MirrorFrameHeader.h"
+#include "streamreceiver/StreamReceiverIdentity.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,7 +29,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -170,14 +178,43 @@ double ffmpegCpuSeconds(const QString &file, int threads)
     return m.hasMatch() ? m.captured(1).toDouble() + m.captured(2).toDouble() : -1;
 }
 
-// The receiver's place: keeps the hub's table for the pusher.
-class BenchReceiver : public StreamReceiverLink
+// The receiver's side: one blocking loopback connection to the data port.
+class DataPusher
 {
 public:
-    explicit BenchReceiver(const StreamReceiverCallbacks &table) : table(table) {}
-    int start() override { return 1; }
-    void setAllowedSenders(const QStringList &) override {}
-    StreamReceiverCallbacks table;
+    ~DataPusher()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool connectTo(quint16 port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+    bool push(quint16 type, const QByteArray &payload)
+    {
+        MirrorFrameHeader header;
+        header.payloadLength = quint32(payload.size());
+        header.payloadType = type;
+        const QByteArray bytes = header.encode() + payload;
+        for (int sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += int(n);
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
 };
 
 } // namespace
@@ -204,14 +241,20 @@ int main(int argc, char **argv)
     }
     benchConversions(fixture);
 
-    BenchReceiver *receiver = nullptr;
-    VideoPreviewServer::setStreamReceiverFactory([&receiver](const StreamReceiverCallbacks &table, void *) {
-        auto link = std::make_unique<BenchReceiver>(table);
-        receiver = link.get();
-        return std::unique_ptr<StreamReceiverLink>(std::move(link));
-    });
+    // The program's receiver (a key made for this run's private HOME) on a
+    // free data port; only 127.0.0.1 is let in.
+    ridevez_config config = streamreceiveridentity::configFromSettings(QString());
+    config.controlPort = 0;
+    config.dataPort = 0;
+    RidevezReceiverLink *receiver = nullptr;
+    VideoPreviewServer::setStreamReceiverFactory(RidevezReceiverLink::factory(config, &receiver));
     VideoPreviewServer hub;
     hub.allowViewerSource(QStringLiteral("127.0.0.1"), true);
+    DataPusher data;
+    if (!receiver || !data.connectTo(receiver->dataPort())) {
+        std::fprintf(stderr, "the stream receiver did not start\n");
+        return 1;
+    }
     VideoPreview view(nullptr, &hub);
     view.resize(kWidth, kHeight);
     view.show();
@@ -239,8 +282,7 @@ int main(int argc, char **argv)
     double cpuStart = 0;
     std::unique_ptr<QThread> pusher(QThread::create([&] {
         const double intervalNs = 1e9 / kFps;
-        receiver->table.packet("127.0.0.1", reinterpret_cast<const unsigned char *>(fixture.header.constData()),
-                               fixture.header.size(), payloadtype::kScreenConfig);
+        data.push(payloadtype::kScreenConfig, fixture.header);
         const qint64 start = clock.nsecsElapsed();
         for (int i = 0; i < frameCount; ++i) {
             const qint64 due = start + static_cast<qint64>(i * intervalNs);
@@ -248,9 +290,7 @@ int main(int argc, char **argv)
             if (wait > 0)
                 QThread::usleep(static_cast<unsigned long>(wait / 1000));
             arrivalNs[static_cast<size_t>(i)] = clock.nsecsElapsed();
-            const QByteArray &au = fixture.frames[i];
-            receiver->table.packet("127.0.0.1", reinterpret_cast<const unsigned char *>(au.constData()),
-                                   au.size(), payloadtype::kScreenFrame);
+            data.push(payloadtype::kScreenFrame, fixture.frames[i]);
             queued.push_back(hub.screenFeed()->queuedPackets());
         }
         pushed = true;

@@ -4,8 +4,8 @@
 // it which senders it may take streams from.
 //
 // The hub is the owner: it builds the table, creates the link through the
-// installed factory and starts it. Until a factory is installed the hub runs
-// without a receiver (and says so in the log).
+// installed factory (by default RidevezReceiverLink, the real receiver) and
+// starts it. Tests install factories of their own.
 #pragma once
 
 #include <QStringList>

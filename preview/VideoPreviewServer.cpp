@@ -4,6 +4,7 @@
 #include "app/SettingsFiles.h"
 #include "preview/CameraH264Thread.h"
 #include "preview/PayloadType.h"
+#include "preview/RidevezReceiverLink.h"
 #include "preview/VideoPreviewImpl.h"
 #include "preview/decoderThread.h"
 
@@ -114,21 +115,16 @@ VideoPreviewServer::VideoPreviewServer(QObject *parent)
     StreamReceiverFactory factory;
     {
         QMutexLocker lock(&g_factoryMutex);
-        factory = g_factory;
-    }
-    if (!factory) {
-        QLOG_WARN() << "VideoPreviewServer: no stream receiver in this build; pushed streams are not received";
-        return;
+        factory = g_factory ? g_factory : RidevezReceiverLink::defaultFactory();
     }
     g_owner.storeRelease(this);
     m_receiver = factory(m_callbacks, this);
     if (!m_receiver) {
-        QLOG_ERROR() << "VideoPreviewServer: the stream receiver could not be created";
+        QLOG_WARN() << "VideoPreviewServer: no stream receiver; pushed streams are not received";
         return;
     }
     updateAllowList();
-    const int started = m_receiver->start();
-    QLOG_DEBUG() << (started >= 0 ? "RidEvez start success." : "RidEvez start failed.");
+    m_receiver->start();   // the receiver logs the outcome
 }
 
 VideoPreviewServer::~VideoPreviewServer()

@@ -37,7 +37,9 @@ public:
     // the first call, never destroyed. GUI thread.
     static VideoPreviewServer *instance();
     // The factory instance() and later hubs create the receiver with; set it
-    // before the first VideoPreview is built.
+    // before the first VideoPreview is built. Unset (or set empty): the
+    // program's stream receiver on its default ports. A factory returning
+    // null leaves the hub without a receiver.
     static void setStreamReceiverFactory(StreamReceiverFactory factory);
 
     // A hub of its own (tests, benchmark); instance() is the program's.

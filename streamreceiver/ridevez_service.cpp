@@ -55,6 +55,7 @@ struct ridevez_service
     raop_server *raop = nullptr;
     tcpserver *data = nullptr;
     ridevez_callbacks callbacks{};
+    StreamReceiverOwner *owner = nullptr; // the one g_owner points at while this record lives
     std::mutex mutex; // serialises start and stop
     std::vector<unsigned char> hwAddress;
     std::string password;
@@ -96,6 +97,7 @@ ridevez_service *ridevez_init(StreamReceiverOwner *owner, ridevez_loading_callba
     auto *service = new (std::nothrow) ridevez_service;
     if (!service)
         return nullptr;
+    service->owner = owner;
     ridevez_callbacks &table = service->callbacks;
     table.context = nullptr;
     table.video_setup = videoSetup;
@@ -166,6 +168,11 @@ void ridevez_free(ridevez_service *service)
     ridevez_stop(service);
     raop_server_destroy(service->raop);
     tcpserver_free(service->data);
+    // The servers' threads are joined: nothing reads g_owner for this record
+    // any more. Forget its owner unless a later record has replaced it, so a
+    // freed owner is never called.
+    StreamReceiverOwner *mine = service->owner;
+    g_owner.compare_exchange_strong(mine, nullptr);
     delete service;
 }
 

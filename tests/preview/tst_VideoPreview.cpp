@@ -1,21 +1,22 @@
 // The display widget: loading statuses of starts and stops, pictures from
 // the decoder thread painted over the whole widget, the camera switch, and
-// the whole road from a pusher on loopback through the stand-in receiver and
-// the process-wide hub to the widget and the webcam.
+// the whole road from a pusher on loopback through the real stream receiver
+// and the process-wide hub to the widget and the webcam.
 #include "preview/CameraManager.h"
 #include "preview/PayloadType.h"
+#include "preview/RidevezReceiverLink.h"
 #include "preview/VideoPreview.h"
 #include "preview/VideoPreviewImpl.h"
 #include "preview/VideoPreviewServer.h"
 #include "preview/VideoRendererWidget.h"
 #include "tests/support/CapturedLog.h"
-#include "tests/support/FakeStreamReceiver.h"
+#include "tests/streamreceiver/TestKey.h"
 #include "tests/support/FakeVirtualWebcam.h"
 #include "tests/support/H264TestStream.h"
+#include "tests/support/StreamPusher.h"
 
 #include <QtTest>
 
-#include <QTcpSocket>
 #include <QThread>
 
 #include <memory>
@@ -52,31 +53,26 @@ bool showsColours(VideoPreview &view)
         && colourDistance(shot.pixelColor(shot.width() - 2, y), kRight) <= 24;
 }
 
-// Connects from a given loopback address and sends framed payloads.
-class Pusher
+// Configuration then frames; false when the receiver stopped taking them.
+bool pushStream(StreamPusher &pusher, const H264TestStream &stream, int configType, int frameType)
 {
-public:
-    bool connectTo(const QString &from, quint16 port)
-    {
-        m_socket.bind(QHostAddress(from), 0);
-        m_socket.connectToHost(QHostAddress::LocalHost, port);
-        return m_socket.waitForConnected(5000);
-    }
-    void send(const QByteArray &payload, int type)
-    {
-        m_socket.write(FakeStreamReceiver::frame(payload, type));
-        m_socket.waitForBytesWritten(5000);
-    }
-    void sendStream(const H264TestStream &stream, int configType, int frameType)
-    {
-        send(stream.header, configType);
-        for (const QByteArray &au : stream.frames)
-            send(au, frameType);
-    }
+    bool sent = pusher.pushFrame(quint16(configType), stream.header);
+    for (const QByteArray &au : stream.frames)
+        sent = sent && pusher.pushFrame(quint16(frameType), au);
+    return sent;
+}
 
-private:
-    QTcpSocket m_socket;
-};
+// The receiver on ports of its own, with the tests' key.
+ridevez_config receiverConfig()
+{
+    ridevez_config config;
+    const QByteArray pem = testkey::pem();
+    config.keyPem.assign(pem.constData(), size_t(pem.size()));
+    config.hwAddress = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
+    config.controlPort = 0;
+    config.dataPort = 0;
+    return config;
+}
 
 } // namespace
 
@@ -85,7 +81,6 @@ class tst_VideoPreview : public QObject
     Q_OBJECT
 private:
     VideoFrame m_frame;
-    FakeStreamReceiver *m_receiver = nullptr;
     std::unique_ptr<VideoPreviewServer> m_hub;
 
     std::unique_ptr<VideoPreview> makeView(QSize size = QSize(320, 180))
@@ -105,7 +100,10 @@ private slots:
         Q_INIT_RESOURCE(res);
         m_frame = decodeLastPicture(makeH264TestStream(QSize(640, 360), 2, kLeft, kRight));
         QVERIFY(m_frame.isValid());
-        // A hub of its own for the status tests; the end-to-end test uses the program's.
+        // A hub of its own, without a receiver, for the status tests; the
+        // end-to-end test uses the program's.
+        VideoPreviewServer::setStreamReceiverFactory(
+            [](const StreamReceiverCallbacks &, void *) { return std::unique_ptr<StreamReceiverLink>(); });
         m_hub = std::make_unique<VideoPreviewServer>();
     }
     void cleanupTestCase() { m_hub.reset(); }
@@ -209,10 +207,12 @@ private slots:
         FakeVirtualWebcam webcam;
         webcam.addDevice(QStringLiteral("/dev/video0"), QStringLiteral("Ridi Doraror"));
         webcam.install();
-        VideoPreviewServer::setStreamReceiverFactory(FakeStreamReceiver::factory(&m_receiver));
+        RidevezReceiverLink *receiver = nullptr;
+        VideoPreviewServer::setStreamReceiverFactory(RidevezReceiverLink::factory(receiverConfig(), &receiver));
         VideoPreview view;   // creates the program's hub and its receiver
-        QVERIFY(m_receiver);
-        QVERIFY(m_receiver->dataPort() != 0);
+        QVERIFY(receiver);
+        QVERIFY(receiver->controlPort() != 0);
+        QVERIFY(receiver->dataPort() != 0);
         view.resize(320, 180);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -225,41 +225,49 @@ private slots:
         QVERIFY(view.setCameraRunning(QStringLiteral("127.0.0.1"), true));
         const int blackOnOpen = webcam.writes().size();
 
-        // A pusher from another address reaches neither.
+        // A pusher from another address is turned away by the receiver
+        // itself, on both servers, and reaches neither.
         {
-            Pusher stranger;
-            QVERIFY(stranger.connectTo(QStringLiteral("127.0.0.2"), m_receiver->dataPort()));
-            stranger.sendStream(makeH264TestStream(QSize(640, 360), 8, kLeft, kRight), 256, 257);
-            stranger.sendStream(makeH264TestStream(QSize(1280, 720), 3, kLeft, kRight), 512, 513);
-            QTest::qWait(300);
+            QTest::ignoreMessage(QtWarningMsg, "control server refused a sender it was not told to accept: 127.0.0.2");
+            QTest::ignoreMessage(QtWarningMsg, "data server refused a sender it was not told to accept: 127.0.0.2");
+            StreamPusher stranger(QStringLiteral("127.0.0.2"));
+            QVERIFY(stranger.connectControl(receiver->controlPort()));
+            QCOMPARE(stranger.setupVideo(), -1);
+            QVERIFY(stranger.controlClosed());
+            QVERIFY(stranger.connectData(receiver->dataPort()));
+            pushStream(stranger, makeH264TestStream(QSize(640, 360), 8, kLeft, kRight), 256, 257);
+            QVERIFY(stranger.dataClosed());
             QCOMPARE(view.impl()->renderer()->framesReceived(), 0);
             QCOMPARE(webcam.writes().size(), blackOnOpen);
         }
 
-        Pusher pusher;
-        QVERIFY(pusher.connectTo(QStringLiteral("127.0.0.1"), m_receiver->dataPort()));
-        pusher.sendStream(makeH264TestStream(QSize(640, 360), 8, kLeft, kRight), 256, 257);
+        StreamPusher pusher;
+        QVERIFY(pusher.connectControl(receiver->controlPort()));
+        const int dataPort = pusher.setupVideo();
+        QCOMPARE(dataPort, int(receiver->dataPort()));
+        QVERIFY(pusher.connectData(quint16(dataPort)));
+        QVERIFY(pushStream(pusher, makeH264TestStream(QSize(640, 360), 8, kLeft, kRight), 256, 257));
         QTRY_COMPARE(view.impl()->renderer()->framesPainted() >= 1, true);
         QTRY_VERIFY(showsColours(view));
         QTRY_COMPARE(statuses(status), (QList<int>{1, 2}));
 
         // Camera streams, landscape then portrait: 1280 x 720 I420 in the right layout.
         webcam.clearWrites();
-        pusher.sendStream(makeH264TestStream(QSize(1280, 720), 3, kLeft, kRight), 512, 513);
+        QVERIFY(pushStream(pusher, makeH264TestStream(QSize(1280, 720), 3, kLeft, kRight), 512, 513));
         QTRY_COMPARE(webcam.writes().size(), 3);
         QByteArray frame = webcam.writes().constLast().bytes;
         QCOMPARE(frame.size(), 1382400);
         QVERIFY(uchar(frame.at(360 * 1280 + 2)) > 40);   // picture to the left edge
         webcam.clearWrites();
-        pusher.sendStream(makeH264TestStream(QSize(720, 1280), 3, kLeft, kRight), 512, 513);
+        QVERIFY(pushStream(pusher, makeH264TestStream(QSize(720, 1280), 3, kLeft, kRight), 512, 513));
         QTRY_COMPARE(webcam.writes().size(), 3);
         frame = webcam.writes().constLast().bytes;
         QCOMPARE(int(uchar(frame.at(360 * 1280 + 400))), 0);   // black bar
         QVERIFY(uchar(frame.at(360 * 1280 + 500)) > 40);       // picture
         QCOMPARE(int(uchar(frame.at(921600 + 180 * 640 + 100))), 128);
 
-        // The receiver ends the stream.
-        m_receiver->teardownLoading(QStringLiteral("127.0.0.1"));
+        // The receiver ends the stream with a TEARDOWN of type 119.
+        QVERIFY(pusher.teardown(119).contains("Connection: close\r\n"));
         QTRY_COMPARE(statuses(status), (QList<int>{1, 2, 4}));
         QVERIFY(view.setCameraRunning(QString(), false));
         hub->allowViewerSource(QStringLiteral("127.0.0.1"), false);

@@ -1,6 +1,7 @@
-// The stream hub behind a stand-in receiver: routing, decoder reopen and
-// frame drops after configurations, the allow-list, the loading notice and
-// the decode-log switch.
+// The stream hub behind a stand-in receiver that hands payloads over from
+// any address: routing, decoder reopen and frame drops after configurations,
+// the hub's own allow-list, the loading notice and the decode-log switch;
+// and the program's receiver that a hub runs without a stand-in.
 #include "app/SettingsFiles.h"
 #include "preview/CameraManager.h"
 #include "preview/PayloadType.h"
@@ -9,13 +10,16 @@
 #include "preview/VideoPreviewServer.h"
 #include "preview/VideoRendererWidget.h"
 #include "preview/decoderThread.h"
+#include "streamreceiver/StreamReceiverIdentity.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeStreamReceiver.h"
 #include "tests/support/FakeVirtualWebcam.h"
 #include "tests/support/H264TestStream.h"
+#include "tests/support/StreamPusher.h"
 
 #include <QtTest>
 
+#include <QFile>
 #include <QSettings>
 
 #include <atomic>
@@ -235,6 +239,37 @@ private slots:
             hub.server->checkByomLogOutSlot();
             QVERIFY(!hub.server->byomLogOut());
         }
+    }
+
+    // Without a stand-in the hub runs the program's stream receiver: a key
+    // made for this installation, the default ports, and only the senders
+    // the hub allows, for as long as it allows them.
+    void defaultReceiverIsTheStreamReceiver()
+    {
+        VideoPreviewServer::setStreamReceiverFactory({});
+        VideoPreviewServer hub;
+        std::atomic<int> pictures{0};
+        QObject::connect(hub.screenFeed(), &decoderThread::RenderFrame, &hub,
+                         [&pictures](const VideoFrame &) { ++pictures; }, Qt::DirectConnection);
+        QVERIFY(QFile::exists(streamreceiveridentity::defaultKeyFile()));
+        hub.allowViewerSource(kReceiver, true);
+
+        StreamPusher pusher;
+        QVERIFY(pusher.connectControl(51040));
+        QCOMPARE(pusher.setupVideo(), 51030);
+        QVERIFY(pusher.connectData(51030));
+        QVERIFY(pusher.pushFrame(256, m_stream.header));
+        for (const QByteArray &au : m_stream.frames)
+            QVERIFY(pusher.pushFrame(257, au));
+        QTRY_COMPARE(pictures.load(), 3);
+
+        hub.allowViewerSource(kReceiver, false);
+        QTest::ignoreMessage(QtWarningMsg, "data server refused a sender it was not told to accept: 127.0.0.1");
+        StreamPusher late;
+        QVERIFY(late.connectData(51030));
+        late.pushFrame(257, m_stream.frames.first());
+        QVERIFY(late.dataClosed());
+        QCOMPARE(pictures.load(), 3);
     }
 };
 

@@ -90,6 +90,7 @@ private slots:
     void pusherNotAllowedReachesNothing();
     void closeMidFrameDeliversNothingPartial();
     void stopAndFreeLeaveNothingBehind();
+    void freedReceiverForgetsItsOwner();
 
 private:
     ridevez_config testConfig() const;
@@ -354,4 +355,32 @@ void tst_ridevez_service::stopAndFreeLeaveNothingBehind()
 }
 
 QTEST_GUILESS_MAIN(tst_ridevez_service)
+
+// Payloads reach the owner through one process-wide pointer. Freeing a
+// receiver must not leave it pointing at that receiver's owner, which its
+// creator is free to delete right after: a receiver still running would call
+// into freed memory.
+void tst_ridevez_service::freedReceiverForgetsItsOwner()
+{
+    QVERIFY(start(testConfig()));
+    RecordingOwner retired;
+    ridevez_service *later = ridevez_init(&retired, recordLoading, testConfig());
+    QVERIFY(later);
+    ridevez_free(later);
+
+    StreamPusher pusher;
+    QVERIFY(pusher.connectControl(ridevez_control_port(m_service)));
+    QVERIFY(pusher.options().startsWith("RTSP/1.0 200 OK"));
+    const int dataPort = pusher.setupVideo();
+    QVERIFY(dataPort > 0);
+    QVERIFY(pusher.connectData(quint16(dataPort)));
+    QVERIFY(pusher.pushFrame(256, pattern(30, 1)));
+    QVERIFY(pusher.pushFrame(257, pattern(300, 2)));
+    QVERIFY(pusher.pushFrame(257, pattern(3, 3)));
+    // The data connection is read in order: once the last frame would have
+    // been handed out, the first ones were too.
+    QTest::qWait(300);
+    QCOMPARE(retired.packetCount(), 0);
+}
+
 #include "tst_ridevez_service.moc"

@@ -34,7 +34,8 @@ quint16 refusedPort();
 bool inIsolatedNetwork();
 
 // The top-left corner, on the X server of DISPLAY, of the client's top-level
-// window (found by its WM_CLASS, whatever its title, through xwininfo); (-1, -1) when none shows.
+// window (found by its WM_CLASS, whatever its title, through xwininfo);
+// (-1, -1) when none shows.
 QPoint clientWindowPosition();
 
 // This process's resident memory in KiB (VmRSS of /proc/self/status); -1

@@ -1,5 +1,6 @@
 # Video test helpers: known-colour H.264 streams from the project's encoder,
-# the virtual webcam stand-in and the stream receiver stand-in. Included by
+# the virtual webcam stand-in and the stream receiver stand-in of the hub's
+# own tests. Included by
 # this folder's CMakeLists.txt.
 add_library(client_test_video STATIC
   ${CMAKE_CURRENT_LIST_DIR}/H264TestStream.h ${CMAKE_CURRENT_LIST_DIR}/H264TestStream.cpp
