@@ -10,6 +10,7 @@
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
+#include "mainwindow/MainWindowSettings.h"
 #include "mainwindow/ReceiverViewer.h"
 #include "ui_ZelmorClientMain.h"
 
@@ -339,7 +340,7 @@ void ZelmorClientMain::applyNetworkCheck(const QString &networkName, const QStri
         m_devices->setCurrentNet(text);
         m_notFound->setCurrentNet(text);
     }
-    const bool ok = m_networkErrorCount < kNetworkErrorLimit;
+    const bool ok = m_networkErrorCount < kNetworkErrorLimit || !isNetworkCheckEnabled();
     if (ok != m_networkOk) {
         m_networkOk = ok;
         emit signalNotifyStatus(ok ? STATUS_NETWORK_RESUME : STATUS_NETWORK_LOST);

@@ -1,6 +1,5 @@
 #include "tests/mainwindow/ReceiverRig.h"
 #include "tests/support/FakeDiscoveryReceiver.h"
-#include "tests/support/NetnsPeer.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TestHelpers.h"
 
@@ -119,11 +118,7 @@ private slots:
             QSKIP("needs the isolated network of the test runner");
         QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
-        // A namespace of this test's own with an address that has a
-        // gateway: the client's network check then finds a network.
-        QString why;
-        if (!NetnsPeer::isolateWithGateway(&why))
-            QSKIP(qPrintable(why));
+        QVERIFY(testhelpers::keepClientConnectedWithoutNetwork());
         QVERIFY(m_rig.listen(m_address, 8121, 51060, 57395));
         QVERIFY(m_probes.bind(QHostAddress::AnyIPv4, kDiscoveryPort,
                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));

@@ -76,24 +76,6 @@ bool NetnsPeer::isolateProcess(QString *why)
     return run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")}, why);
 }
 
-bool NetnsPeer::isolateWithGateway(QString *why)
-{
-    if (!isolateProcess(why))
-        return false;
-    const QString link = QStringLiteral("vxgw0");
-    return run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("add"), link, QStringLiteral("type"),
-                                      QStringLiteral("dummy")}, why)
-           && run(QStringLiteral("ip"), {QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.233.0.2/24"),
-                                         QStringLiteral("dev"), link}, why)
-           && run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), link, QStringLiteral("up")}, why)
-           && run(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("default"),
-                                         QStringLiteral("via"), QStringLiteral("10.233.0.1"), QStringLiteral("dev"),
-                                         link}, why)
-           && run(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("broadcast"),
-                                         QStringLiteral("255.255.255.255"), QStringLiteral("dev"), QStringLiteral("lo"),
-                                         QStringLiteral("table"), QStringLiteral("local")}, why);
-}
-
 bool NetnsPeer::start(QString *why)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()

@@ -29,11 +29,6 @@ public:
     // children it forks) into a fresh network namespace with loopback up.
     // Call from the main thread before any socket is made.
     static bool isolateProcess(QString *why);
-    // isolateProcess, then a dummy link 10.233.0.2/24 with a default route
-    // through 10.233.0.1, so the client finds an address with a gateway (its
-    // network check); broadcasts to 255.255.255.255 stay on loopback. The
-    // dummy link carries nothing anywhere.
-    static bool isolateWithGateway(QString *why);
 
     // Makes the peer namespace and the link: this side 10.231.0.1/24, the
     // peer 10.231.0.2/24, both up.

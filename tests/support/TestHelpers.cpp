@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -111,3 +112,14 @@ HttpAnswer httpRequestFrom(const QString &fromAddress, quint16 port, const QByte
 }
 
 } // namespace testhelpers
+
+bool testhelpers::keepClientConnectedWithoutNetwork()
+{
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty() || !QDir().mkpath(dataHome + QStringLiteral("/vexocastClient")))
+        return false;
+    QSettings settings(dataHome + QStringLiteral("/vexocastClient/settings.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("network_check"), 0);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}

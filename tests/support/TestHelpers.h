@@ -18,6 +18,11 @@ QString galleryFolder(int argc, char **argv, const QTemporaryDir &fallback);
 // The build's own executable of the client.
 QString clientExecutable();
 
+// Lets the client started from this test keep its connections although the
+// test network has no real adapter with an address ("network_check" 0 in
+// the settings.ini of the test's private data folder).
+bool keepClientConnectedWithoutNetwork();
+
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 
