@@ -94,7 +94,7 @@ private slots:
             QSKIP("needs the isolated network of the test runner");
         QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
-        QVERIFY(testhelpers::keepClientConnectedWithoutNetwork());
+        QVERIFY(testhelpers::prepareClientSettings());
         QVERIFY(m_receiver.start(kCommandPort, kCursorPort));
         m_receiver.commandPort()->setPasswordConfigReply("nopass");
         m_receiver.commandPort()->setServerInfo(

@@ -118,7 +118,7 @@ private slots:
             QSKIP("needs the isolated network of the test runner");
         QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
-        QVERIFY(testhelpers::keepClientConnectedWithoutNetwork());
+        QVERIFY(testhelpers::prepareClientSettings());
         QVERIFY(m_rig.listen(m_address, 8121, 51060, 57395));
         QVERIFY(m_probes.bind(QHostAddress::AnyIPv4, kDiscoveryPort,
                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));

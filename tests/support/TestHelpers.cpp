@@ -113,13 +113,16 @@ HttpAnswer httpRequestFrom(const QString &fromAddress, quint16 port, const QByte
 
 } // namespace testhelpers
 
-bool testhelpers::keepClientConnectedWithoutNetwork()
+bool testhelpers::prepareClientSettings()
 {
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty() || !QDir().mkpath(dataHome + QStringLiteral("/vexocastClient")))
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vexocastClient");
+    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME") || !QDir().mkpath(folder))
         return false;
-    QSettings settings(dataHome + QStringLiteral("/vexocastClient/settings.ini"), QSettings::IniFormat);
+    QSettings settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("network_check"), 0);
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    QSettings names(folder + QStringLiteral("/vexocast.ini"), QSettings::IniFormat);
+    names.setValue(QStringLiteral("client_name"), QStringLiteral("test-pc"));
+    names.sync();
+    return settings.status() == QSettings::NoError && names.status() == QSettings::NoError;
 }

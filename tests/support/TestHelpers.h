@@ -18,10 +18,12 @@ QString galleryFolder(int argc, char **argv, const QTemporaryDir &fallback);
 // The build's own executable of the client.
 QString clientExecutable();
 
-// Lets the client started from this test keep its connections although the
-// test network has no real adapter with an address ("network_check" 0 in
-// the settings.ini of the test's private data folder).
-bool keepClientConnectedWithoutNetwork();
+// Settings for the client started from this test, in the test's private
+// data folder: it keeps its connections although the test network has no
+// real adapter with an address ("network_check" 0 in settings.ini), and it
+// has a name already ("client_name" in vexocast.ini), so it does not ask
+// for one at start.
+bool prepareClientSettings();
 
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
