@@ -1,5 +1,6 @@
 #include "tests/cast/H264Check.h"
 #include "tests/support/FakeWholeReceiver.h"
+#include "tests/support/NetnsPeer.h"
 #include "tests/support/RtpAudioPort.h"
 #include "tests/support/TestHelpers.h"
 #include "tests/support/XTestKeyboard.h"
@@ -31,22 +32,10 @@ private:
     std::unique_ptr<RtpAudioPort> m_audio;
     QProcess m_client;
 
-    QString logPath() const
+    static QByteArray log() { return testhelpers::clientLog(); }
+    static bool waitForLog(const QByteArray &needle, int count = 1, int timeoutMs = 15000)
     {
-        return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vexocastClient/vexocast.txt");
-    }
-    QByteArray log() const { return testhelpers::readFile(logPath()); }
-    bool waitForLog(const QByteArray &needle, int count = 1, int timeoutMs = 15000) const
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeoutMs) {
-            if (log().count(needle) >= count)
-                return true;
-            QTest::qWait(50);
-        }
-        qWarning() << "not in the log" << needle << "x" << count << "found" << log().count(needle);
-        return false;
+        return testhelpers::waitForClientLog(needle, count, timeoutMs);
     }
 
     int framesOfType(quint16 type)
@@ -94,6 +83,11 @@ private slots:
             QSKIP("needs the isolated network of the test runner");
         QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
+        // A namespace of this test's own (the client started later shares
+        // it): the receiver's fixed ports are free whatever else runs.
+        QString why;
+        if (!NetnsPeer::isolateProcess(&why))
+            QSKIP(qPrintable(why));
         QVERIFY(testhelpers::prepareClientSettings());
         QVERIFY(m_receiver.start(kCommandPort, kCursorPort));
         m_receiver.commandPort()->setPasswordConfigReply("nopass");

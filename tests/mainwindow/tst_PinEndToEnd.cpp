@@ -1,4 +1,5 @@
 #include "tests/support/FakeWholeReceiver.h"
+#include "tests/support/NetnsPeer.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QProcess>
@@ -20,11 +21,7 @@ private:
     FakeWholeReceiver m_receiver;
     QProcess m_client;
 
-    static QByteArray log()
-    {
-        return testhelpers::readFile(qEnvironmentVariable("XDG_DATA_HOME")
-                                     + QStringLiteral("/vexocastClient/vexocast.txt"));
-    }
+    static QByteArray log() { return testhelpers::clientLog(); }
 
     int checks() const
     {
@@ -38,6 +35,11 @@ private slots:
         if (!testhelpers::inIsolatedNetwork())
             QSKIP("needs the isolated network of the test runner");
         QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
+        // A namespace of this test's own (the client started later shares
+        // it): the receiver's fixed ports are free whatever else runs.
+        QString why;
+        if (!NetnsPeer::isolateProcess(&why))
+            QSKIP(qPrintable(why));
         QVERIFY(testhelpers::prepareClientSettings());
         QVERIFY(m_receiver.start(kCommandPort, 0));
         m_receiver.commandPort()->setPasswordConfigReply("password:1");

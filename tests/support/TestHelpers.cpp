@@ -1,6 +1,7 @@
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
@@ -8,6 +9,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -125,4 +127,22 @@ bool testhelpers::prepareClientSettings()
     names.setValue(QStringLiteral("client_name"), QStringLiteral("test-pc"));
     names.sync();
     return settings.status() == QSettings::NoError && names.status() == QSettings::NoError;
+}
+
+QByteArray testhelpers::clientLog()
+{
+    return readFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vexocastClient/vexocast.txt"));
+}
+
+bool testhelpers::waitForClientLog(const QByteArray &needle, int count, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (clientLog().count(needle) >= count)
+            return true;
+        QTest::qWait(50);
+    }
+    qWarning() << "not in the client's log" << needle << "x" << count << "found" << clientLog().count(needle);
+    return false;
 }

@@ -25,6 +25,11 @@ QString clientExecutable();
 // for one at start.
 bool prepareClientSettings();
 
+// The log file of the client started from this test (in the test's
+// private data folder), and a wait until a text stands in it count times.
+QByteArray clientLog();
+bool waitForClientLog(const QByteArray &needle, int count = 1, int timeoutMs = 15000);
+
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 
