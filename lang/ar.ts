@@ -544,6 +544,78 @@
         <source>exit</source>
         <translation>خروج</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>الشبكة الحالية: إيثرنت</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>خطأ في الشبكة</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>الشبكة الحالية: %1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>فتح ملف</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>الإعدادات</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>اسم الجهاز</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>دعوات البث</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>قبول تلقائي</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>اسألني أولاً</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>مفاتيح الاختصار</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>بث صوت الحاسوب</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>الترميز</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>ترميز بالعتاد</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>ترميز بالبرمجيات</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>فتح مجلد السجل</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>حول</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>تم إنشاء اختصار %1</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>تعذر إنشاء الاختصار</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

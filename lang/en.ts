@@ -544,6 +544,78 @@
         <source>exit</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>Current network: Ethernet</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>Network error</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>Current network: %1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>Open a file</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>Cast invitations</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>Accept automatically</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>Ask me first</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>Hot keys</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>Cast the PC&apos;s sound</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>Hardware encoding</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>Software encoding</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>Open the log folder</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>The shortcut for %1 was created</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>The shortcut could not be created</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -544,6 +544,78 @@
         <source>exit</source>
         <translation>Salir</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>Red actual: Ethernet</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>Error de red</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>Red actual: %1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>Abrir un archivo</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>Nombre del equipo</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>Invitaciones a transmitir</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>Aceptar automáticamente</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>Preguntar antes</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>Teclas rápidas</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>Transmitir el sonido del PC</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>Codificación</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>Codificación por hardware</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>Codificación por software</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>Abrir la carpeta de registros</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>Se creó el acceso directo de %1</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>No se pudo crear el acceso directo</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -544,6 +544,78 @@
         <source>exit</source>
         <translation>Keluar</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>Jaringan saat ini: Ethernet</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>Kesalahan jaringan</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>Jaringan saat ini: %1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>Buka berkas</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>Pengaturan</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>Nama perangkat</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>Undangan transmisi</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>Terima otomatis</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>Tanya dulu</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>Tombol pintas</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>Kirim suara PC</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>Pengodean</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>Pengodean perangkat keras</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>Pengodean perangkat lunak</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>Buka folder log</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>Tentang</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>Pintasan untuk %1 telah dibuat</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>Pintasan tidak dapat dibuat</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

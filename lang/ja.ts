@@ -544,6 +544,78 @@
         <source>exit</source>
         <translation>終了</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>現在のネットワーク：イーサネット</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>ネットワークエラー</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>現在のネットワーク：%1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>ファイルを開く</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>デバイス名</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>キャストの招待</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>自動で承諾</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>確認する</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>ホットキー</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>PC の音声を送る</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>エンコード</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>ハードウェアエンコード</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>ソフトウェアエンコード</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>ログフォルダーを開く</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>バージョン情報</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>%1 のショートカットを作成しました</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>ショートカットを作成できませんでした</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

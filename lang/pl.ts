@@ -537,6 +537,78 @@
         <source>exit</source>
         <translation>Zakończ</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>Bieżąca sieć: Ethernet</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>Błąd sieci</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>Bieżąca sieć: %1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>Otwórz plik</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>Ustawienia</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>Nazwa urządzenia</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>Zaproszenia do przesyłania</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>Akceptuj automatycznie</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>Pytaj najpierw</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>Skróty klawiszowe</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>Przesyłaj dźwięk komputera</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>Kodowanie</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>Kodowanie sprzętowe</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>Kodowanie programowe</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>Otwórz folder dziennika</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>O programie</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>Utworzono skrót do %1</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>Nie udało się utworzyć skrótu</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

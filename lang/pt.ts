@@ -544,6 +544,78 @@
         <source>exit</source>
         <translation>Sair</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>Rede atual: Ethernet</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>Erro de rede</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>Rede atual: %1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>Abrir um ficheiro</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>Configurações</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>Nome do dispositivo</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>Convites de transmissão</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>Aceitar automaticamente</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>Perguntar antes</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>Teclas de atalho</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>Transmitir o som do PC</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>Codificação</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>Codificação por hardware</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>Codificação por software</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>Abrir a pasta de registos</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>Sobre</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>O atalho de %1 foi criado</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>Não foi possível criar o atalho</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -544,6 +544,78 @@
         <source>exit</source>
         <translation>Выход</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>Текущая сеть: Ethernet</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>Ошибка сети</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>Текущая сеть: %1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>Имя устройства</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>Приглашения к трансляции</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>Принимать автоматически</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>Спрашивать</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>Горячие клавиши</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>Передавать звук компьютера</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>Кодирование</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>Аппаратное кодирование</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>Программное кодирование</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>Открыть папку журнала</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>Ярлык для %1 создан</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>Не удалось создать ярлык</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

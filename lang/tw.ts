@@ -544,6 +544,78 @@
         <source>exit</source>
         <translation>結束</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>目前網路：乙太網路</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>網路錯誤</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>目前網路：%1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>開啟檔案</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>裝置名稱</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>投影邀請</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>自動接受</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>需要確認</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>快速鍵</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>投送電腦聲音</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>編碼</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>硬體編碼</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>軟體編碼</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>開啟記錄資料夾</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>已建立 %1 的捷徑</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>捷徑建立失敗</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -544,6 +544,78 @@
         <source>exit</source>
         <translation>Thoát</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>Mạng hiện tại: Ethernet</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>Lỗi mạng</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>Mạng hiện tại: %1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>Mở tệp</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>Cài đặt</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>Tên thiết bị</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>Lời mời trình chiếu</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>Tự động chấp nhận</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>Hỏi trước</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>Phím tắt</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>Truyền âm thanh của máy tính</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>Mã hóa</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>Mã hóa phần cứng</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>Mã hóa phần mềm</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>Mở thư mục nhật ký</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>Giới thiệu</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>Đã tạo lối tắt cho %1</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>Không tạo được lối tắt</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

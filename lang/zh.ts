@@ -544,6 +544,78 @@
         <source>exit</source>
         <translation>退出</translation>
     </message>
+    <message>
+        <source>current network is Ethernet</source>
+        <translation>当前网络：以太网</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
+        <source>current network %1</source>
+        <translation>当前网络：%1</translation>
+    </message>
+    <message>
+        <source>openfile</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>str_help</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>device_name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>str_InviteCast</source>
+        <translation>投屏邀请</translation>
+    </message>
+    <message>
+        <source>Auto Accept</source>
+        <translation>自动接受</translation>
+    </message>
+    <message>
+        <source>need Auth</source>
+        <translation>需要确认</translation>
+    </message>
+    <message>
+        <source>shortCut</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <source>str_virtual_sound</source>
+        <translation>投送电脑声音</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>编码</translation>
+    </message>
+    <message>
+        <source>hardware Encode</source>
+        <translation>硬件编码</translation>
+    </message>
+    <message>
+        <source>software Encode</source>
+        <translation>软件编码</translation>
+    </message>
+    <message>
+        <source>GetLog</source>
+        <translation>打开日志文件夹</translation>
+    </message>
+    <message>
+        <source>about</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>create %1 shortcut success</source>
+        <translation>已创建 %1 的快捷方式</translation>
+    </message>
+    <message>
+        <source>create shortcut fail</source>
+        <translation>快捷方式创建失败</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

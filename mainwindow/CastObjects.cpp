@@ -10,12 +10,17 @@ CastObjects::~CastObjects()
     reset();
 }
 
-void CastObjects::reset()
+void CastObjects::stopSession()
 {
     if (session) {
         session->disconnect();
         session->stopRTSP();
         session.reset();
     }
+}
+
+void CastObjects::reset()
+{
+    stopSession();
     mirrorState.reset();
 }

@@ -22,5 +22,8 @@ public:
     std::unique_ptr<MirrorStateManager> mirrorState;
 
     bool isCasting() const { return session != nullptr; }
+    // Stops and drops the session only; the mirror-state channel stays until
+    // the next cast replaces it (its stop flag is read after a lost stream).
+    void stopSession();
     void reset();
 };

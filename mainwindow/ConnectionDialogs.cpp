@@ -72,6 +72,13 @@ public:
     }
     void closeReconnect() override { m_reconnect.closeReconnect(); }
     bool isReconnecting() const override { return m_reconnect.isReconnect(); }
+    void startReconnect() override
+    {
+        m_reconnect.setReconnect(true);
+        place(&m_reconnect);
+        m_reconnect.addReconnectCount();
+    }
+    void addReconnectCount() override { m_reconnect.addReconnectCount(); }
     void askPassword(const QString &ip, const QString &name, const QString &password, bool autoSubmit) override
     {
         place(&m_password);

@@ -33,6 +33,10 @@ public:
     virtual void closeLoading() = 0;
     virtual void closeReconnect() = 0;
     virtual bool isReconnecting() const = 0;
+    // A lost stream: the reconnect dialog starts counting from attempt 1.
+    virtual void startReconnect() = 0;
+    // One more attempt; past the dialog's limit it closes and stops counting.
+    virtual void addReconnectCount() = 0;
     // Shows the password dialog; the answer is passwordConfirmed or
     // passwordDeclined.
     virtual void askPassword(const QString &ip, const QString &name, const QString &password, bool autoSubmit) = 0;

@@ -46,3 +46,9 @@ int isInviteAutoAccept()
     QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("invate_cast_auto_accept"), QStringLiteral("1")).toInt();
 }
+
+bool isNetworkCheckEnabled()
+{
+    QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("network_check"), QStringLiteral("1")).toInt() != 0;
+}

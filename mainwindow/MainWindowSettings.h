@@ -25,3 +25,6 @@ void saveClientName(const QString &name);
 // "invate_cast_auto_accept" as an integer, 1 when unset; non-zero means an
 // invitation is accepted without asking.
 int isInviteAutoAccept();
+// "network_check" of settings.ini, 1 when unset; 0 keeps a connection when
+// this PC shows no address of a real adapter (test networks, containers).
+bool isNetworkCheckEnabled();

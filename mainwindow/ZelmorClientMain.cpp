@@ -49,6 +49,7 @@ ZelmorClientMain::ZelmorClientMain(Options options, QWidget *parent)
     m_machine = new LayoutStateMachine(this, this);
     initLayout();
     initConnections(options);
+    initSettings();
     ui->btn_group->hide();
     ui->label_signal->hide();
 }
@@ -568,26 +569,6 @@ qint64 ZelmorClientMain::nowMs() const
 
 // Buttons whose flows are built later log that they were pressed.
 
-void ZelmorClientMain::on_btn_settings_clicked()
-{
-    QLOG_INFO() << "ZelmorClientMain: the settings menu is not built yet";
-}
-
-void ZelmorClientMain::on_btn_settings_2_clicked()
-{
-    on_btn_settings_clicked();
-}
-
-void ZelmorClientMain::on_btn_settings_3_clicked()
-{
-    on_btn_settings_clicked();
-}
-
-void ZelmorClientMain::on_btn_shortcut_clicked()
-{
-    QLOG_INFO() << "ZelmorClientMain: the desktop shortcut is not wired yet";
-}
-
 void ZelmorClientMain::on_btn_draw_clicked()
 {
     QLOG_INFO() << "ZelmorClientMain: the annotation board is not built yet";
@@ -596,9 +577,4 @@ void ZelmorClientMain::on_btn_draw_clicked()
 void ZelmorClientMain::on_btn_camera_clicked()
 {
     QLOG_INFO() << "ZelmorClientMain: the camera bridge is not built yet";
-}
-
-void ZelmorClientMain::on_btn_voice_clicked()
-{
-    QLOG_INFO() << "ZelmorClientMain: the volume popup is not wired yet";
 }

@@ -13,8 +13,9 @@
 // GUI thread only; workers reach it through queued signals.
 #pragma once
 
+#include "app/WorkerThread.h"
 #include "mainwindow/CastObjects.h"
-#include "mainwindow/CommandLineRequest.h"
+#include "mainwindow/CommandInfo.h"
 #include "mainwindow/ConnectionObjects.h"
 #include "mainwindow/LayoutEffects.h"
 #include "mainwindow/ReceiverViewer.h"
@@ -40,6 +41,15 @@ class MainWindowDialogs;
 class SleepNotifier;
 class desktop_mdns;
 class QTimer;
+class QMenu;
+class DialogShortcut;
+class DialogChangeName;
+class DialogAbout;
+class widget_voice;
+class FileOfferHandler;
+class DialogSaveFile;
+class FileShareSession;
+class QFileDialog;
 struct DeviceInfo;
 
 class ZelmorClientMain : public QMainWindow, private LayoutEffects
@@ -65,7 +75,7 @@ public:
     // A later copy's "startArg&&..." string: ends the current connection,
     // then acts on its pieces after 2000 ms.
     void dealCommandMessage(const QString &message);
-    const CommandLineRequest &pendingRequest() const { return m_request; }
+    const CommandInfo &pendingCommand() const { return m_command; }
 
     // For tests and the gallery.
     LayoutStateMachine *stateMachine() const { return m_machine; }
@@ -79,7 +89,6 @@ public:
 
 signals:
     void signalNotifyStatus(int state);
-    void commandRequestReady(const CommandLineRequest &request);
     // The log folder was asked for (ten fast presses); carries its address.
     void logFolderOpened(const QString &path);
 
@@ -113,6 +122,10 @@ public slots:
     void passwordConfirmed(const QString &ip, const QString &password);
     void passwordDeclined(const QString &ip);
     void showHistoryEvent(bool show);
+    // Every 3000 ms and once at start: the network's name and this PC's
+    // address, asked for off the GUI thread.
+    void checkNetwork();
+    void autoConnectSingleReceiver();
 
     // Form buttons, connected by name.
     void on_btn_close_clicked();
@@ -133,6 +146,26 @@ public slots:
     void on_btn_draw_clicked();
     void on_btn_camera_clicked();
     void on_btn_voice_clicked();
+
+    // Cast control (ZelmorClientMain_Cast.cpp).
+    void mirroringStatus(int code);
+    void shortCutKeyPressedCtrlE();
+    void shortCutKeyPressedCtrlP();
+    void setMirrorScreen();
+    void setExtendScreen();
+    void setAppScreen();
+    void showMirrorSelect();
+    void castWindowSelect(int tool);
+    void OnWindowMirrorSelected(quintptr winId);
+
+    // Settings, source and tray menus, hot keys, sound
+    // (ZelmorClientMain_Settings.cpp).
+    void shortCutKeyPressedMute();
+    void showSettingsMenu(QWidget *button);
+
+    // Command line (ZelmorClientMain_Commands.cpp).
+    void connectByCommand();
+    void clearCommand();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -193,6 +226,10 @@ private:
     void startCameraMonitor() override;
     void resetSession();
     void refocusAddressInput();
+    void applyNetworkCheck(const QString &networkName, const QString &localIp);
+    // The goodbye of an older receiver, on a thread of its own with its own
+    // copy of the address.
+    void sayByebye(const QString &ip);
 
     // Cast (ZelmorClientMain_Cast.cpp).
     bool isCasting() const override;
@@ -202,14 +239,25 @@ private:
     void resumeCast() override;
     void hideCastSourcePicker() override;
     bool isExtendScreenSupported() const override;
+    void finishStreamLostWait(bool stopOrdered);
+    static void raiseWindow(quintptr window);
 
     // Command line (ZelmorClientMain_Commands.cpp).
     void runCommandAction(int action) override;
-    void scheduleRequest(const CommandLineRequest &request, int delayMs);
+    void scheduleCommand(int delayMs);
+    void updateQuickCastShortcut();
 
     // Files (ZelmorClientMain_Files.cpp).
     void doPlayFile() override;
     void receiveOfferedFile() override;
+    void initFileExchange();
+    void endFileExchange();
+
+    // Settings (ZelmorClientMain_Settings.cpp).
+    void initSettings();
+    void placeDialog(QWidget *dialog);
+    void checkClientName();
+    void updateVolumeButton();
 
     // Update (ZelmorClientMain_Update.cpp).
     void checkUpdateEvent();
@@ -228,6 +276,7 @@ private:
         bool isPro = false;
         bool isPreviewV2Version = false;
         bool byIp = false;
+        bool byCmd = false;
     };
     PendingConnect m_pendingConnect;
     ConnectServerHelper *m_helper = nullptr;
@@ -240,7 +289,30 @@ private:
     QElapsedTimer m_clock;
     ConnectionObjects m_connection;
     CastObjects m_cast;
-    CommandLineRequest m_request;
+    // What a cast shows: the desktop (0) or one window.
+    quintptr m_castWindow = 0;
+    // The wait after a lost stream for the receiver's stop text.
+    QTimer *m_streamLostWait = nullptr;
+    QMenu *m_sourceMenu = nullptr;
+    QMenu *m_settingsMenu = nullptr;
+    DialogShortcut *m_hotKeys = nullptr;
+    DialogChangeName *m_nameDialog = nullptr;
+    DialogAbout *m_aboutDialog = nullptr;
+    widget_voice *m_volume = nullptr;
+    FileOfferHandler *m_offers = nullptr;
+    DialogSaveFile *m_saveDialog = nullptr;
+    FileShareSession *m_fileShare = nullptr;
+    QFileDialog *m_openDialog = nullptr;
+    CommandInfo m_command;
+    // The password this connection was accepted with (kept for the desktop
+    // shortcut; never logged).
+    QString m_connectionPassword;
+    bool m_networkOk = true;
+    int m_networkErrorCount = 0;
+    QString m_networkText;
+    bool m_networkCheckRunning = false;
+    QTimer *m_networkTimer = nullptr;
+    workerthread::OneShotThreads m_oneShots;
     QString m_fullScreenSheet;
     QString m_cancelFullScreenSheet;
 

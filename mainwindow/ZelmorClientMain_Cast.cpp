@@ -1,15 +1,33 @@
-// ZelmorClientMain: starting, pausing and stopping a cast. The cast flows
-// (source picker, session start and its status) are built next; until then
-// the entries log, and stopping ends whatever the cast holder holds.
+// ZelmorClientMain: starting, pausing and stopping a cast, the cast
+// session's status, the cast buttons and hot keys, and the choice of what
+// is cast.
 #include "mainwindow/ZelmorClientMain.h"
 
 #include "app/QsLog.h"
+#include "cast/MirrorStateManager.h"
 #include "cast/desktop_rtsp.h"
 #include "connect/desktop_heartbeat.h"
+#include "connect/desktop_mdns.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
+#include "mainwindow/MainWindowDialogs.h"
+#include "mainwindow/MainWindowSettings.h"
+#include "platform/WindowFront.h"
+#include "platform/WindowStacking.h"
+#include "platform/WindowState.h"
+#include "ui_ZelmorClientMain.h"
+
+#include <QMenu>
+#include <QTimer>
 
 using namespace LayoutStatus;
+
+namespace {
+// How long a lost stream waits for the receiver's stop text before the
+// cast is started again.
+constexpr int kStreamLostWaitMs = 1000;
+constexpr char kStopMirror[] = "STOP_MIRROR";
+} // namespace
 
 bool ZelmorClientMain::isCasting() const
 {
@@ -18,24 +36,73 @@ bool ZelmorClientMain::isCasting() const
 
 void ZelmorClientMain::startMirror()
 {
-    QLOG_INFO() << "ZelmorClientMain::startMirror: casting from the window is not built yet";
+    if (m_viewer && m_viewer->isPreviewing()) {
+        showMessage(UiText::Empty, UiText::StopTvMirrorFirst);
+        return;
+    }
+    const QString ip = m_machine->session().receiverIp;
+    // Without a receiver there is nothing to start, and discovery keeps
+    // running: pausing it here would leave it paused until a later stop.
+    if (ip.isEmpty()) {
+        QLOG_WARN() << "ZelmorClientMain::startMirror: no receiver to cast to";
+        return;
+    }
+    if (m_discovery)
+        m_discovery->setPause(true);
+    m_devices->setSweepPaused(true);
+    QLOG_INFO() << "ZelmorClientMain::startMirror" << ip;
+
+    if (m_streamLostWait)
+        m_streamLostWait->stop();
+    m_cast.reset();
+    m_cast.mirrorState = std::make_unique<MirrorStateManager>(ip);
+    connect(m_cast.mirrorState.get(), &MirrorStateManager::SignalStateMessag, this, [this](const QString &text) {
+        if (text.contains(QLatin1String(kStopMirror)) && m_streamLostWait && m_streamLostWait->isActive())
+            finishStreamLostWait(true);
+    });
+
+    const quintptr desktop = platform::desktopWindow();
+    const quintptr window = m_castWindow ? m_castWindow : desktop;
+    m_cast.session = std::make_unique<desktop_rtsp>(ip.toLatin1(), window,
+                                                    !m_machine->session().isControlChannelReceiver);
+    if (window != desktop)
+        raiseWindow(window);
+    m_cast.session->setOption(0);
+    connect(m_cast.session.get(), &desktop_rtsp::notifyStatus, this, &ZelmorClientMain::mirroringStatus,
+            Qt::QueuedConnection);
+    m_cast.session->startRTSP();
+    updateFullScreenUI();
+    if (m_connection.keepAlive)
+        m_connection.keepAlive->setStatus(true);
 }
 
+// Ends the session; the mirror-state channel stays until the next start.
 void ZelmorClientMain::stopMirror(bool restore)
 {
     QLOG_DEBUG() << "ZelmorClientMain::stopMirror" << restore;
-    if (!m_cast.isCasting())
-        return;
-    m_cast.reset();
+    if (m_discovery)
+        m_discovery->setPause(false);
+    m_devices->setSweepPaused(false);
+    m_cast.stopSession();
+    updateFullScreenUI();
     if (m_connection.keepAlive)
         m_connection.keepAlive->setStatus(false);
-    m_devices->setSweepPaused(false);
 }
 
+// The pause asked for 300 ms ago, unless the window left the paused state
+// meanwhile (a resume within the delay).
 void ZelmorClientMain::pauseCast()
 {
-    if (m_cast.session)
-        m_cast.session->pauseMirror();
+    if (m_machine->currentLayoutState() != STATUS_MIRROR_PAUSE) {
+        QLOG_DEBUG() << "mirror pause but current is not STATUS_MIRROR_PAUSE";
+        return;
+    }
+    if (!m_cast.session) {
+        QLOG_DEBUG() << "mirror pause but mHandleshake is null!";
+        return;
+    }
+    m_cast.session->pauseMirror();
+    QLOG_INFO() << "mirror pause!";
 }
 
 void ZelmorClientMain::resumeCast()
@@ -44,13 +111,89 @@ void ZelmorClientMain::resumeCast()
         m_cast.session->resumeMirror();
 }
 
+void ZelmorClientMain::mirroringStatus(int code)
+{
+    QLOG_INFO() << "ZelmorClientMain::mirroringStatus" << " status:" << code;
+    if (code == desktop_rtsp::StatusFirstFrameSent) {
+        QLOG_ERROR() << "the mirror success";
+        emit signalNotifyStatus(STATUS_MIRROR_SUCCESS);
+        return;
+    }
+    emit signalNotifyStatus(STATUS_MIRROR_ERROR);
+    if (currentPage() != MainPage::Connected)
+        return;
+    switch (code) {
+    case desktop_rtsp::StatusStreamLost:
+        QLOG_INFO() << "STATUS_ERROR_STREAM_H264";
+        // The receiver may have ended the cast itself: its stop text comes
+        // on the mirror-state channel. Wait for it without blocking.
+        if (m_cast.mirrorState && m_cast.mirrorState->needReconnect.load() == 0) {
+            finishStreamLostWait(true);
+            return;
+        }
+        if (!m_streamLostWait) {
+            m_streamLostWait = new QTimer(this);
+            m_streamLostWait->setSingleShot(true);
+            m_streamLostWait->setTimerType(Qt::PreciseTimer);
+            connect(m_streamLostWait, &QTimer::timeout, this, [this] {
+                const bool stopOrdered = m_cast.mirrorState && m_cast.mirrorState->needReconnect.load() == 0;
+                finishStreamLostWait(stopOrdered);
+            });
+        }
+        m_streamLostWait->start(kStreamLostWaitMs);
+        break;
+    case desktop_rtsp::StatusWindowClosed:
+        setCastSource(0);
+        break;
+    default:
+        if (m_dialogs->isReconnecting()) {
+            QLOG_ERROR() << "reconnect +++++++++++";
+            m_dialogs->addReconnectCount();
+            if (m_dialogs->isReconnecting())
+                emit signalNotifyStatus(STATUS_RESTART_MIRROR);
+        }
+        break;
+    }
+}
+
+void ZelmorClientMain::finishStreamLostWait(bool stopOrdered)
+{
+    if (m_streamLostWait)
+        m_streamLostWait->stop();
+    if (stopOrdered) {
+        QLOG_ERROR() << " is disconnected by user cutoff";
+        closeReconnect();
+        return;
+    }
+    if (currentPage() != MainPage::Connected)
+        return;
+    QLOG_ERROR() << "isReconnect is true,reset connect count";
+    m_dialogs->startReconnect();
+    emit signalNotifyStatus(STATUS_RESTART_MIRROR);
+}
+
 void ZelmorClientMain::hideCastSourcePicker()
 {
 }
 
+// The extended screen needs a virtual monitor that the platform layer can
+// make; this one has none, so the choice is never offered.
 bool ZelmorClientMain::isExtendScreenSupported() const
 {
     return false;
+}
+
+// Brings a window to be cast to the front: restored when minimised, raised
+// above the others for a moment, then left among them.
+void ZelmorClientMain::raiseWindow(quintptr window)
+{
+    if (!platform::windowExists(window)) {
+        QLOG_WARN() << "the HWND is no work";
+        return;
+    }
+    platform::bringWindowToFront(window, false);
+    platform::setWindowKeepAbove(window, true);
+    platform::setWindowKeepAbove(window, false);
 }
 
 void ZelmorClientMain::on_btn_screen_share_clicked()
@@ -63,9 +206,11 @@ void ZelmorClientMain::on_btn_tv_mirror_clicked()
     emit signalNotifyStatus(STATUS_TV_MIRROR);
 }
 
-void ZelmorClientMain::on_btn_share_pause_clicked(bool checked)
+void ZelmorClientMain::on_btn_share_pause_clicked(bool)
 {
-    emit signalNotifyStatus(checked ? STATUS_MIRROR_PAUSE : STATUS_MIRROR_RESUME);
+    if (!m_cast.session)
+        return;
+    emit signalNotifyStatus(m_cast.session->isPaused() ? STATUS_MIRROR_RESUME : STATUS_MIRROR_PAUSE);
 }
 
 void ZelmorClientMain::on_btn_share_stop_clicked()
@@ -75,15 +220,100 @@ void ZelmorClientMain::on_btn_share_stop_clicked()
 
 void ZelmorClientMain::on_btn_fullscreen_clicked()
 {
-    emit signalNotifyStatus(m_machine->session().castState == 2 ? STATUS_CANCEL_FULLSCREEN : STATUS_REQUEST_FULLSCREEN);
+    if (m_machine->session().castState == 2) {
+        QLOG_INFO() << "STATUS_CANCEL_FULLSCREEN";
+        emit signalNotifyStatus(STATUS_CANCEL_FULLSCREEN);
+    } else {
+        QLOG_INFO() << "STATUS_REQUEST_FULLSCREEN";
+        emit signalNotifyStatus(STATUS_REQUEST_FULLSCREEN);
+    }
+}
+
+void ZelmorClientMain::shortCutKeyPressedCtrlE()
+{
+    QLOG_INFO() << "ZelmorClientMain::shortCutKeyPressedCtrlE";
+    if (currentPage() != MainPage::Connected)
+        return;
+    emit signalNotifyStatus(isCasting() ? STATUS_STOP_MIRROR_RESTORE : STATUS_START_MIRROR);
+}
+
+void ZelmorClientMain::shortCutKeyPressedCtrlP()
+{
+    QLOG_INFO() << "ZelmorClientMain::shortCutKeyPressedCtrlP";
+    if (currentPage() != MainPage::Connected || !ui->btn_share_pause->isVisibleTo(this) || !m_cast.session)
+        return;
+    emit signalNotifyStatus(m_cast.session->isPaused() ? STATUS_MIRROR_RESUME : STATUS_MIRROR_PAUSE);
+}
+
+// What is cast.
+
+void ZelmorClientMain::setMirrorScreen()
+{
+    m_castWindow = 0;
+    setCastSource(0);
+}
+
+void ZelmorClientMain::setExtendScreen()
+{
+    if (!isExtendScreenSupported()) {
+        QLOG_INFO() << "ZelmorClientMain::setExtendScreen: no virtual monitor here, the whole screen is cast";
+        setMirrorScreen();
+        return;
+    }
+    setCastSource(1);
+}
+
+void ZelmorClientMain::setAppScreen()
+{
+    castWindowSelect(2);
+}
+
+void ZelmorClientMain::showMirrorSelect()
+{
+    if (!m_sourceMenu)
+        return;
+    QFont font = m_sourceMenu->font();
+    font.setPixelSize(qMax(1, int(13 * m_metrics.scale)));
+    font.setWeight(QFont::Normal);
+    m_sourceMenu->setFont(font);
+    const QWidget *button = ui->btn_mirror_select;
+    const QPoint at = button->mapToGlobal(QPoint(0, 0))
+                      + QPoint(button->width() - m_sourceMenu->sizeHint().width(), button->height() + 3);
+    m_sourceMenu->popup(at);
+}
+
+// The cast-source picker's tools: 0 the whole screen, 2 and 6 one window.
+// The picker itself is not built yet, so one window cannot be chosen; the
+// whole screen stays the source.
+void ZelmorClientMain::castWindowSelect(int tool)
+{
+    QLOG_INFO() << "ZelmorClientMain::castWindowSelect" << tool;
+    switch (tool) {
+    case 0:
+        setMirrorScreen();
+        break;
+    case 2:
+    case 6:
+        QLOG_INFO() << "ZelmorClientMain: the cast-source picker is not built yet; casting the whole screen";
+        setMirrorScreen();
+        break;
+    default:
+        break;
+    }
+}
+
+void ZelmorClientMain::OnWindowMirrorSelected(quintptr winId)
+{
+    QLOG_INFO() << "ZelmorClientMain::OnWindowMirrorSelected" << winId;
+    m_castWindow = winId;
 }
 
 void ZelmorClientMain::on_btn_mirror_select_clicked()
 {
-    QLOG_INFO() << "ZelmorClientMain: the cast-source menu is not built yet";
+    showMirrorSelect();
 }
 
 void ZelmorClientMain::on_btn_mirror_select_text_clicked()
 {
-    on_btn_mirror_select_clicked();
+    showMirrorSelect();
 }

@@ -3,26 +3,17 @@
 #include "mainwindow/ZelmorClientMain.h"
 
 #include "app/QsLog.h"
-#include "app/Startup.h"
+#include "connect/ConnectServerHelper.h"
 #include "mainwindow/LayoutStateMachine.h"
+#include "widgets/QuickCastShortcut.h"
 
 #include <QTimer>
 
+using namespace LayoutStatus;
+
 namespace {
-const char *modeName(CommandLineRequest::Mode mode)
-{
-    switch (mode) {
-    case CommandLineRequest::Mode::ShareScreen:
-        return "sharescreen";
-    case CommandLineRequest::Mode::ShareExtendScreen:
-        return "shareextendscreen";
-    case CommandLineRequest::Mode::TvMirror:
-        return "tvmirror";
-    case CommandLineRequest::Mode::None:
-        break;
-    }
-    return "none";
-}
+constexpr int kCommandLineDelayMs = 100;
+constexpr int kCommandMessageDelayMs = 2000;
 } // namespace
 
 void ZelmorClientMain::dealCMD(short code)
@@ -45,31 +36,77 @@ void ZelmorClientMain::connectManagerUpdateUI(int status)
     m_machine->connectManagerUpdateUI(status);
 }
 
-void ZelmorClientMain::runCommandAction(int action)
-{
-    QLOG_INFO() << "ZelmorClientMain: command action" << action << "is not built yet";
-}
-
+// The program's own arguments, before the window shows.
 void ZelmorClientMain::dealCommandLine(int argc, char *argv[])
 {
-    QStringList tokens;
-    for (int i = 1; i < argc; ++i)
-        tokens << QString::fromUtf8(argv[i]);
-    scheduleRequest(CommandLineRequest::parse(tokens), 100);
+    m_command = CommandInfo::fromArgv(argc, argv);
+    if (m_command.hasCommand && m_networkOk)
+        showPage(MainPage::Connected);
+    scheduleCommand(kCommandLineDelayMs);
 }
 
+// A later copy's command string: the current connection ends first.
 void ZelmorClientMain::dealCommandMessage(const QString &message)
 {
-    QLOG_INFO() << "ZelmorClientMain::dealCommandMessage" << redactCommandText(message);
     disconnectServer();
-    scheduleRequest(CommandLineRequest::parse(message.split(QStringLiteral("&&"))), 2000);
+    m_command = CommandInfo::fromMessage(message);
+    scheduleCommand(kCommandMessageDelayMs);
 }
 
-void ZelmorClientMain::scheduleRequest(const CommandLineRequest &request, int delayMs)
+void ZelmorClientMain::scheduleCommand(int delayMs)
 {
-    m_request = request;
-    QLOG_INFO() << "ZelmorClientMain command ip::" << request.ip << "mode::" << modeName(request.mode)
-                << "shortcut::" << request.fromShortcut << "pin::"
-                << (request.pin.isEmpty() ? "none" : "set");
-    QTimer::singleShot(delayMs, this, [this, request] { emit commandRequestReady(request); });
+    m_machine->setPendingCommand(m_command.commandMode, m_command.commandIp);
+    QTimer::singleShot(delayMs, this, &ZelmorClientMain::connectByCommand);
+}
+
+void ZelmorClientMain::connectByCommand()
+{
+    if (!m_command.hasCommand || !m_networkOk)
+        return;
+    QLOG_INFO() << "ZelmorClientMain::connectByCommand" << m_command.commandIp;
+    m_helper->connectDeviceByCmd(m_command.commandIp, QString());
+}
+
+void ZelmorClientMain::clearCommand()
+{
+    m_command.clear();
+    m_machine->setPendingCommand(0, QString());
+}
+
+// Scheduled by the connected state for the command's receiver; runs only
+// when that receiver is still the one connected and the mode still asked.
+void ZelmorClientMain::runCommandAction(int action)
+{
+    const QString ip = m_machine->session().receiverIp;
+    if (action == 0 || m_command.commandMode != action || ip.isEmpty() || ip != m_command.commandIp)
+        return;
+    m_command.commandMode = 0;
+    m_machine->setPendingCommand(0, m_command.commandIp);
+    switch (action) {
+    case 1:
+        QLOG_INFO() << "cmd start mirror::" << ip;
+        emit signalNotifyStatus(STATUS_START_MIRROR);
+        break;
+    case 2:
+        emit signalNotifyStatus(STATUS_TV_MIRROR);
+        break;
+    case 3:
+        QLOG_INFO() << "cmd start extend mirror::" << ip;
+        setCastSource(1);
+        emit signalNotifyStatus(STATUS_START_MIRROR);
+        break;
+    default:
+        break;
+    }
+}
+
+// After a shortcut-started connect whose password changed, the shortcut
+// takes the password that worked.
+void ZelmorClientMain::updateQuickCastShortcut()
+{
+    const ReceiverSession &s = m_machine->session();
+    if (createQuickCastShortcut(s.receiverName, s.receiverIp, m_connectionPassword, m_command.commandMode, false))
+        QLOG_INFO() << "createShortcutWithInfor update success!";
+    else
+        QLOG_WARN() << "createShortcutWithInfor update fairl!";
 }

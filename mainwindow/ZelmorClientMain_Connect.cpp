@@ -10,14 +10,25 @@
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
+#include "mainwindow/MainWindowSettings.h"
 #include "mainwindow/ReceiverViewer.h"
 #include "ui_ZelmorClientMain.h"
 
+#include "app/HardInfoManager.h"
+#include "app/SettingsFiles.h"
+
+#include <QPointer>
+#include <QTcpSocket>
 #include <QThread>
 
 using namespace LayoutStatus;
 
 namespace {
+
+constexpr quint16 kCommandPort = 8121;
+constexpr int kByeConnectTimeoutMs = 3000;
+// Checks in a row without an address before the connection is dropped.
+constexpr int kNetworkErrorLimit = 3;
 
 // The receiver viewers are built later; this one logs and never previews.
 class PendingViewer : public ReceiverViewer
@@ -61,11 +72,18 @@ void ZelmorClientMain::on_clicked_connect_device(QString ip, bool isPro, QString
         return;
     }
     if (havePassword) {
-        m_pendingConnect = PendingConnect{ip, name, isPro, isPreviewV2Version, byIp};
-        m_dialogs->askPassword(ip, name, byCmd ? pincode : QString(), byCmd);
+        m_pendingConnect = PendingConnect{ip, name, isPro, isPreviewV2Version, byIp, byCmd};
+        // A command connect fills in the command's password and checks it at once.
+        m_dialogs->askPassword(ip, name, byCmd ? m_command.commandPin : QString(), byCmd);
         return;
     }
     startConnectDevices(ip, isPro, name, false, isPreviewV2Version, pincode);
+    if (byCmd) {
+        QLOG_INFO() << "on_clicked_connect_device by cmd";
+        // The receiver no longer asks for the password the shortcut holds.
+        if (!m_command.commandPin.isEmpty() && m_command.startedByShortcut)
+            updateQuickCastShortcut();
+    }
 }
 
 void ZelmorClientMain::passwordConfirmed(const QString &ip, const QString &password)
@@ -75,6 +93,8 @@ void ZelmorClientMain::passwordConfirmed(const QString &ip, const QString &passw
     const PendingConnect request = m_pendingConnect;
     m_pendingConnect = PendingConnect();
     startConnectDevices(request.ip, request.isPro, request.name, true, request.isPreviewV2Version, password);
+    if (request.byCmd && m_command.startedByShortcut && password != m_command.commandPin)
+        updateQuickCastShortcut();
 }
 
 void ZelmorClientMain::passwordDeclined(const QString &ip)
@@ -101,9 +121,9 @@ void ZelmorClientMain::startConnectDevices(const QString &ip, bool isPro, const 
                                            bool isPreviewV2Version, const QString &password)
 {
     Q_UNUSED(havePassword)
-    Q_UNUSED(password)
     const short productType = m_machine->session().productType;
     resetSession();
+    m_connectionPassword = password;
     ReceiverSession &s = m_machine->session();
     s.receiverIp = ip;
     s.receiverName = name;
@@ -144,6 +164,8 @@ void ZelmorClientMain::startConnectDevices(const QString &ip, bool isPro, const 
 void ZelmorClientMain::resetSession()
 {
     m_machine->resetSession();
+    m_connectionPassword.clear();
+    m_castWindow = 0;
 }
 
 // Ends the connection: the cast first, then the viewer, then the links in
@@ -153,12 +175,14 @@ void ZelmorClientMain::disconnectServer()
 {
     QLOG_INFO() << "ZelmorClientMain::disconnectServer";
     stopMirror(true);
+    endFileExchange();
     if (m_viewer && m_viewer->isPreviewing())
         m_viewer->stopPreview();
     showPage(m_devices->isDeviceListEmpty() ? MainPage::NotFound : MainPage::Devices);
     m_connection.reset();
     closeReconnect();
     resetSession();
+    clearCommand();
     updateTvMirrorEntries(m_machine->session().supportMirror);
 }
 
@@ -167,7 +191,7 @@ void ZelmorClientMain::on_btn_disconnect_device_clicked()
     if (hasMessenger()) {
         sendToReceiver(ReceiverMessage::Disconnect);
     } else if (m_connection.olderKeeper) {
-        QLOG_INFO() << "ZelmorClientMain: the goodbye to older receivers is not built yet";
+        sayByebye(m_machine->session().receiverIp);
     }
     emit signalNotifyStatus(STATUS_DISCONNECT);
 }
@@ -247,4 +271,92 @@ ReceiverViewer *ZelmorClientMain::viewer() const
 void ZelmorClientMain::startCameraMonitor()
 {
     QLOG_DEBUG() << "ZelmorClientMain: the camera monitor is not built yet";
+}
+
+// The goodbye of an older receiver on its command port. The worker gets its
+// own copy of the address: a later disconnect cannot change what it sends to.
+void ZelmorClientMain::sayByebye(const QString &ip)
+{
+    if (ip.isEmpty())
+        return;
+    const QByteArray message = QStringLiteral("sayByebye\r\n%1\r\n%2\r\n\r\n").arg(getClientName()).arg(2).toUtf8();
+    m_oneShots.start(QStringLiteral("sayByebye"), [ip, message] {
+        QTcpSocket socket;
+        socket.connectToHost(ip, kCommandPort);
+        if (!socket.waitForConnected(kByeConnectTimeoutMs)) {
+            QLOG_WARN() << "sayByebye: no connection to" << ip;
+            return;
+        }
+        socket.write(message);
+        socket.flush();
+        socket.waitForBytesWritten(kByeConnectTimeoutMs);
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(kByeConnectTimeoutMs);
+    });
+}
+
+// The network check: the name and the address are asked for off the GUI
+// thread (the network manager may take its time); one check at a time.
+void ZelmorClientMain::checkNetwork()
+{
+    if (m_networkCheckRunning)
+        return;
+    m_networkCheckRunning = true;
+    QPointer<ZelmorClientMain> self(this);
+    m_oneShots.start(QStringLiteral("checkNetwork"), [self] {
+        HardInfoManager facts;
+        const QString name = facts.getNetworkName();
+        const QString ip = facts.getLocalIP();
+        QMetaObject::invokeMethod(
+            self.data(), [self, name, ip] {
+                if (self)
+                    self->applyNetworkCheck(name, ip);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ZelmorClientMain::applyNetworkCheck(const QString &networkName, const QString &localIp)
+{
+    m_networkCheckRunning = false;
+    m_machine->session().localIp = localIp;
+    QString text;
+    if (networkName == QLatin1String("Ethernet"))
+        text = tr("current network is Ethernet");
+    else if (networkName == QLatin1String("NULL"))
+        text = tr("network error");
+    else
+        text = tr("current network %1").arg(networkName);
+    if (localIp.isEmpty()) {
+        ++m_networkErrorCount;
+        text = tr("network error");
+    } else {
+        m_networkErrorCount = 0;
+    }
+    QLOG_DEBUG() << "the network error count " << m_networkErrorCount << " ip " << localIp;
+    if (text != m_networkText) {
+        m_networkText = text;
+        m_devices->setCurrentNet(text);
+        m_notFound->setCurrentNet(text);
+    }
+    const bool ok = m_networkErrorCount < kNetworkErrorLimit || !isNetworkCheckEnabled();
+    if (ok != m_networkOk) {
+        m_networkOk = ok;
+        emit signalNotifyStatus(ok ? STATUS_NETWORK_RESUME : STATUS_NETWORK_LOST);
+    }
+}
+
+// At start, a single receiver at a ".1" address (a receiver's own hotspot)
+// is connected as if its row had been clicked.
+void ZelmorClientMain::autoConnectSingleReceiver()
+{
+    if (m_command.hasCommand || currentPage() != MainPage::Devices)
+        return;
+    const QList<DeviceInfo> devices = m_devices->listView()->devices();
+    if (devices.size() != 1 || !devices.first().ip.endsWith(QLatin1String(".1")))
+        return;
+    const DeviceInfo &d = devices.first();
+    QLOG_INFO() << "autoConnect:" << d.ip;
+    m_devices->listView()->connect_device(d.ip, d.name, d.sn);
 }

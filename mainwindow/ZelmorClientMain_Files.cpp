@@ -1,23 +1,80 @@
-// ZelmorClientMain: file exchange with the receiver. Built next; until then
-// the entries log.
+// ZelmorClientMain: file exchange with the receiver. Files the receiver
+// offers are downloaded once the user accepts; files picked here are served
+// to the connected receiver and announced on its command port.
 #include "mainwindow/ZelmorClientMain.h"
 
 #include "app/QsLog.h"
+#include "mainwindow/DownloadManager.h"
+#include "mainwindow/FileExchange.h"
+#include "mainwindow/FileOfferHandler.h"
+#include "mainwindow/FileShareSession.h"
 #include "mainwindow/LayoutStateMachine.h"
+#include "widgets/DialogSaveFile.h"
 
+#include <QFileDialog>
+#include <QStandardPaths>
+
+void ZelmorClientMain::initFileExchange()
+{
+    auto *downloads = new DownloadManager(this);
+    m_offers = new FileOfferHandler(downloads, this);
+    m_saveDialog = new DialogSaveFile(this);
+    m_saveDialog->hide();
+    m_offers->setShowOffer([this](const QString &fileName) {
+        const ReceiverSession &s = m_machine->session();
+        placeDialog(m_saveDialog);
+        return m_saveDialog->showMessage(s.receiverName.isEmpty() ? s.receiverIp : s.receiverName, fileName);
+    });
+    connect(m_saveDialog, &DialogSaveFile::offerAnswered, m_offers, &FileOfferHandler::answerOffer);
+    connect(m_offers, &FileOfferHandler::replyShareFile, this, [this](int reply) {
+        if (m_connection.messenger)
+            m_connection.messenger->sendReplyShareFile(reply);
+    });
+    connect(m_offers, &FileOfferHandler::shareFileState, this, [this](int state) {
+        if (m_connection.messenger)
+            m_connection.messenger->sendShareFileState(state);
+    });
+    m_fileShare = new FileShareSession(FileServer::kFirstPort, this);
+    connect(m_fileShare, &FileShareSession::announceFailed, this,
+            [](const QString &reason) { QLOG_WARN() << "ZelmorClientMain: the file was not announced:" << reason; });
+}
+
+// The permission to share was given: the user picks the file (the picker
+// does not block the window), then it is served and announced.
 void ZelmorClientMain::doPlayFile()
 {
-    QLOG_INFO() << "ZelmorClientMain::doPlayFile: sharing a file is not built yet";
+    if (!m_openDialog) {
+        m_openDialog = new QFileDialog(this, tr("openfile"),
+                                       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                       FileExchange::openFileFilter());
+        m_openDialog->setFileMode(QFileDialog::ExistingFile);
+        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        connect(m_openDialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
+            const QString ip = m_machine->session().receiverIp;
+            if (path.isEmpty() || ip.isEmpty())
+                return;
+            QLOG_INFO() << "ZelmorClientMain: sharing a file with" << ip;
+            m_fileShare->shareFile(ip, path);
+        });
+    }
+    m_openDialog->open();
 }
 
 void ZelmorClientMain::receiveOfferedFile()
 {
-    const QString url = m_machine->session().downloadUrl;
-    if (url.isEmpty()) {
-        QLOG_WARN() << "ZelmorClientMain: the receiver offered a file without an address";
-        return;
-    }
-    QLOG_INFO() << "ZelmorClientMain: the receiver offers a file; receiving files is not built yet";
+    m_offers->offer(m_machine->session().downloadUrl);
+}
+
+// At disconnect: a running download is reported as failed while the
+// control channel is still there, and the shares of this receiver end.
+void ZelmorClientMain::endFileExchange()
+{
+    if (m_offers)
+        m_offers->cancelAll();
+    if (m_saveDialog && m_saveDialog->isVisible())
+        m_saveDialog->reject();
+    if (m_fileShare)
+        m_fileShare->endSession();
 }
 
 void ZelmorClientMain::on_btn_doc_clicked()

@@ -35,21 +35,10 @@ private:
     PrivateBus m_bus;
     QProcess m_client;
 
-    QString logPath() const
+    static QByteArray log() { return testhelpers::clientLog(); }
+    static bool waitForLog(const QByteArray &needle, int count = 1, int timeoutMs = 15000)
     {
-        return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vexocastClient/vexocast.txt");
-    }
-    QByteArray log() const { return testhelpers::readFile(logPath()); }
-    bool waitForLog(const QByteArray &needle, int count = 1, int timeoutMs = 15000) const
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeoutMs) {
-            if (log().count(needle) >= count)
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
+        return testhelpers::waitForClientLog(needle, count, timeoutMs);
     }
 
     // A press and release of the left button at a point of the client's window.
@@ -118,6 +107,7 @@ private slots:
             QSKIP("needs the isolated network of the test runner");
         QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
+        QVERIFY(testhelpers::prepareClientSettings());
         QVERIFY(m_rig.listen(m_address, 8121, 51060, 57395));
         QVERIFY(m_probes.bind(QHostAddress::AnyIPv4, kDiscoveryPort,
                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));

@@ -15,15 +15,20 @@ FakeWholeReceiver::FakeWholeReceiver(QObject *parent)
 
 bool FakeWholeReceiver::start()
 {
+    return start(0, 0);
+}
+
+bool FakeWholeReceiver::start(quint16 commandPort, quint16 cursorPort)
+{
     const struct {
         const char *side;
         bool open;
     } sides[] = {
         {"discovery", m_discovery.bind()},
-        {"command port", m_commandPort.listen()},
+        {"command port", m_commandPort.listen(QHostAddress::LocalHost, commandPort)},
         {"control channel", m_controlService.listen()},
         {"keep-alive", m_keepAliveService.listen()},
-        {"cast session", m_cast.start()},
+        {"cast session", m_cast.start(cursorPort)},
         {"remote input", m_remoteInputService.listen()},
     };
     for (const auto &side : sides) {

@@ -30,6 +30,10 @@ public:
     // could not be opened. The command port answers the port report with
     // portReport() unless a test sets another.
     bool start();
+    // The same with the command port and the cursor port on given numbers
+    // (the real program reaches the command port on 8121 and sends cursor
+    // datagrams to the receiver's cursor port).
+    bool start(quint16 commandPort, quint16 cursorPort);
 
     // Points socketPortTool's table at the fake's ports.
     void pointPortTable() const;

@@ -1,12 +1,15 @@
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -134,3 +137,35 @@ HttpAnswer httpRequestFrom(const QString &fromAddress, quint16 port, const QByte
 }
 
 } // namespace testhelpers
+
+bool testhelpers::prepareClientSettings()
+{
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vexocastClient");
+    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME") || !QDir().mkpath(folder))
+        return false;
+    QSettings settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("network_check"), 0);
+    settings.sync();
+    QSettings names(folder + QStringLiteral("/vexocast.ini"), QSettings::IniFormat);
+    names.setValue(QStringLiteral("client_name"), QStringLiteral("test-pc"));
+    names.sync();
+    return settings.status() == QSettings::NoError && names.status() == QSettings::NoError;
+}
+
+QByteArray testhelpers::clientLog()
+{
+    return readFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vexocastClient/vexocast.txt"));
+}
+
+bool testhelpers::waitForClientLog(const QByteArray &needle, int count, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (clientLog().count(needle) >= count)
+            return true;
+        QTest::qWait(50);
+    }
+    qWarning() << "not in the client's log" << needle << "x" << count << "found" << clientLog().count(needle);
+    return false;
+}

@@ -18,6 +18,18 @@ QString galleryFolder(int argc, char **argv, const QTemporaryDir &fallback);
 // The build's own executable of the client.
 QString clientExecutable();
 
+// Settings for the client started from this test, in the test's private
+// data folder: it keeps its connections although the test network has no
+// real adapter with an address ("network_check" 0 in settings.ini), and it
+// has a name already ("client_name" in vexocast.ini), so it does not ask
+// for one at start.
+bool prepareClientSettings();
+
+// The log file of the client started from this test (in the test's
+// private data folder), and a wait until a text stands in it count times.
+QByteArray clientLog();
+bool waitForClientLog(const QByteArray &needle, int count = 1, int timeoutMs = 15000);
+
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 
