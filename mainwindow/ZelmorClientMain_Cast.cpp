@@ -8,6 +8,7 @@
 #include "cast/desktop_rtsp.h"
 #include "connect/desktop_heartbeat.h"
 #include "connect/desktop_mdns.h"
+#include "mainwindow/DialogInstallDriver.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
@@ -177,10 +178,12 @@ void ZelmorClientMain::hideCastSourcePicker()
 }
 
 // The extended screen needs a virtual monitor that the platform layer can
-// make; this one has none, so the choice is never offered.
+// make (RandR 1.5 monitors on X11); where it cannot, the choice is not
+// offered. The display's abilities do not change while the program runs.
 bool ZelmorClientMain::isExtendScreenSupported() const
 {
-    return false;
+    static const bool supported = DialogInstallDriver::isVirtualMonitorDevicePresent();
+    return supported;
 }
 
 // Brings a window to be cast to the front: restored when minimised, raised

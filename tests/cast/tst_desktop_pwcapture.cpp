@@ -90,6 +90,13 @@ void tst_desktop_pwcapture::init()
     m_shared = std::make_unique<SolidWindow>(Qt::red);
     m_shared->setGeometry(200, 200, 320, 240);
     m_shared->show();
+    // A window mapped while the window manager is still starting is now and
+    // then never shown (seen once in a few runs on a loaded machine, first
+    // test only): map it once more before giving up.
+    if (!QTest::qWaitFor([&] { return m_shared->isExposed(); }, 5000)) {
+        m_shared->hide();
+        m_shared->show();
+    }
     QTRY_VERIFY_WITH_TIMEOUT(m_shared->isExposed(), 20000);
     // Framed by the window manager: the frame is larger than the window.
     QTRY_VERIFY_WITH_TIMEOUT(platform::topLevelFrame(m_shared->winId()) != m_shared->winId(), 10000);
