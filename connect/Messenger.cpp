@@ -62,9 +62,17 @@ Messenger::Messenger(const QString &ip, const Timing &timing, int channelPort, Q
     m_connectTimer.setSingleShot(true);
     connect(&m_connectTimer, &QTimer::timeout, this, &Messenger::connectTimeout, Qt::QueuedConnection);
 
+    // The link starts once control is back in the event loop, so whoever
+    // made this object has connected to signalCmd first: a message the
+    // receiver sends right after accepting the link is not emitted to no one.
+    QMetaObject::invokeMethod(this, [this] { startLink(); }, Qt::QueuedConnection);
+    QLOG_DEBUG() << "Messenger::Messenger" << m_ip << QThread::currentThreadId();
+}
+
+void Messenger::startLink()
+{
     m_channel->startThread();
     m_connectTimer.start(m_timing.connectTimeoutMs);
-    QLOG_DEBUG() << "Messenger::Messenger" << m_ip << QThread::currentThreadId();
 }
 
 Messenger::~Messenger()

@@ -119,6 +119,7 @@ private slots:
     void stopConnectTimer();
 
 private:
+    void startLink();
     void emitMessage(const QJsonObject &message);
     void sendClientInfo();
     void handleObject(const QJsonObject &object);

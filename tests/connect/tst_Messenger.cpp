@@ -5,7 +5,14 @@
 #include "tests/support/TestHelpers.h"
 
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -192,6 +199,42 @@ private slots:
         QTRY_COMPARE(link.channel.lines().size(), 1);
         link.channel.sendRaw("{\"inviteCast\": \"Conference room\"}\n{\"cancelCastInvite\": 1}\n");
         QTRY_COMPARE(recorder.codes, (QStringList{"7:Conference room", "8"}));
+    }
+
+    // A receiver may speak first, right after it accepts the link, while the
+    // window that made the messenger is still busy wiring it up: nothing it
+    // says before the window's connections exist may be lost.
+    void receiverSpeaksFirst()
+    {
+        // The receiver answers from a thread of its own, as a real one does
+        // while this thread is busy.
+        std::promise<quint16> listening;
+        std::atomic<bool> done{false};
+        std::thread peer([&listening, &done] {
+            QTcpServer server;
+            if (!server.listen(QHostAddress::LocalHost)) {
+                listening.set_value(0);
+                return;
+            }
+            listening.set_value(server.serverPort());
+            if (!server.waitForNewConnection(10000))
+                return;
+            std::unique_ptr<QTcpSocket> link(server.nextPendingConnection());
+            link->write("{\"castMode\": 1}\n");
+            link->waitForBytesWritten(2000);
+            while (!done && link->state() == QAbstractSocket::ConnectedState)
+                link->waitForReadyRead(50) ? void(link->readAll()) : void();
+        });
+        const quint16 port = listening.get_future().get();
+        QVERIFY(port != 0);
+        auto messenger = std::make_unique<Messenger>(QStringLiteral("127.0.0.1"), fastTiming(), port);
+        QThread::msleep(500); // the window constructing the rest of a connection
+        CmdRecorder recorder(messenger.get());
+        const bool heard = QTest::qWaitFor([&] { return recorder.codes.contains(QStringLiteral("2:1")); }, 5000);
+        messenger.reset();
+        done = true;
+        peer.join();
+        QVERIFY2(heard, qPrintable(recorder.codes.join(QLatin1Char(' '))));
     }
 
     // A receiver that leaves out the final "\n": the message counts at once.
