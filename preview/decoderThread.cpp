@@ -24,7 +24,7 @@ void decoderThread::pushPacket(const uint8_t *payload, int length, int type)
 void decoderThread::setCodecData(const uint8_t *bytes, int length)
 {
     m_dropCount.storeRelaxed(kFramesDroppedAfterConfig);
-    QLOG_DEBUG() << "AirPlay reset codec parameter";
+    QLOG_DEBUG() << "stream reset codec parameter";
     m_feed.setConfig(bytes, length);
 }
 

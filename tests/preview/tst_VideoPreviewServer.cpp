@@ -126,7 +126,7 @@ private slots:
         hub.pushStream(m_stream, 0, 257);
         QTRY_COMPARE(hub.pictures.load(), 6);
         QCOMPARE(hub.server->screenFeed()->decoderOpenCount(), 3);
-        QTRY_COMPARE(log.count(QStringLiteral("AirPlay reset codec parameter")), 2);
+        QTRY_COMPARE(log.count(QStringLiteral("stream reset codec parameter")), 2);
         for (int left : {4, 3, 2, 1, 0})
             QCOMPARE(log.count(QStringLiteral("drop frame  %1").arg(left)), 2);
     }
