@@ -64,6 +64,22 @@ int countEntries(const char *folder)
     return QDir(QString::fromLatin1(folder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size();
 }
 
+// Threads of this process whose name is one of the receiver's own. Other
+// threads (the test framework's, a previous test's leftovers) come and go on
+// their own, so a plain task count would judge them too.
+int receiverThreads()
+{
+    static const QSet<QByteArray> names = {"rtsp-control", "mirror-data", "raop-audio", "raop-audio-tcp"};
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::NoDotAndDotDot | QDir::Dirs)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && names.contains(comm.readAll().trimmed()))
+            ++count;
+    }
+    return count;
+}
+
 QByteArray pattern(int length, int seed)
 {
     QByteArray bytes(length, Qt::Uninitialized);
@@ -334,7 +350,6 @@ void tst_ridevez_service::closeMidFrameDeliversNothingPartial()
 void tst_ridevez_service::stopAndFreeLeaveNothingBehind()
 {
     const int fdsBefore = countEntries("/proc/self/fd");
-    const int threadsBefore = countEntries("/proc/self/task");
     QVERIFY(start(testConfig()));
     {
         StreamPusher pusher;
@@ -343,14 +358,16 @@ void tst_ridevez_service::stopAndFreeLeaveNothingBehind()
         QVERIFY(pusher.connectData(ridevez_data_port(m_service)));
         QVERIFY(pusher.pushFrame(256, pattern(10, 1)));
         QTRY_COMPARE(m_owner.packetCount(), 1);
-        QVERIFY(countEntries("/proc/self/task") >= threadsBefore + 3);
+        // Control, mirror data and sound each run on a thread of their own;
+        // a thread names itself once it runs.
+        QTRY_COMPARE(receiverThreads(), 3);
         ridevez_stop(m_service);
         QVERIFY(pusher.controlClosed());
         QVERIFY(pusher.dataClosed());
     }
     ridevez_free(m_service);
     m_service = nullptr;
-    QCOMPARE(countEntries("/proc/self/task"), threadsBefore);
+    QCOMPARE(receiverThreads(), 0);
     QCOMPARE(countEntries("/proc/self/fd"), fdsBefore);
 }
 
