@@ -1,0 +1,436 @@
+// Whole-program benchmark of a cast: the real client, started from the
+// command line as "vexocastClient 127.0.0.1 sharescreen", casts the changing
+// screen of a private X server to a whole fake receiver in this process,
+// once at the frame rate the client takes when the receiver asks for none
+// and once with the receiver's video SETUP reply asking for 60 fps. For the
+// client's process: CPU per frame that arrived (utime + stime over the
+// measured window), frames per second arrived, and the time from the screen
+// showing a picture to the arrival of the frame's last byte. The latter is
+// read back from the pictures: the animated screen carries a time code of
+// the monotonic clock, FFmpeg decodes every frame after the run and the
+// code is compared with the arrival. Beside it, FFmpeg's x11grab + libx264
+// pipeline on the same screen at the same rate.
+//
+// Usage: bench_program [seconds]
+// Run through "scripts/bench.sh program": it makes the network namespace,
+// the X server and the sound server, and names the client in
+// VEXOCAST_CLIENT_EXE. The run refuses to start on a network with more than
+// loopback.
+#include "bench/FfmpegGrab.h"
+#include "bench/FrameListener.h"
+#include "bench/ScreenAnimator.h"
+#include "cast/desktop_namager.h"
+#include "tests/support/FakeWholeReceiver.h"
+#include "tests/support/RtpAudioPort.h"
+#include "tests/support/TestHelpers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <signal.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The receiver's command port and cursor port, where the real program
+// looks for them.
+constexpr quint16 kCommandPort = 8121;
+constexpr quint16 kCursorPort = 51050;
+// Control channel, keep-alive, server information and the port report.
+constexpr const char *kFeatureMask = "0x11100300";
+constexpr int kFirstFrameTimeoutMs = 30000;
+// Connection, encoder start and the first key frame stay out of the figures.
+constexpr int kWarmUpMs = 2000;
+constexpr int kStopTimeoutMs = 5000;
+
+using bench::nowMs;
+
+using Arrival = bench::FrameListener::Arrival;
+
+struct ProgramResult
+{
+    int frames = 0;
+    double seconds = 0;
+    double cpuMs = 0;
+    double meanBytes = 0;
+    std::vector<double> latencies;       // time code to last byte, ms
+    std::vector<double> headerLatencies; // time code to the frame's header, ms
+    int unreadable = 0;            // frames without a whole time code
+    int decodeErrors = 0;
+    int audioDatagrams = 0;
+    int senderFps = 0; // the rate the client's video sender paced itself to
+    std::vector<std::pair<double, std::string>> threads; // CPU ms by thread name
+};
+
+// Loopback is the only link: the client must never reach another host.
+bool onlyLoopback()
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &i : interfaces)
+        if (!(i.flags() & QNetworkInterface::IsLoopBack))
+            return false;
+    return true;
+}
+
+// Runs the event loop (the fake receiver lives on it) until done() holds or
+// timeoutMs passed; returns done().
+bool runUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(10);
+    QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void runFor(int ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+// CPU ms of every thread of a process, summed by thread name (threads a
+// thread starts inherit its name, so the encoder's workers count with the
+// cast's video thread).
+std::map<std::string, double> threadCpuMs(qint64 pid)
+{
+    std::map<std::string, double> byName;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::string name;
+        const double ms = bench::statCpuMs((tasks + QLatin1Char('/') + tid + QStringLiteral("/stat")).toStdString(),
+                                           &name);
+        if (ms >= 0)
+            byName[name] += ms;
+    }
+    return byName;
+}
+
+// FFmpeg's H.264 decoder over the payloads in arrival order: a codec
+// configuration (type 256) goes in ahead of the next frame, as a receiver
+// hands both to its decoder. Returns the time code of every frame's picture
+// by index (none for configurations and unreadable pictures).
+std::vector<std::optional<uint32_t>> readTimeCodes(const std::vector<Arrival> &arrivals, int *errors)
+{
+    std::vector<std::optional<uint32_t>> codes(arrivals.size());
+    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext *)> context(
+        avcodec_alloc_context3(codec), [](AVCodecContext *c) { avcodec_free_context(&c); });
+    std::unique_ptr<AVPacket, void (*)(AVPacket *)> packet(av_packet_alloc(),
+                                                           [](AVPacket *p) { av_packet_free(&p); });
+    std::unique_ptr<AVFrame, void (*)(AVFrame *)> picture(av_frame_alloc(), [](AVFrame *f) { av_frame_free(&f); });
+    if (!codec || !context || !packet || !picture) {
+        ++*errors;
+        return codes;
+    }
+    context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    context->thread_count = 1;
+    if (avcodec_open2(context.get(), codec, nullptr) < 0) {
+        ++*errors;
+        return codes;
+    }
+    const auto drain = [&] {
+        while (avcodec_receive_frame(context.get(), picture.get()) == 0) {
+            const int64_t index = picture->pts;
+            if (index >= 0 && size_t(index) < codes.size())
+                codes[size_t(index)] = bench::TimeCode::read(picture->data[0], picture->linesize[0],
+                                                             picture->width, picture->height);
+            av_frame_unref(picture.get());
+        }
+    };
+    QByteArray config;
+    for (size_t i = 0; i < arrivals.size(); ++i) {
+        const std::vector<uint8_t> &payload = arrivals[i].payload;
+        if (arrivals[i].type == bench::FrameListener::kCodecConfig) {
+            config = QByteArray(reinterpret_cast<const char *>(payload.data()), int(payload.size()));
+            continue;
+        }
+        const QByteArray unit = config + QByteArray::fromRawData(reinterpret_cast<const char *>(payload.data()),
+                                                                 int(payload.size()));
+        config.clear();
+        if (av_new_packet(packet.get(), unit.size()) < 0) {
+            ++*errors;
+            continue;
+        }
+        std::memcpy(packet->data, unit.constData(), size_t(unit.size()));
+        packet->pts = int64_t(i);
+        if (avcodec_send_packet(context.get(), packet.get()) < 0)
+            ++*errors;
+        av_packet_unref(packet.get());
+        drain();
+    }
+    avcodec_send_packet(context.get(), nullptr);
+    drain();
+    return codes;
+}
+
+// The client with its log and console out of the way; its settings are in
+// the data folder that prepareClientSettings() filled.
+void startClient(QProcess &client)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No system bus: the sleep notice is simply not heard.
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    client.setProcessEnvironment(env);
+    client.setStandardOutputFile(QProcess::nullDevice());
+    client.setStandardErrorFile(QProcess::nullDevice());
+    client.start(testhelpers::clientExecutable(), {QStringLiteral("127.0.0.1"), QStringLiteral("sharescreen")});
+}
+
+void stopClient(QProcess &client)
+{
+    client.terminate();
+    if (!runUntil([&] { return client.state() == QProcess::NotRunning; }, kStopTimeoutMs)) {
+        client.kill();
+        client.waitForFinished(kStopTimeoutMs);
+    }
+}
+
+// The frame rate in the video sender's last statistics line
+// ("width/height/KiB/grab ms/encode ms/frames/fps"); 0 when none.
+int senderFps()
+{
+    const QRegularExpression statistics(QStringLiteral("\"\\d+/\\d+/\\d+/\\d+/\\d+/\\d+/(\\d+)\""));
+    int fps = 0;
+    for (auto it = statistics.globalMatch(QString::fromUtf8(testhelpers::clientLog())); it.hasNext();)
+        fps = it.next().captured(1).toInt();
+    return fps;
+}
+
+void printLogTail()
+{
+    const QByteArray log = testhelpers::clientLog();
+    std::fprintf(stderr, "the client's log ends:\n%s\n", log.right(4000).constData());
+}
+
+// One cast of the real program; askedFps 0 lets the receiver ask for no
+// frame rate.
+bool runProgram(int seconds, int askedFps, ProgramResult &result)
+{
+    FakeWholeReceiver receiver;
+    if (!receiver.start(kCommandPort, kCursorPort))
+        return false;
+    receiver.commandPort()->setPasswordConfigReply("nopass");
+    receiver.commandPort()->setServerInfo(
+        FakeCommandPort::serverInfoJson(QStringLiteral("Room 1"), QString::fromLatin1(kFeatureMask)));
+    // The receiver lets this client cast without asking, once it knows it.
+    FakeControlChannel *control = receiver.controlChannel();
+    QObject::connect(control, &FakeControlChannel::lineReceived, control,
+                     [control](const FakeControlChannel::Line &line) {
+                         if (line.object.contains(QStringLiteral("reportClientInfo")))
+                             control->sendMessage({{QStringLiteral("castMode"), 1}}, line.connection);
+                     });
+    if (askedFps > 0) {
+        receiver.cast()->setVideoSetupReply({{QStringLiteral("casting_win_width"), QStringLiteral("1920")},
+                                             {QStringLiteral("casting_win_height"), QStringLiteral("1080")},
+                                             {QStringLiteral("Framerate"), QString::number(askedFps)},
+                                             {QStringLiteral("feature"), QStringLiteral("1")}});
+    }
+    RtpAudioPort audio;
+    receiver.cast()->setAudioSetupReply(audio.port(), 0, kCursorPort);
+    // The video data goes to a reader of its own instead of the fake's port
+    // on this thread's event loop.
+    bench::FrameListener listener(true);
+    if (!listener.listen()) {
+        std::fprintf(stderr, "no local listener for the video data\n");
+        return false;
+    }
+    QJsonObject report = QJsonDocument::fromJson(receiver.portReport()).object();
+    QJsonObject ports = report.value(QStringLiteral("ports")).toObject();
+    ports.insert(QStringLiteral("51030"), listener.port());
+    report.insert(QStringLiteral("ports"), ports);
+    receiver.commandPort()->setPortReport(QJsonDocument(report).toJson(QJsonDocument::Compact));
+    const auto frames = [&listener] { return listener.count(bench::FrameListener::kFrame); };
+
+    QProcess client;
+    startClient(client);
+    if (!client.waitForStarted()) {
+        std::fprintf(stderr, "the client did not start: %s\n", qPrintable(client.errorString()));
+        return false;
+    }
+    if (!runUntil([&] { return frames() > 0 || client.state() == QProcess::NotRunning; }, kFirstFrameTimeoutMs)
+        || frames() == 0) {
+        std::fprintf(stderr, "no frame arrived from the client\n");
+        printLogTail();
+        stopClient(client);
+        return false;
+    }
+    const qint64 pid = client.processId();
+    std::printf("  client pid %lld casting\n", pid);
+    std::fflush(stdout);
+    runFor(kWarmUpMs);
+
+    const double wallStart = nowMs();
+    const double cpuStart = bench::processCpuMs(pid_t(pid));
+    const std::map<std::string, double> threadsStart = threadCpuMs(pid);
+    const int audioStart = audio.count();
+    runFor(seconds * 1000);
+    const double wallEnd = nowMs();
+    const double cpuEnd = bench::processCpuMs(pid_t(pid));
+    const std::map<std::string, double> threadsEnd = threadCpuMs(pid);
+    result.audioDatagrams = audio.count() - audioStart;
+    stopClient(client);
+    if (cpuStart < 0 || cpuEnd < 0) {
+        std::fprintf(stderr, "the client ended during the run\n");
+        printLogTail();
+        return false;
+    }
+
+    listener.join();
+    result.senderFps = senderFps();
+    const std::vector<Arrival> arrivals = listener.arrivals();
+    const std::vector<std::optional<uint32_t>> codes = readTimeCodes(arrivals, &result.decodeErrors);
+    double bytes = 0;
+    for (size_t i = 0; i < arrivals.size(); ++i) {
+        const Arrival &a = arrivals[i];
+        if (a.type != bench::FrameListener::kFrame || a.lastByteMs < wallStart || a.lastByteMs > wallEnd)
+            continue;
+        ++result.frames;
+        bytes += a.bytes;
+        if (codes[i]) {
+            result.latencies.push_back(bench::TimeCode::msSince(*codes[i], a.lastByteMs));
+            result.headerLatencies.push_back(bench::TimeCode::msSince(*codes[i], a.headerMs));
+        } else
+            ++result.unreadable;
+    }
+    if (result.frames == 0) {
+        std::fprintf(stderr, "no frame arrived in the measured window\n");
+        return false;
+    }
+    result.seconds = (wallEnd - wallStart) / 1000.0;
+    result.cpuMs = cpuEnd - cpuStart;
+    result.meanBytes = bytes / result.frames;
+    for (const auto &[name, ms] : threadsEnd) {
+        const auto start = threadsStart.find(name);
+        result.threads.emplace_back(ms - (start == threadsStart.end() ? 0 : start->second), name);
+    }
+    std::sort(result.threads.rbegin(), result.threads.rend());
+    return true;
+}
+
+void printProgram(const ProgramResult &r)
+{
+    std::printf("  client (%s, its video sender paced to %d fps):\n",
+                qPrintable(QFileInfo(testhelpers::clientExecutable()).fileName()), r.senderFps);
+    std::printf("    frames arrived %d in %.2f s = %.1f fps, mean access unit %.1f KiB\n", r.frames, r.seconds,
+                r.frames / r.seconds, r.meanBytes / 1024.0);
+    std::printf("    CPU %.2f ms/frame (%.0f%% of one CPU)\n", r.cpuMs / r.frames,
+                100.0 * r.cpuMs / (r.seconds * 1000.0));
+    std::printf("    on the screen to frame header arrived: median %.2f ms, p95 %.2f ms\n",
+                bench::percentile(r.headerLatencies, 0.5), bench::percentile(r.headerLatencies, 0.95));
+    std::printf("    on the screen to last byte arrived: median %.2f ms, p95 %.2f ms (%zu frames read, "
+                "%d without a whole time code, %d decoder errors)\n",
+                bench::percentile(r.latencies, 0.5), bench::percentile(r.latencies, 0.95), r.latencies.size(),
+                r.unreadable, r.decodeErrors);
+    std::printf("    sound datagrams in the window: %d\n", r.audioDatagrams);
+    std::printf("    CPU by thread, ms/frame:");
+    for (size_t i = 0; i < r.threads.size() && i < 8; ++i)
+        std::printf("%s %s %.2f", i ? "," : "", r.threads[i].second.c_str(), r.threads[i].first / r.frames);
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The animated screen: this program again, as a child of its own.
+    if (argc == 3 && std::strcmp(argv[1], "--animate") == 0)
+        bench::animate(std::max(1, std::atoi(argv[2])), bench::TimeCodeDrawing::On);
+
+    const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
+    if (!std::getenv("DISPLAY") || testhelpers::clientExecutable().isEmpty()) {
+        std::fprintf(stderr, "bench_program: DISPLAY and VEXOCAST_CLIENT_EXE must be set "
+                             "(run it through scripts/bench.sh program)\n");
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    if (!onlyLoopback()) {
+        std::fprintf(stderr, "bench_program: this network has more than loopback; run it in a network "
+                             "namespace of its own (scripts/bench.sh program)\n");
+        return 2;
+    }
+    if (!testhelpers::prepareClientSettings()) {
+        std::fprintf(stderr, "bench_program: cannot write the client's settings under XDG_DATA_HOME\n");
+        return 2;
+    }
+
+    std::printf("Whole-program cast of a changing %dx%d X screen, %d s each, %ld CPUs\n", bench::kWidth,
+                bench::kHeight, seconds, sysconf(_SC_NPROCESSORS_ONLN));
+    struct Rate
+    {
+        const char *what;
+        int askedFps; // what the receiver's video SETUP reply asks for; 0: nothing
+        int fps;      // the rate the screen changes at and ffmpeg grabs at
+    };
+    const Rate rates[] = {
+        {"the receiver asks for no frame rate", 0, desktop_namager::kDefaultFps},
+        {"the receiver asks for 60 fps", 60, 60},
+    };
+    bool ok = true;
+    for (const Rate &rate : rates) {
+        std::printf("\n%s (%d fps):\n", rate.what, rate.fps);
+        std::fflush(stdout);
+        QProcess animator;
+        animator.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--animate"), QString::number(rate.fps)});
+        if (!animator.waitForStarted()) {
+            std::fprintf(stderr, "the animated screen did not start\n");
+            return 1;
+        }
+        runFor(500); // let the animation start
+
+        ProgramResult program;
+        const bool programOk = runProgram(seconds, rate.askedFps, program);
+        if (programOk)
+            printProgram(program);
+        bench::Result ffmpeg;
+        const bool ffmpegOk = bench::runFfmpeg(seconds, rate.fps, ffmpeg);
+        if (ffmpegOk) {
+            std::printf("  ffmpeg -f x11grab -framerate %d ... -c:v libx264 -preset superfast -tune zerolatency:\n",
+                        rate.fps);
+            std::printf("    frames %d in %.2f s = %.1f fps, mean access unit %.1f KiB\n", ffmpeg.frames,
+                        ffmpeg.seconds, ffmpeg.frames / ffmpeg.seconds, ffmpeg.meanBytes / 1024.0);
+            std::printf("    CPU %.2f ms/frame (%.0f%% of one CPU)\n", ffmpeg.cpuMs / ffmpeg.frames,
+                        100.0 * ffmpeg.cpuMs / (ffmpeg.seconds * 1000.0));
+        }
+        if (programOk && ffmpegOk) {
+            const double ffmpegMs = ffmpeg.cpuMs / ffmpeg.frames;
+            std::printf("  CPU per frame, client / ffmpeg: %.2f (aim: at most 0.8); latency median %.2f ms "
+                        "(aim: under 15)\n",
+                        program.cpuMs / program.frames / ffmpegMs, bench::percentile(program.latencies, 0.5));
+            // FFmpeg has no sound, cursor or window: the video thread alone.
+            for (const auto &[ms, name] : program.threads)
+                if (name == "CastVideo")
+                    std::printf("  CPU per frame, the client's video thread alone / ffmpeg: %.2f\n",
+                                ms / program.frames / ffmpegMs);
+        }
+        std::fflush(stdout);
+        animator.kill();
+        animator.waitForFinished();
+        ok = ok && programOk && ffmpegOk;
+    }
+    return ok ? 0 : 1;
+}
