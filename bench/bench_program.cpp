@@ -74,7 +74,11 @@ struct ProgramResult
     int unreadable = 0;            // frames without a whole time code
     int decodeErrors = 0;
     int audioDatagrams = 0;
-    int senderFps = 0; // the rate the client's video sender paced itself to
+    // From the video sender's statistics lines in the window: the rate it
+    // paced itself to, and its grab and encode times (one frame a second).
+    int senderFps = 0;
+    std::vector<double> grabMs;
+    std::vector<double> encodeMs;
     std::vector<std::pair<double, std::string>> threads; // CPU ms by thread name
 };
 
@@ -208,15 +212,18 @@ void stopClient(QProcess &client)
     }
 }
 
-// The frame rate in the video sender's last statistics line
-// ("width/height/KiB/grab ms/encode ms/frames/fps"); 0 when none.
-int senderFps()
+// The video sender's statistics lines ("width/height/KiB/grab ms/encode
+// ms/frames/fps", once a second) the client logged from logOffset on.
+void readSenderStatistics(int logOffset, ProgramResult &result)
 {
-    const QRegularExpression statistics(QStringLiteral("\"\\d+/\\d+/\\d+/\\d+/\\d+/\\d+/(\\d+)\""));
-    int fps = 0;
-    for (auto it = statistics.globalMatch(QString::fromUtf8(testhelpers::clientLog())); it.hasNext();)
-        fps = it.next().captured(1).toInt();
-    return fps;
+    const QRegularExpression line(QStringLiteral("\"\\d+/\\d+/\\d+/(\\d+)/(\\d+)/\\d+/(\\d+)\""));
+    const QString log = QString::fromUtf8(testhelpers::clientLog().mid(logOffset));
+    for (auto it = line.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result.grabMs.push_back(m.captured(1).toDouble());
+        result.encodeMs.push_back(m.captured(2).toDouble());
+        result.senderFps = m.captured(3).toInt();
+    }
 }
 
 void printLogTail()
@@ -285,12 +292,14 @@ bool runProgram(int seconds, int askedFps, ProgramResult &result)
     const double wallStart = nowMs();
     const double cpuStart = bench::processCpuMs(pid_t(pid));
     const std::map<std::string, double> threadsStart = threadCpuMs(pid);
+    const int logOffset = testhelpers::clientLog().size();
     const int audioStart = audio.count();
     runFor(seconds * 1000);
     const double wallEnd = nowMs();
     const double cpuEnd = bench::processCpuMs(pid_t(pid));
     const std::map<std::string, double> threadsEnd = threadCpuMs(pid);
     result.audioDatagrams = audio.count() - audioStart;
+    readSenderStatistics(logOffset, result);
     stopClient(client);
     if (cpuStart < 0 || cpuEnd < 0) {
         std::fprintf(stderr, "the client ended during the run\n");
@@ -299,7 +308,6 @@ bool runProgram(int seconds, int askedFps, ProgramResult &result)
     }
 
     listener.join();
-    result.senderFps = senderFps();
     const std::vector<Arrival> arrivals = listener.arrivals();
     const std::vector<std::optional<uint32_t>> codes = readTimeCodes(arrivals, &result.decodeErrors);
     double bytes = 0;
@@ -344,6 +352,8 @@ void printProgram(const ProgramResult &r)
                 "%d without a whole time code, %d decoder errors)\n",
                 bench::percentile(r.latencies, 0.5), bench::percentile(r.latencies, 0.95), r.latencies.size(),
                 r.unreadable, r.decodeErrors);
+    std::printf("    the video sender's own figures (a frame a second): grab median %.0f ms, encode median %.0f ms\n",
+                bench::percentile(r.grabMs, 0.5), bench::percentile(r.encodeMs, 0.5));
     std::printf("    sound datagrams in the window: %d\n", r.audioDatagrams);
     std::printf("    CPU by thread, ms/frame:");
     for (size_t i = 0; i < r.threads.size() && i < 8; ++i)
