@@ -71,7 +71,7 @@ struct ProgramResult
     double meanBytes = 0;
     std::vector<double> latencies;       // time code to last byte, ms
     std::vector<double> headerLatencies; // time code to the frame's header, ms
-    int unreadable = 0;            // frames without a whole time code
+    int unreadable = 0;                  // frames without a whole time code
     int decodeErrors = 0;
     int audioDatagrams = 0;
     // From the video sender's statistics lines in the window: the rate it
