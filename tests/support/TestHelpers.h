@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
 class QTemporaryDir;
 
 namespace testhelpers {
@@ -51,6 +52,23 @@ bool inIsolatedNetwork();
 // client shows and hides beside it are never taken for it. (-1, -1) when
 // none shows.
 QPoint clientWindowPosition(const QString &wmClass = QStringLiteral("vexocastClient"));
+
+// Brings the client's main window back from the task bar (or from behind
+// others) as a task bar does: _NET_ACTIVE_WINDOW to the window manager.
+// True once the window shows.
+bool restoreClientWindow(const QString &wmClass = QStringLiteral("vexocastClient"));
+
+// A press and release of the left button at a point of the client's main
+// window (relative to its top-left corner), the pointer coming from a
+// little aside as a hand's would. False when the window or XTest is missing.
+bool clickInClientWindow(QPoint point);
+
+// Starts the build's client with the arguments, its output forwarded to the
+// test's. Its system bus is systemBus, or none when empty (the sleep notice
+// is then simply not heard). False when it did not start.
+bool startClient(QProcess &client, const QStringList &arguments, const QString &systemBus = QString());
+// Ends a running client: asked first, killed when it has not ended in 5 s.
+void stopClient(QProcess &client);
 
 // This process's resident memory in KiB (VmRSS of /proc/self/status); -1
 // when unknown.
