@@ -1,5 +1,4 @@
 #include "tests/mainwindow/CastingReceiverRig.h"
-#include "tests/support/NetnsPeer.h"
 #include "tests/support/TestHelpers.h"
 #include "tests/support/XTestPointer.h"
 
@@ -72,15 +71,11 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!testhelpers::inIsolatedNetwork())
-            QSKIP("needs the isolated network of the test runner");
-        QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
-        // The receiver's fixed ports, in a namespace of this test's own.
-        QString why;
-        if (!NetnsPeer::isolateProcess(&why))
-            QSKIP(qPrintable(why));
-        QVERIFY(testhelpers::prepareClientSettings());
+        bool skip = false;
+        const QString notReady = testhelpers::prepareClientTest(true, &skip);
+        if (skip)
+            QSKIP(qPrintable(notReady));
+        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
         QVERIFY(m_rig.start(kCommandPort, kCursorPort));
         QVERIFY(testhelpers::startClient(m_client, {QStringLiteral("127.0.0.1")}));
     }

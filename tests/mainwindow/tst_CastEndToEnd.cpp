@@ -1,5 +1,4 @@
 #include "tests/mainwindow/CastingReceiverRig.h"
-#include "tests/support/NetnsPeer.h"
 #include "tests/support/TestHelpers.h"
 #include "tests/support/XTestKeyboard.h"
 
@@ -52,16 +51,11 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!testhelpers::inIsolatedNetwork())
-            QSKIP("needs the isolated network of the test runner");
-        QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
-        // A namespace of this test's own (the client started later shares
-        // it): the receiver's fixed ports are free whatever else runs.
-        QString why;
-        if (!NetnsPeer::isolateProcess(&why))
-            QSKIP(qPrintable(why));
-        QVERIFY(testhelpers::prepareClientSettings());
+        bool skip = false;
+        const QString notReady = testhelpers::prepareClientTest(true, &skip);
+        if (skip)
+            QSKIP(qPrintable(notReady));
+        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
         QVERIFY(m_rig.start(kCommandPort, kCursorPort));
         QVERIFY(testhelpers::startClient(m_client, {QStringLiteral("127.0.0.1"), QStringLiteral("sharescreen")}));
     }

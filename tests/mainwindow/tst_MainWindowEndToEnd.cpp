@@ -76,11 +76,11 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!testhelpers::inIsolatedNetwork())
-            QSKIP("needs the isolated network of the test runner");
-        QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
-        QVERIFY(testhelpers::prepareClientSettings());
+        bool skip = false;
+        const QString notReady = testhelpers::prepareClientTest(false, &skip);
+        if (skip)
+            QSKIP(qPrintable(notReady));
+        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
         QVERIFY(m_rig.listen(m_address, 8121, 51060, 57395));
         QVERIFY(m_probes.bind(QHostAddress::AnyIPv4, kDiscoveryPort,
                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));

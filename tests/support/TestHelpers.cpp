@@ -1,5 +1,6 @@
 #include "tests/support/TestHelpers.h"
 
+#include "tests/support/NetnsPeer.h"
 #include "tests/support/XTestPointer.h"
 
 #include <QDir>
@@ -247,6 +248,26 @@ bool testhelpers::prepareClientSettings()
     names.setValue(QStringLiteral("client_name"), QStringLiteral("test-pc"));
     names.sync();
     return settings.status() == QSettings::NoError && names.status() == QSettings::NoError;
+}
+
+QString testhelpers::prepareClientTest(bool ownNetwork, bool *skip)
+{
+    *skip = true;
+    if (!inIsolatedNetwork())
+        return QStringLiteral("needs the isolated network of the test runner");
+    *skip = false;
+    if (clientExecutable().isEmpty())
+        return QStringLiteral("VEXOCAST_CLIENT_EXE not set");
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringLiteral("needs the X server of the test runner");
+    QString why;
+    if (ownNetwork && !NetnsPeer::isolateProcess(&why)) {
+        *skip = true;
+        return why;
+    }
+    if (!prepareClientSettings())
+        return QStringLiteral("cannot write the client's settings");
+    return QString();
 }
 
 QByteArray testhelpers::clientLog()

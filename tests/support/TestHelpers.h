@@ -26,6 +26,16 @@ QString clientExecutable();
 // for one at start.
 bool prepareClientSettings();
 
+// What a test of the real program needs before it starts the client: the
+// isolated network of the test runner (else skip), the client's executable
+// and an X server (else fail); with ownNetwork a network namespace of the
+// test's own as well, which the client started later shares, so the
+// receiver's fixed ports are free whatever else runs (else skip); then the
+// client's settings (prepareClientSettings). Call first, before any socket
+// is made. Empty when all is ready, else why, and *skip tells whether the
+// test is to be skipped rather than failed.
+QString prepareClientTest(bool ownNetwork, bool *skip);
+
 // The log file of the client started from this test (in the test's
 // private data folder), and a wait until a text stands in it count times.
 QByteArray clientLog();
