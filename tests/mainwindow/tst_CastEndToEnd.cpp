@@ -51,11 +51,7 @@ private:
 private slots:
     void initTestCase()
     {
-        bool skip = false;
-        const QString notReady = testhelpers::prepareClientTest(true, &skip);
-        if (skip)
-            QSKIP(qPrintable(notReady));
-        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
+        PREPARE_CLIENT_TEST(true);
         QVERIFY(m_rig.start(kCommandPort, kCursorPort));
         QVERIFY(testhelpers::startClient(m_client, {QStringLiteral("127.0.0.1"), QStringLiteral("sharescreen")}));
     }

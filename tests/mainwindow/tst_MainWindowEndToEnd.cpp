@@ -76,11 +76,7 @@ private:
 private slots:
     void initTestCase()
     {
-        bool skip = false;
-        const QString notReady = testhelpers::prepareClientTest(false, &skip);
-        if (skip)
-            QSKIP(qPrintable(notReady));
-        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
+        PREPARE_CLIENT_TEST(false);
         QVERIFY(m_rig.listen(m_address, 8121, 51060, 57395));
         QVERIFY(m_probes.bind(QHostAddress::AnyIPv4, kDiscoveryPort,
                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));

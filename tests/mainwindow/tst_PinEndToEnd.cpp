@@ -31,11 +31,7 @@ private:
 private slots:
     void initTestCase()
     {
-        bool skip = false;
-        const QString notReady = testhelpers::prepareClientTest(true, &skip);
-        if (skip)
-            QSKIP(qPrintable(notReady));
-        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
+        PREPARE_CLIENT_TEST(true);
         QVERIFY(m_receiver.start(kCommandPort, 0));
         m_receiver.commandPort()->setPasswordConfigReply("password:1");
         m_receiver.commandPort()->setAcceptedCode(QString::fromLatin1(kPassword));

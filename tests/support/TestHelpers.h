@@ -35,6 +35,15 @@ bool prepareClientSettings();
 // is made. Empty when all is ready, else why, and *skip tells whether the
 // test is to be skipped rather than failed.
 QString prepareClientTest(bool ownNetwork, bool *skip);
+// The same inside a test function: skips it or fails it when not ready.
+#define PREPARE_CLIENT_TEST(ownNetwork)                                                  \
+    do {                                                                                 \
+        bool skip_ = false;                                                              \
+        const QString notReady_ = testhelpers::prepareClientTest((ownNetwork), &skip_); \
+        if (skip_)                                                                       \
+            QSKIP(qPrintable(notReady_));                                                \
+        QVERIFY2(notReady_.isEmpty(), qPrintable(notReady_));                            \
+    } while (false)
 
 // The log file of the client started from this test (in the test's
 // private data folder), and a wait until a text stands in it count times.
