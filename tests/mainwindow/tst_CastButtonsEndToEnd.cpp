@@ -11,7 +11,8 @@
 // The user's clicks on the window's own buttons drive the cast: the share
 // button starts it (the receiver decodes the picture), the pause button
 // stops video, sound and cursor at the receiver and, clicked again, brings
-// them back, and the stop button ends the session.
+// them back, and the stop button ends the session; the keep-alive tells the
+// receiver whether a cast runs.
 class tst_CastButtonsEndToEnd : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,13 @@ private:
             return false;
         QTest::qWait(200); // shown and painted
         return testhelpers::clickInClientWindow(button);
+    }
+
+    // The cast state the keep-alive last told the receiver ("Status").
+    QByteArray keepAliveStatus()
+    {
+        const QList<FakeKeepAlive::Request> requests = m_rig.receiver.keepAlive()->requests();
+        return requests.isEmpty() ? QByteArray() : requests.last().headers.value("Status");
     }
 
     int cursorDatagrams() { return m_rig.cast()->cursor()->received().size(); }
@@ -83,6 +91,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(testhelpers::clientWindowPosition().x() >= 0, 5000);
         QTest::qWait(1500);
         QCOMPARE(m_rig.setupCount(), 0);
+        QCOMPARE(keepAliveStatus(), QByteArray("0"));
     }
 
     void theShareButtonCasts()
@@ -96,6 +105,7 @@ private slots:
         QVERIFY(decoder.frames > 0);
         QCOMPARE(decoder.errors, 0);
         QCOMPARE(decoder.lastSize, QSize(1920, 1080)); // the private X server's screen
+        QTRY_COMPARE_WITH_TIMEOUT(keepAliveStatus(), QByteArray("1"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_rig.soundPackets() > 0, 10000);
     }
 
@@ -129,6 +139,7 @@ private slots:
         QVERIFY(stopped.frames <= kLateFrames);
         QCOMPARE(stopped.cursor, 0);
         QCOMPARE(m_rig.setupCount(), setups);
+        QTRY_COMPARE_WITH_TIMEOUT(keepAliveStatus(), QByteArray("0"), 5000);
     }
 
     void cleanupTestCase() { testhelpers::stopClient(m_client); }
