@@ -144,7 +144,9 @@ void ZelmorClientMain::mirroringStatus(int code)
         m_streamLostWait->start(kStreamLostWaitMs);
         break;
     case desktop_rtsp::StatusWindowClosed:
-        setCastSource(0);
+        // The window is gone for good: the next cast shows the whole
+        // screen, not the closed window again.
+        setMirrorScreen();
         break;
     default:
         if (m_dialogs->isReconnecting()) {

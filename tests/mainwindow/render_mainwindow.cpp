@@ -2,7 +2,8 @@
 //     render_mainwindow [output-folder]
 // Without a folder the pictures go to a temporary folder that is removed
 // again (the run then only checks that every page renders). It also prints
-// where, inside the window, the first receiver row's connect button lies.
+// where, inside the window, the first receiver row's connect button and the
+// cast buttons lie (the end-to-end tests click there).
 #include "connect/ConnectServerHelper.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
@@ -49,6 +50,15 @@ DeviceInfo receiver(const char *name, const char *ip)
     return d;
 }
 
+void printButtonCentre(const QWidget *window, const char *name)
+{
+    const auto *button = window->findChild<QPushButton *>(QString::fromLatin1(name));
+    if (!button || !button->isVisible())
+        return;
+    const QPoint centre = button->mapTo(window, button->rect().center());
+    std::printf("%s centre in the window: %d,%d\n", name, centre.x(), centre.y());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -88,12 +98,16 @@ int main(int argc, char *argv[])
     s.receiverIp = QStringLiteral("192.168.1.20");
     window.stateMachine()->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
     ok &= save(&window, folder, "page2_connected");
+    printButtonCentre(&window, "btn_screen_share");
+    printButtonCentre(&window, "btn_doc");
     window.stateMachine()->dealCMD(12, short(0));
     ok &= save(&window, folder, "page2_connected_without_tv_mirror");
     // The casting bar as the first video frame shows it.
     window.stateMachine()->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_SUCCESS);
     window.showNormal();
     ok &= save(&window, folder, "page2_casting");
+    printButtonCentre(&window, "btn_share_pause");
+    printButtonCentre(&window, "btn_share_stop");
     window.stateMachine()->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_PAUSE);
     window.showNormal();
     ok &= save(&window, folder, "page2_paused");

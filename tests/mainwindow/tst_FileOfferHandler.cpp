@@ -1,78 +1,12 @@
 #include "mainwindow/DownloadManager.h"
 #include "mainwindow/FileOfferHandler.h"
 
+#include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
-
-namespace {
-
-// A loopback HTTP peer: answers each request with the canned head and
-// body, in chunks a little apart, and can stop early or stall.
-class LoopbackHttp : public QObject
-{
-public:
-    enum class Mode { Whole, CloseMidBody, Stall };
-
-    LoopbackHttp()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *socket = m_server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                m_request += socket->readAll();
-                if (m_request.contains("\r\n\r\n") && !m_answered) {
-                    m_answered = true;
-                    answer(socket);
-                }
-            });
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    QByteArray request() const { return m_request; }
-    void setReply(int status, const QByteArray &body, Mode mode = Mode::Whole)
-    {
-        m_status = status;
-        m_body = body;
-        m_mode = mode;
-    }
-
-private:
-    void answer(QTcpSocket *socket)
-    {
-        if (m_mode == Mode::Stall)
-            return;
-        const QByteArray head = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Length: "
-                                + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n";
-        const QByteArray body = m_mode == Mode::CloseMidBody ? m_body.left(m_body.size() / 2) : m_body;
-        QByteArray all = head + body;
-        // The reply dribbles out in pieces.
-        auto *pieces = new QTimer(socket);
-        connect(pieces, &QTimer::timeout, socket, [socket, pieces, all]() mutable {
-            socket->write(all.left(4096));
-            all.remove(0, 4096);
-            if (all.isEmpty()) {
-                pieces->stop();
-                socket->disconnectFromHost();
-            }
-        });
-        pieces->start(5);
-    }
-
-    QTcpServer m_server;
-    QByteArray m_request;
-    bool m_answered = false;
-    int m_status = 200;
-    QByteArray m_body;
-    Mode m_mode = Mode::Whole;
-};
-
-} // namespace
 
 class tst_FileOfferHandler : public QObject
 {

@@ -10,9 +10,6 @@
 #include <QUdpSocket>
 #include <QtTest>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 // The real program in the test's network namespace under the private X
 // server, against a fake receiver at 127.0.0.2 on the receiver's real ports:
 // discovery lists it, a click connects, a receiver command and a sleep
@@ -39,30 +36,6 @@ private:
     static bool waitForLog(const QByteArray &needle, int count = 1, int timeoutMs = 15000)
     {
         return testhelpers::waitForClientLog(needle, count, timeoutMs);
-    }
-
-    // A press and release of the left button at a point of the client's window.
-    bool clickInWindow(QPoint point)
-    {
-        const QPoint origin = testhelpers::clientWindowPosition();
-        if (origin.x() < 0)
-            return false;
-        Display *display = XOpenDisplay(nullptr);
-        if (!display)
-            return false;
-        const QPoint at = origin + point;
-        // The pointer comes from elsewhere, as a hand's would.
-        XTestFakeMotionEvent(display, -1, at.x() - 40, at.y() + 40, CurrentTime);
-        XFlush(display);
-        QTest::qWait(50);
-        XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
-        XFlush(display);
-        QTest::qWait(50);
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
-        XFlush(display);
-        XCloseDisplay(display);
-        return true;
     }
 
     // A private bus in the place of the system bus, where this test plays logind.
@@ -103,11 +76,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!testhelpers::inIsolatedNetwork())
-            QSKIP("needs the isolated network of the test runner");
-        QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
-        QVERIFY(testhelpers::prepareClientSettings());
+        PREPARE_CLIENT_TEST(false);
         QVERIFY(m_rig.listen(m_address, 8121, 51060, 57395));
         QVERIFY(m_probes.bind(QHostAddress::AnyIPv4, kDiscoveryPort,
                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
@@ -115,12 +84,7 @@ private slots:
         connect(&m_probes, &QUdpSocket::readyRead, this, &tst_MainWindowEndToEnd::answerProbes);
         QVERIFY2(startBus(), "cannot start a private bus");
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_bus.address());
-        m_client.setProcessEnvironment(env);
-        m_client.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_client.start(testhelpers::clientExecutable(), QStringList());
-        QVERIFY(m_client.waitForStarted());
+        QVERIFY(testhelpers::startClient(m_client, QStringList(), m_bus.address()));
     }
 
     void discoveryListsTheReceiver()
@@ -132,7 +96,7 @@ private slots:
     void aClickConnects()
     {
         QTest::qWait(300); // the row is painted by now
-        QVERIFY(clickInWindow(kFirstRowButton));
+        QVERIFY(testhelpers::clickInClientWindow(kFirstRowButton));
         QVERIFY(waitForLog("  state: 3 \r\n"));
         const QStringList commands = m_rig.commandPort.commands();
         QVERIFY(commands.contains(QStringLiteral("getServerInfo")));
@@ -152,7 +116,7 @@ private slots:
 
     void aSleepNoticeDisconnects()
     {
-        QVERIFY(clickInWindow(kFirstRowButton));
+        QVERIFY(testhelpers::clickInClientWindow(kFirstRowButton));
         QVERIFY(waitForLog("  state: 3 \r\n", 2));
         QTRY_VERIFY(m_rig.linksOpen());
         sendSleepNotice();
@@ -162,11 +126,11 @@ private slots:
 
     void closingSaysGoodbye()
     {
-        QVERIFY(clickInWindow(kFirstRowButton));
+        QVERIFY(testhelpers::clickInClientWindow(kFirstRowButton));
         QVERIFY(waitForLog("  state: 3 \r\n", 3));
         QTRY_VERIFY(m_rig.linksOpen());
         const int goodbyes = m_rig.control.countWithKey(QStringLiteral("disconnect"));
-        QVERIFY(clickInWindow(kCloseButton));
+        QVERIFY(testhelpers::clickInClientWindow(kCloseButton));
         QTRY_COMPARE(m_rig.control.countWithKey(QStringLiteral("disconnect")), goodbyes + 1);
         QVERIFY(m_client.waitForFinished(10000));
         QCOMPARE(m_client.exitStatus(), QProcess::NormalExit);
@@ -176,10 +140,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (m_client.state() != QProcess::NotRunning) {
-            m_client.kill();
-            m_client.waitForFinished(3000);
-        }
+        testhelpers::stopClient(m_client);
         m_bus.stop();
     }
 };

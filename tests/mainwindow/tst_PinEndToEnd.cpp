@@ -1,5 +1,4 @@
 #include "tests/support/FakeWholeReceiver.h"
-#include "tests/support/NetnsPeer.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QProcess>
@@ -32,15 +31,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!testhelpers::inIsolatedNetwork())
-            QSKIP("needs the isolated network of the test runner");
-        QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
-        // A namespace of this test's own (the client started later shares
-        // it): the receiver's fixed ports are free whatever else runs.
-        QString why;
-        if (!NetnsPeer::isolateProcess(&why))
-            QSKIP(qPrintable(why));
-        QVERIFY(testhelpers::prepareClientSettings());
+        PREPARE_CLIENT_TEST(true);
         QVERIFY(m_receiver.start(kCommandPort, 0));
         m_receiver.commandPort()->setPasswordConfigReply("password:1");
         m_receiver.commandPort()->setAcceptedCode(QString::fromLatin1(kPassword));
@@ -62,14 +53,7 @@ private slots:
         QFETCH(bool, connects);
         const int connectedBefore = log().count("  state: 3 \r\n");
         const int checksBefore = checks();
-        QProcess &client = m_client;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
-        client.setProcessEnvironment(env);
-        client.setProcessChannelMode(QProcess::ForwardedChannels);
-        client.start(testhelpers::clientExecutable(),
-                     {QStringLiteral("127.0.0.1"), QStringLiteral("PIN:") + password});
-        QVERIFY(client.waitForStarted());
+        QVERIFY(testhelpers::startClient(m_client, {QStringLiteral("127.0.0.1"), QStringLiteral("PIN:") + password}));
         QTRY_VERIFY_WITH_TIMEOUT(checks() > checksBefore, 15000);
         if (connects) {
             QTRY_VERIFY_WITH_TIMEOUT(log().count("  state: 3 \r\n") > connectedBefore, 10000);
@@ -80,16 +64,7 @@ private slots:
         QVERIFY(!log().contains(password.toUtf8()));
     }
 
-    void cleanup()
-    {
-        if (m_client.state() == QProcess::NotRunning)
-            return;
-        m_client.terminate();
-        if (!m_client.waitForFinished(5000)) {
-            m_client.kill();
-            m_client.waitForFinished(3000);
-        }
-    }
+    void cleanup() { testhelpers::stopClient(m_client); }
 };
 
 QTEST_GUILESS_MAIN(tst_PinEndToEnd)

@@ -1,5 +1,8 @@
 #include "tests/support/TestHelpers.h"
 
+#include "tests/support/NetnsPeer.h"
+#include "tests/support/XTestPointer.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +18,8 @@
 #include <cstdio>
 
 #include <sys/stat.h>
+
+#include <X11/Xlib.h>
 
 namespace testhelpers {
 
@@ -75,6 +80,36 @@ QString xwininfo(const QStringList &arguments)
     return QString::fromUtf8(info.readAllStandardOutput());
 }
 
+struct ClassWindow
+{
+    QString id; // as xwininfo writes it ("0x...")
+    qint64 area = 0;
+    QPoint position;
+};
+
+// The top-level windows whose WM_CLASS is wmClass twice, mapped or not,
+// from the whole window tree (a window manager's frames hold them).
+QList<ClassWindow> classWindows(const QString &wmClass)
+{
+    const QString tree = xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")});
+    const QString quoted = QRegularExpression::escape(QLatin1Char('"') + wmClass + QLatin1Char('"'));
+    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-fA-F]+) .*: \\(") + quoted + QLatin1Char(' ') + quoted
+                                  + QStringLiteral("\\)\\s+(\\d+)x(\\d+)[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"),
+                                  QRegularExpression::MultilineOption);
+    QList<ClassWindow> windows;
+    for (auto it = line.globalMatch(tree); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        windows.append({m.captured(1), m.captured(2).toLongLong() * m.captured(3).toLongLong(),
+                        QPoint(m.captured(4).toInt(), m.captured(5).toInt())});
+    }
+    return windows;
+}
+
+bool isViewable(const QString &id)
+{
+    return xwininfo({QStringLiteral("-id"), id}).contains(QStringLiteral("Map State: IsViewable"));
+}
+
 } // namespace
 
 QPoint clientWindowPosition(const QString &wmClass)
@@ -82,24 +117,87 @@ QPoint clientWindowPosition(const QString &wmClass)
     // The client keeps its cards as X windows of their own, with the same
     // WM_CLASS, and a card once shown stays in the list, unmapped, above the
     // main window. So: the largest of the class's windows that is mapped.
-    const QString tree = xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")});
-    const QString quoted = QRegularExpression::escape(QLatin1Char('"') + wmClass + QLatin1Char('"'));
-    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-fA-F]+) .*: \\(") + quoted + QLatin1Char(' ') + quoted
-                                  + QStringLiteral("\\)\\s+(\\d+)x(\\d+)[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"),
-                                  QRegularExpression::MultilineOption);
     QPoint best(-1, -1);
     qint64 bestArea = -1;
-    for (auto it = line.globalMatch(tree); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const qint64 area = m.captured(2).toLongLong() * m.captured(3).toLongLong();
-        if (area <= bestArea)
+    for (const ClassWindow &w : classWindows(wmClass)) {
+        if (w.area <= bestArea || !isViewable(w.id))
             continue;
-        if (!xwininfo({QStringLiteral("-id"), m.captured(1)}).contains(QStringLiteral("Map State: IsViewable")))
-            continue;
-        bestArea = area;
-        best = QPoint(m.captured(4).toInt(), m.captured(5).toInt());
+        bestArea = w.area;
+        best = w.position;
     }
     return best;
+}
+
+bool restoreClientWindow(const QString &wmClass)
+{
+    // The largest of the class's windows, mapped or not: the main window.
+    ClassWindow main;
+    for (const ClassWindow &w : classWindows(wmClass)) {
+        if (w.area > main.area)
+            main = w;
+    }
+    bool ok = false;
+    const Window window = main.id.toULong(&ok, 16);
+    if (!ok)
+        return false;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // from a pager or task bar
+    event.xclient.data.l[1] = CurrentTime;
+    // A request that meets the window's own minimising half-way is lost;
+    // as a user would, ask again.
+    bool shown = false;
+    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+        XFlush(display);
+        shown = QTest::qWaitFor([&] { return clientWindowPosition(wmClass).x() >= 0; }, 500);
+    }
+    XCloseDisplay(display);
+    return shown;
+}
+
+bool clickInClientWindow(QPoint point)
+{
+    const QPoint origin = clientWindowPosition();
+    XTestPointer pointer;
+    if (origin.x() < 0 || !pointer.isReady())
+        return false;
+    const QPoint at = origin + point;
+    pointer.moveTo(at + QPoint(-40, 40));
+    QTest::qWait(50);
+    pointer.moveTo(at);
+    QTest::qWait(50);
+    pointer.click(at);
+    return true;
+}
+
+bool startClient(QProcess &client, const QStringList &arguments, const QString &systemBus)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+               systemBus.isEmpty() ? QStringLiteral("unix:path=/nonexistent/bus") : systemBus);
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    client.start(clientExecutable(), arguments);
+    return client.waitForStarted();
+}
+
+void stopClient(QProcess &client)
+{
+    if (client.state() == QProcess::NotRunning)
+        return;
+    client.terminate();
+    if (!client.waitForFinished(5000)) {
+        client.kill();
+        client.waitForFinished(3000);
+    }
 }
 
 qint64 residentKiB()
@@ -150,6 +248,26 @@ bool testhelpers::prepareClientSettings()
     names.setValue(QStringLiteral("client_name"), QStringLiteral("test-pc"));
     names.sync();
     return settings.status() == QSettings::NoError && names.status() == QSettings::NoError;
+}
+
+QString testhelpers::prepareClientTest(bool ownNetwork, bool *skip)
+{
+    *skip = true;
+    if (!inIsolatedNetwork())
+        return QStringLiteral("needs the isolated network of the test runner");
+    *skip = false;
+    if (clientExecutable().isEmpty())
+        return QStringLiteral("VEXOCAST_CLIENT_EXE not set");
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringLiteral("needs the X server of the test runner");
+    QString why;
+    if (ownNetwork && !NetnsPeer::isolateProcess(&why)) {
+        *skip = true;
+        return why;
+    }
+    if (!prepareClientSettings())
+        return QStringLiteral("cannot write the client's settings");
+    return QString();
 }
 
 QByteArray testhelpers::clientLog()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
 class QTemporaryDir;
 
 namespace testhelpers {
@@ -24,6 +25,25 @@ QString clientExecutable();
 // has a name already ("client_name" in vexocast.ini), so it does not ask
 // for one at start.
 bool prepareClientSettings();
+
+// What a test of the real program needs before it starts the client: the
+// isolated network of the test runner (else skip), the client's executable
+// and an X server (else fail); with ownNetwork a network namespace of the
+// test's own as well, which the client started later shares, so the
+// receiver's fixed ports are free whatever else runs (else skip); then the
+// client's settings (prepareClientSettings). Call first, before any socket
+// is made. Empty when all is ready, else why, and *skip tells whether the
+// test is to be skipped rather than failed.
+QString prepareClientTest(bool ownNetwork, bool *skip);
+// The same inside a test function: skips it or fails it when not ready.
+#define PREPARE_CLIENT_TEST(ownNetwork)                                                  \
+    do {                                                                                 \
+        bool skip_ = false;                                                              \
+        const QString notReady_ = testhelpers::prepareClientTest((ownNetwork), &skip_); \
+        if (skip_)                                                                       \
+            QSKIP(qPrintable(notReady_));                                                \
+        QVERIFY2(notReady_.isEmpty(), qPrintable(notReady_));                            \
+    } while (false)
 
 // The log file of the client started from this test (in the test's
 // private data folder), and a wait until a text stands in it count times.
@@ -51,6 +71,23 @@ bool inIsolatedNetwork();
 // client shows and hides beside it are never taken for it. (-1, -1) when
 // none shows.
 QPoint clientWindowPosition(const QString &wmClass = QStringLiteral("vexocastClient"));
+
+// Brings the client's main window back from the task bar (or from behind
+// others) as a task bar does: _NET_ACTIVE_WINDOW to the window manager.
+// True once the window shows.
+bool restoreClientWindow(const QString &wmClass = QStringLiteral("vexocastClient"));
+
+// A press and release of the left button at a point of the client's main
+// window (relative to its top-left corner), the pointer coming from a
+// little aside as a hand's would. False when the window or XTest is missing.
+bool clickInClientWindow(QPoint point);
+
+// Starts the build's client with the arguments, its output forwarded to the
+// test's. Its system bus is systemBus, or none when empty (the sleep notice
+// is then simply not heard). False when it did not start.
+bool startClient(QProcess &client, const QStringList &arguments, const QString &systemBus = QString());
+// Ends a running client: asked first, killed when it has not ended in 5 s.
+void stopClient(QProcess &client);
 
 // This process's resident memory in KiB (VmRSS of /proc/self/status); -1
 // when unknown.
