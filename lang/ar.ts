@@ -616,6 +616,10 @@
         <source>create shortcut fail</source>
         <translation>تعذر إنشاء الاختصار</translation>
     </message>
+    <message>
+        <source>vexo cast</source>
+        <translation>vexo cast</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -616,6 +616,10 @@
         <source>create shortcut fail</source>
         <translation>The shortcut could not be created</translation>
     </message>
+    <message>
+        <source>vexo cast</source>
+        <translation>vexo cast</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -616,6 +616,10 @@
         <source>create shortcut fail</source>
         <translation>No se pudo crear el acceso directo</translation>
     </message>
+    <message>
+        <source>vexo cast</source>
+        <translation>vexo cast</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -609,6 +609,10 @@
         <source>create shortcut fail</source>
         <translation>Nie udało się utworzyć skrótu</translation>
     </message>
+    <message>
+        <source>vexo cast</source>
+        <translation>vexo cast</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -616,6 +616,10 @@
         <source>create shortcut fail</source>
         <translation>快捷方式创建失败</translation>
     </message>
+    <message>
+        <source>vexo cast</source>
+        <translation>vexo cast</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -3,6 +3,7 @@
 #include "app/QsLog.h"
 #include "app/ScreenSize.h"
 #include "app/SettingsFiles.h"
+#include "cast/AudioUtils.h"
 #include "cast/CastSettings.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/desktop_mdns.h"
@@ -112,6 +113,7 @@ void ZelmorClientMain::applyFontSizes()
 
 void ZelmorClientMain::initConnections(Options &options)
 {
+    checkPortsAtStart();
     initTray();
 
     if (options.startDiscovery) {
@@ -163,11 +165,15 @@ void ZelmorClientMain::initTray()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/res/res/icon.png")), this);
     auto *menu = new QMenu(this);
+    menu->setWindowFlags(menu->windowFlags() | Qt::Popup | Qt::FramelessWindowHint);
+    menu->setAttribute(Qt::WA_TranslucentBackground);
     menu->addAction(tr("open"), this, &ZelmorClientMain::restoreMainWindow);
+    menu->addSeparator();
     menu->addAction(tr("exit"), this, &ZelmorClientMain::exitApp);
     m_tray->setContextMenu(menu);
+    m_tray->setToolTip(tr("vexo cast"));
     connect(m_tray, &QSystemTrayIcon::activated, this, &ZelmorClientMain::systemTrayIconActivated);
     m_tray->show();
 }
@@ -193,6 +199,8 @@ void ZelmorClientMain::exitApp()
     stopMirror(true);
     // The channel's worker writes what is queued (the goodbye) before it stops.
     m_connection.reset();
+    // A virtual cast device loaded from the settings menu leaves with us.
+    AudioUtils::instance()->removeVirtualAudio();
     QCoreApplication::exit(0);
 }
 

@@ -160,8 +160,18 @@ public slots:
 
     // Settings, source and tray menus, hot keys, sound
     // (ZelmorClientMain_Settings.cpp).
-    void shortCutKeyPressedMute();
     void showSettingsMenu(QWidget *button);
+    void showChangeNameDialog();
+    void changeNameEvent();
+    void inviteCastAcceptEvent();
+    void inviteCastNeedAuthEvent();
+    void shortCutSetting();
+    void enableVirtualSound();
+    void showLogDir();
+    void showAboutDialog();
+    // The volume popup's slider moved.
+    void dealVolume(int value);
+    void shortCutKeyMute();
 
     // Command line (ZelmorClientMain_Commands.cpp).
     void connectByCommand();
@@ -257,6 +267,9 @@ private:
     void initSettings();
     void placeDialog(QWidget *dialog);
     void checkClientName();
+    void checkPortsAtStart();
+    void setHDRModeNew(bool enable);
+    void installVirtualAudioIfMissing();
     void updateVolumeButton();
 
     // Update (ZelmorClientMain_Update.cpp).

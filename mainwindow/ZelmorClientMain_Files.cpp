@@ -23,7 +23,7 @@ void ZelmorClientMain::initFileExchange()
     m_offers->setShowOffer([this](const QString &fileName) {
         const ReceiverSession &s = m_machine->session();
         placeDialog(m_saveDialog);
-        return m_saveDialog->showMessage(s.receiverName.isEmpty() ? s.receiverIp : s.receiverName, fileName);
+        return m_saveDialog->showMessage(s.receiverName, fileName);
     });
     connect(m_saveDialog, &DialogSaveFile::offerAnswered, m_offers, &FileOfferHandler::answerOffer);
     connect(m_offers, &FileOfferHandler::replyShareFile, this, [this](int reply) {
@@ -39,10 +39,12 @@ void ZelmorClientMain::initFileExchange()
             [](const QString &reason) { QLOG_WARN() << "ZelmorClientMain: the file was not announced:" << reason; });
 }
 
-// The permission to share was given: the user picks the file (the picker
-// does not block the window), then it is served and announced.
+// The permission to share was given: the file server runs from now on, the
+// user picks the file (the picker does not block the window), then it is
+// served and announced.
 void ZelmorClientMain::doPlayFile()
 {
+    m_fileShare->server()->start();
     if (!m_openDialog) {
         m_openDialog = new QFileDialog(this, tr("openfile"),
                                        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),

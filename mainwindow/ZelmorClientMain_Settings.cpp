@@ -13,12 +13,14 @@
 #include "mainwindow/WindowScale.h"
 #include "mainwindow/widget_voice.h"
 #include "platform/AudioDevices.h"
+#include "platform/ListeningPorts.h"
 #include "ui_ZelmorClientMain.h"
 #include "widgets/DialogAbout.h"
 #include "widgets/DialogShortcut.h"
 #include "widgets/QuickCastShortcut.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHostInfo>
 #include <QMenu>
@@ -82,7 +84,7 @@ void ZelmorClientMain::initSettings()
     m_hotKeys->hide();
     connect(m_hotKeys, &DialogShortcut::signal_start_cast, this, &ZelmorClientMain::shortCutKeyPressedCtrlE);
     connect(m_hotKeys, &DialogShortcut::signal_pause_cast, this, &ZelmorClientMain::shortCutKeyPressedCtrlP);
-    connect(m_hotKeys, &DialogShortcut::signal_mute, this, &ZelmorClientMain::shortCutKeyPressedMute);
+    connect(m_hotKeys, &DialogShortcut::signal_mute, this, &ZelmorClientMain::shortCutKeyMute);
 
     // What is cast.
     m_sourceMenu = newMenu(QString(), this, int(13 * scale));
@@ -100,63 +102,46 @@ void ZelmorClientMain::initSettings()
     QAction *extend = addSource(UiText::ShareExtend, &ZelmorClientMain::setExtendScreen);
     extend->setVisible(isExtendScreenSupported());
 
-    // The settings menu.
+    // The settings menu. Its height comes from its size hint, so it needs
+    // no showing before it opens above its button.
     m_settingsMenu = newMenu(tr("str_help"), this, int(14 * scale));
-    m_settingsMenu->addAction(tr("device_name"), this, [this] {
-        QLOG_INFO() << "ZelmorClientMain::showChangeNameDialog";
-        m_nameDialog->loadCurrentName();
-        placeDialog(m_nameDialog);
-        m_nameDialog->setModal(true);
-        m_nameDialog->show();
-    });
+    m_settingsMenu->addAction(tr("device_name"), this, &ZelmorClientMain::showChangeNameDialog);
     m_settingsMenu->addSeparator();
     QMenu *invite = newMenu(tr("str_InviteCast"), m_settingsMenu, int(14 * scale));
-    addChoice(invite, tr("Auto Accept"), tr("need Auth"), isInviteAutoAccept() == 1,
-              [](bool autoAccept) { saveInviteAutoAccept(autoAccept); });
+    addChoice(invite, tr("Auto Accept"), tr("need Auth"), isInviteAutoAccept() == 1, [this](bool autoAccept) {
+        if (autoAccept)
+            inviteCastAcceptEvent();
+        else
+            inviteCastNeedAuthEvent();
+    });
     m_settingsMenu->addMenu(invite);
     m_settingsMenu->addSeparator();
-    m_settingsMenu->addAction(tr("shortCut"), this, [this] {
-        QLOG_INFO() << "ZelmorClientMain::shortCutSetting";
-        m_hotKeys->setShortcutKey();
-        placeDialog(m_hotKeys);
-        m_hotKeys->setModal(true);
-        m_hotKeys->show();
-    });
+    m_settingsMenu->addAction(tr("shortCut"), this, &ZelmorClientMain::shortCutSetting);
     m_settingsMenu->addSeparator();
     // The virtual sound switch needs the sound server that makes the cast
-    // device; without one there is nothing to switch.
+    // device; without one there is nothing to switch, and it stays off.
     if (platform::audio::serverAvailable()) {
         QAction *sound = m_settingsMenu->addAction(tr("str_virtual_sound"));
         sound->setCheckable(true);
         sound->setChecked(isVirtualAudioEnabled());
-        connect(sound, &QAction::triggered, this, [](bool) {
-            // The cast device itself is loaded by the cast when it starts.
-            saveVirtualAudioEnable(!isVirtualAudioEnabled());
-        });
+        connect(sound, &QAction::triggered, this, &ZelmorClientMain::enableVirtualSound);
         m_settingsMenu->addSeparator();
     } else {
         QLOG_INFO() << "ZelmorClientMain: no sound server, no virtual sound switch";
+        saveVirtualAudioEnable(false);
     }
     QMenu *encode = newMenu(tr("Encode"), m_settingsMenu, int(14 * scale));
-    addChoice(encode, tr("hardware Encode"), tr("software Encode"), isHardwareEncodeEnabled() == 1,
-              [](bool hardware) { saveHardwareEncode(hardware); });
+    addChoice(encode, tr("software Encode"), tr("hardware Encode"), isHardwareEncodeEnabled() != 1,
+              [](bool software) { saveHardwareEncode(!software); });
     m_settingsMenu->addMenu(encode);
     m_settingsMenu->addSeparator();
-    m_settingsMenu->addAction(tr("GetLog"), this, [] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(settingsfiles::dataFolder()));
-    });
+    m_settingsMenu->addAction(tr("GetLog"), this, &ZelmorClientMain::showLogDir);
     m_settingsMenu->addSeparator();
-    m_settingsMenu->addAction(tr("about"), this, [this] {
-        QLOG_INFO() << "ZelmorClientMain::showAboutDialog";
-        placeDialog(m_aboutDialog);
-        m_aboutDialog->setModal(true);
-        m_aboutDialog->show();
-    });
+    m_settingsMenu->addAction(tr("about"), this, &ZelmorClientMain::showAboutDialog);
 
     m_nameDialog = new DialogChangeName(this);
     m_nameDialog->hide();
-    connect(m_nameDialog, &DialogChangeName::signalNameChange, this,
-            [this] { emit signalNotifyStatus(STATUS_CHANGE_NAME); });
+    connect(m_nameDialog, &DialogChangeName::signalNameChange, this, &ZelmorClientMain::changeNameEvent);
     m_aboutDialog = new DialogAbout(this);
     m_aboutDialog->hide();
     connect(m_aboutDialog, &DialogAbout::updtateClickSignal, this, &ZelmorClientMain::checkUpdateEvent);
@@ -166,10 +151,7 @@ void ZelmorClientMain::initSettings()
     m_volume->setScale(float(scale));
     m_volume->hide();
     m_volume->setVolume(getVolumeSetting());
-    connect(m_volume, &widget_voice::sliderMoved, this, [this](int value) {
-        saveVolume(value);
-        updateVolumeButton();
-    });
+    connect(m_volume, &widget_voice::sliderMoved, this, &ZelmorClientMain::dealVolume);
     updateVolumeButton();
 
     checkClientName();
@@ -180,9 +162,95 @@ void ZelmorClientMain::initSettings()
     m_networkTimer->start(kNetworkCheckMs);
     checkNetwork();
     QTimer::singleShot(kAutoConnectDelayMs, this, &ZelmorClientMain::autoConnectSingleReceiver);
-    // The display's high-dynamic-range output has no switch under X11.
-    QTimer::singleShot(kDisplayChoreDelayMs, this,
-                       [] { QLOG_INFO() << "setHDRModeNew" << false << ": nothing to switch on this display"; });
+    QTimer::singleShot(kDisplayChoreDelayMs, this, [this] { setHDRModeNew(false); });
+}
+
+// Whether the ports the cast and the receiver's services use here are free;
+// only logged.
+void ZelmorClientMain::checkPortsAtStart()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    QLOG_INFO() << "port_51040:" << platform::isPortAvailable(51040, self)
+                << " port_51030:" << platform::isPortAvailable(51030, self)
+                << " port_8121:" << platform::isPortAvailable(8121, self)
+                << " port_52020 " << platform::isPortAvailable(52020, self);
+}
+
+// The display's high-dynamic-range output has no switch under X11.
+void ZelmorClientMain::setHDRModeNew(bool enable)
+{
+    QLOG_INFO() << "setHDRModeNew" << enable << ": nothing to switch on this display";
+}
+
+void ZelmorClientMain::showChangeNameDialog()
+{
+    QLOG_INFO() << "ZelmorClientMain::showChangeNameDialog";
+    m_nameDialog->loadCurrentName();
+    placeDialog(m_nameDialog);
+    m_nameDialog->setModal(true);
+    m_nameDialog->show();
+}
+
+void ZelmorClientMain::changeNameEvent()
+{
+    emit signalNotifyStatus(STATUS_CHANGE_NAME);
+}
+
+void ZelmorClientMain::inviteCastAcceptEvent()
+{
+    saveInviteAutoAccept(true);
+}
+
+void ZelmorClientMain::inviteCastNeedAuthEvent()
+{
+    saveInviteAutoAccept(false);
+}
+
+void ZelmorClientMain::shortCutSetting()
+{
+    QLOG_INFO() << "ZelmorClientMain::shortCutSetting";
+    m_hotKeys->setShortcutKey();
+    placeDialog(m_hotKeys);
+    m_hotKeys->setModal(true);
+    m_hotKeys->show();
+}
+
+void ZelmorClientMain::showAboutDialog()
+{
+    QLOG_INFO() << "ZelmorClientMain::showAboutDialog";
+    placeDialog(m_aboutDialog);
+    m_aboutDialog->setModal(true);
+    m_aboutDialog->show();
+}
+
+void ZelmorClientMain::showLogDir()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(settingsfiles::dataFolder()));
+}
+
+// The virtual cast device is a null sink of the sound server, loaded for
+// the rest of this run (removed at exit); the wait for it then gives the
+// default output back to the device that had it.
+void ZelmorClientMain::installVirtualAudioIfMissing()
+{
+    AudioUtils *audio = AudioUtils::instance();
+    if (audio->isBusy()) {
+        QLOG_INFO() << "Install virtual audio  driver is doing,wait and return";
+        return;
+    }
+    if (isVirtualAudioDevicePresent()) {
+        QLOG_INFO() << "Virtual audio driver ready.";
+        return;
+    }
+    QLOG_INFO() << "Install virtual audio  driver...";
+    const bool loaded = audio->installVirtualAudio();
+    QLOG_INFO() << "Install virtual audio driver: " << platform::audio::kCastSinkName << loaded;
+}
+
+void ZelmorClientMain::enableVirtualSound()
+{
+    installVirtualAudioIfMissing();
+    saveVirtualAudioEnable(!isVirtualAudioEnabled());
 }
 
 void ZelmorClientMain::placeDialog(QWidget *dialog)
@@ -237,14 +305,21 @@ void ZelmorClientMain::on_btn_voice_clicked()
         return;
     }
     const double scale = m_metrics.scale;
-    const QPoint at = ui->btn_voice->mapTo(this, QPoint(int(-10 * scale), -m_volume->height() - int(5 * scale)));
+    // The popup is a window of its own: placed in screen coordinates.
+    const QPoint at = ui->btn_voice->mapToGlobal(QPoint(int(-10 * scale), -m_volume->height() - int(5 * scale)));
     m_volume->move(at);
     m_volume->raise();
     m_volume->show();
 }
 
+void ZelmorClientMain::dealVolume(int value)
+{
+    saveVolume(value);
+    updateVolumeButton();
+}
+
 // Mute goes to 0; unmute goes to 50 whatever the volume was before.
-void ZelmorClientMain::shortCutKeyPressedMute()
+void ZelmorClientMain::shortCutKeyMute()
 {
     QLOG_INFO() << "ZelmorClientMain::shortCutKeyMute";
     const int volume = getVolumeSetting() != 0 ? 0 : kUnmutedVolume;

@@ -118,6 +118,9 @@ private slots:
         QVERIFY(w.click("btn_doc"));
         QFileDialog *picker = nullptr;
         QTRY_VERIFY((picker = w.window->findChild<QFileDialog *>()) && picker->isVisible());
+        // The file server runs before a file is picked; until one is shared
+        // it lets nobody in.
+        QCOMPARE(testhelpers::httpRequestFrom(rig.receiver.ip(), FileServer::kFirstPort, "/").status, 403);
         // The user types the file's path and presses Enter.
         auto *name = picker->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
