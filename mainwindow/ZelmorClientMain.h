@@ -7,8 +7,9 @@
 // The class is split by topic: ZelmorClientMain.cpp (construction, window
 // events, the layout states' effects), ZelmorClientMain_Connect.cpp,
 // ZelmorClientMain_Cast.cpp, ZelmorClientMain_Commands.cpp (receiver
-// commands and the command line), ZelmorClientMain_Files.cpp and
-// ZelmorClientMain_Update.cpp.
+// commands and the command line), ZelmorClientMain_Files.cpp,
+// ZelmorClientMain_Settings.cpp (menus, hot keys, volume, start-up chores)
+// and ZelmorClientMain_Update.cpp.
 //
 // GUI thread only; workers reach it through queued signals.
 #pragma once
