@@ -9,6 +9,7 @@
 #include "connect/CardDialog.h"
 #include "connect/DevieceNotFoundWidget.h"
 #include "connect/HistoryWidget.h"
+#include "connect/IPConnectHistoryWidget.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
@@ -22,6 +23,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -71,6 +74,8 @@ void ZelmorClientMain::initLayout()
     m_devices->setScale(float(scale));
     m_history = new HistoryWidget(ui->widget_devices);
     m_history->move(0, int(-1000 * scale));
+    initHistorySlide();
+    m_ipHistory = new IPConnectHistoryWidget(this);
     m_notFound = new DevieceNotFoundWidget(ui->widget_not_found);
     m_notFound->setConnectHelper(m_helper);
     m_notFound->setScale(float(scale));
@@ -129,6 +134,11 @@ void ZelmorClientMain::initConnections(Options &options)
     connect(m_helper, &ConnectServerHelper::connecttingSignal, this,
             &ZelmorClientMain::devicesWidgetConnecttingEvent);
     connect(m_helper, &ConnectServerHelper::connectFinishSignal, this, &ZelmorClientMain::dismissLoadingDialogEvent);
+    connect(m_helper, &ConnectServerHelper::showIPConnectHistorySignal, this,
+            &ZelmorClientMain::showIPConnectHistoryEvent);
+    connect(m_helper, &ConnectServerHelper::hideIPConnectHistorySignal, this,
+            &ZelmorClientMain::hideIPConnectHistoryEvent);
+    connect(m_ipHistory, &IPConnectHistoryWidget::ipClickSignal, this, &ZelmorClientMain::ipHistoryItemClickEvent);
     connect(this, &ZelmorClientMain::signalNotifyStatus, this, &ZelmorClientMain::updateLayoutStatus);
 
     m_fullScreenSheet = QStringLiteral(
@@ -145,12 +155,20 @@ void ZelmorClientMain::initConnections(Options &options)
     ui->btn_share_stop->setToolTip(uiText(UiText::StopCastTip, getCastShortcut()));
 
     m_dialogs = MainWindowDialogs::create(this, m_metrics.scale);
-    const auto emitState = [this](int state) { return [this, state] { emit signalNotifyStatus(state); }; };
-    connect(m_dialogs.get(), &MainWindowDialogs::cancelRequest, this, emitState(STATUS_CANCEL_REQUEST));
-    connect(m_dialogs.get(), &MainWindowDialogs::allowInvite, this, emitState(STATUS_INVITE_ACCEPT));
-    connect(m_dialogs.get(), &MainWindowDialogs::denyInvite, this, emitState(STATUS_INVITE_DENY));
+    const auto emitState = [this](const char *slot, int state) {
+        return [this, slot, state] {
+            QLOG_INFO() << slot;
+            emit signalNotifyStatus(state);
+        };
+    };
+    connect(m_dialogs.get(), &MainWindowDialogs::cancelRequest, this,
+            emitState("ZelmorClientMain::cancelRequestEvent", STATUS_CANCEL_REQUEST));
+    connect(m_dialogs.get(), &MainWindowDialogs::allowInvite, this,
+            emitState("ZelmorClientMain::allowInviteCastEvent", STATUS_INVITE_ACCEPT));
+    connect(m_dialogs.get(), &MainWindowDialogs::denyInvite, this,
+            emitState("ZelmorClientMain::denyInviteCastEvent", STATUS_INVITE_DENY));
     connect(m_dialogs.get(), &MainWindowDialogs::cancelConnect, m_helper, &ConnectServerHelper::cancelConnectEvent);
-    connect(m_dialogs.get(), &MainWindowDialogs::cancelReconnect, this, [this] { stopMirror(true); });
+    connect(m_dialogs.get(), &MainWindowDialogs::cancelReconnect, this, &ZelmorClientMain::cancelReconnectEvent);
     connect(m_dialogs.get(), &MainWindowDialogs::passwordConfirmed, this, &ZelmorClientMain::passwordConfirmed);
     connect(m_dialogs.get(), &MainWindowDialogs::passwordDeclined, this, &ZelmorClientMain::passwordDeclined);
 
