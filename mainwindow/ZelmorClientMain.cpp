@@ -392,24 +392,36 @@ void ZelmorClientMain::showCastingBar(bool casting)
     ui->btn_mirror_select->setVisible(showSource);
 }
 
+// The source button's text and the source menu's checked entry name the
+// same source.
 void ZelmorClientMain::setCastSource(int source)
 {
+    UiText text;
     switch (source) {
     case 0:
+        m_castWindow = 0;
         saveExtendScreenEnable(false);
-        ui->btn_mirror_select_text->setText(uiText(UiText::ShareScreen));
+        text = UiText::ShareScreen;
         break;
     case 1:
+        m_castWindow = 0;
         saveExtendScreenEnable(true);
-        ui->btn_mirror_select_text->setText(uiText(UiText::ShareExtend));
+        text = UiText::ShareExtend;
         break;
     case 2:
         saveExtendScreenEnable(false);
-        ui->btn_mirror_select_text->setText(uiText(UiText::ShareApplication));
+        text = UiText::ShareApplication;
         QLOG_INFO() << "ZelmorClientMain::setCastSource: the cast-source picker is not built yet";
         break;
     default:
-        break;
+        return;
+    }
+    ui->btn_mirror_select_text->setText(uiText(text));
+    if (m_sourceMenu) {
+        for (QAction *entry : m_sourceMenu->actions()) {
+            if (entry->text() == uiText(text))
+                entry->setChecked(true);
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 #include "mainwindow/ZelmorClientMain.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 
+#include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 
 // The window's own flows in this process, without a receiver: the mute hot
@@ -143,6 +145,32 @@ private slots:
         QCOMPARE(connecting.count(), 1);
         QVERIFY(!popup->isVisibleTo(w.window.get()));
         w.helper.cancelConnectEvent();
+    }
+
+    // Whatever source entry is chosen, the menu's checked entry names the
+    // source the button shows (one window falls back to the whole screen
+    // while no window can be picked).
+    void sourceMenuShowsTheSource()
+    {
+        Window w;
+        auto *menu = w.window->findChild<QMenu *>(QStringLiteral("MirrorContent"));
+        QVERIFY(menu);
+        auto *text = w.window->findChild<QPushButton *>(QStringLiteral("btn_mirror_select_text"));
+        QVERIFY(text);
+        const QList<QAction *> entries = menu->actions();
+        for (int i = entries.size() - 1; i >= 0; --i) {
+            if (!entries.at(i)->isVisible())
+                continue;
+            entries.at(i)->trigger();
+            int checked = 0;
+            for (QAction *entry : entries) {
+                if (entry->isChecked()) {
+                    ++checked;
+                    QCOMPARE(entry->text(), text->text());
+                }
+            }
+            QCOMPARE(checked, 1);
+        }
     }
 
     // The history panel slides in over the receiver list and out again.
