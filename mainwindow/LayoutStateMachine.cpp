@@ -451,9 +451,11 @@ void LayoutStateMachine::timerExpired(LayoutTimer timer)
 {
     switch (timer) {
     case LayoutTimer::Request:
+        QLOG_INFO() << "ZelmorClientMain::requestTimeoutEvent";
         emit signalNotifyStatus(STATUS_REQUEST_TIMEOUT);
         break;
     case LayoutTimer::Invite:
+        QLOG_INFO() << "ZelmorClientMain::requestInviteCastTimoutEvent";
         emit signalNotifyStatus(STATUS_INVITE_TIMEOUT);
         break;
     case LayoutTimer::PauseCast:

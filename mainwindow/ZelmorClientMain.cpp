@@ -10,6 +10,7 @@
 #include "connect/CardDialog.h"
 #include "connect/DevieceNotFoundWidget.h"
 #include "connect/HistoryWidget.h"
+#include "connect/IPConnectHistoryWidget.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
@@ -23,6 +24,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -72,6 +75,8 @@ void ZelmorClientMain::initLayout()
     m_devices->setScale(float(scale));
     m_history = new HistoryWidget(ui->widget_devices);
     m_history->move(0, int(-1000 * scale));
+    initHistorySlide();
+    m_ipHistory = new IPConnectHistoryWidget(this);
     m_notFound = new DevieceNotFoundWidget(ui->widget_not_found);
     m_notFound->setConnectHelper(m_helper);
     m_notFound->setScale(float(scale));
@@ -131,6 +136,11 @@ void ZelmorClientMain::initConnections(Options &options)
     connect(m_helper, &ConnectServerHelper::connecttingSignal, this,
             &ZelmorClientMain::devicesWidgetConnecttingEvent);
     connect(m_helper, &ConnectServerHelper::connectFinishSignal, this, &ZelmorClientMain::dismissLoadingDialogEvent);
+    connect(m_helper, &ConnectServerHelper::showIPConnectHistorySignal, this,
+            &ZelmorClientMain::showIPConnectHistoryEvent);
+    connect(m_helper, &ConnectServerHelper::hideIPConnectHistorySignal, this,
+            &ZelmorClientMain::hideIPConnectHistoryEvent);
+    connect(m_ipHistory, &IPConnectHistoryWidget::ipClickSignal, this, &ZelmorClientMain::ipHistoryItemClickEvent);
     connect(this, &ZelmorClientMain::signalNotifyStatus, this, &ZelmorClientMain::updateLayoutStatus);
 
     m_fullScreenSheet = QStringLiteral(
@@ -147,12 +157,20 @@ void ZelmorClientMain::initConnections(Options &options)
     ui->btn_share_stop->setToolTip(uiText(UiText::StopCastTip, getCastShortcut()));
 
     m_dialogs = MainWindowDialogs::create(this, m_metrics.scale);
-    const auto emitState = [this](int state) { return [this, state] { emit signalNotifyStatus(state); }; };
-    connect(m_dialogs.get(), &MainWindowDialogs::cancelRequest, this, emitState(STATUS_CANCEL_REQUEST));
-    connect(m_dialogs.get(), &MainWindowDialogs::allowInvite, this, emitState(STATUS_INVITE_ACCEPT));
-    connect(m_dialogs.get(), &MainWindowDialogs::denyInvite, this, emitState(STATUS_INVITE_DENY));
+    const auto emitState = [this](const char *slot, int state) {
+        return [this, slot, state] {
+            QLOG_INFO() << slot;
+            emit signalNotifyStatus(state);
+        };
+    };
+    connect(m_dialogs.get(), &MainWindowDialogs::cancelRequest, this,
+            emitState("ZelmorClientMain::cancelRequestEvent", STATUS_CANCEL_REQUEST));
+    connect(m_dialogs.get(), &MainWindowDialogs::allowInvite, this,
+            emitState("ZelmorClientMain::allowInviteCastEvent", STATUS_INVITE_ACCEPT));
+    connect(m_dialogs.get(), &MainWindowDialogs::denyInvite, this,
+            emitState("ZelmorClientMain::denyInviteCastEvent", STATUS_INVITE_DENY));
     connect(m_dialogs.get(), &MainWindowDialogs::cancelConnect, m_helper, &ConnectServerHelper::cancelConnectEvent);
-    connect(m_dialogs.get(), &MainWindowDialogs::cancelReconnect, this, [this] { stopMirror(true); });
+    connect(m_dialogs.get(), &MainWindowDialogs::cancelReconnect, this, &ZelmorClientMain::cancelReconnectEvent);
     connect(m_dialogs.get(), &MainWindowDialogs::passwordConfirmed, this, &ZelmorClientMain::passwordConfirmed);
     connect(m_dialogs.get(), &MainWindowDialogs::passwordDeclined, this, &ZelmorClientMain::passwordDeclined);
 
@@ -382,24 +400,36 @@ void ZelmorClientMain::showCastingBar(bool casting)
     ui->btn_mirror_select->setVisible(showSource);
 }
 
+// The source button's text and the source menu's checked entry name the
+// same source.
 void ZelmorClientMain::setCastSource(int source)
 {
+    UiText text;
     switch (source) {
     case 0:
+        m_castWindow = 0;
         saveExtendScreenEnable(false);
-        ui->btn_mirror_select_text->setText(uiText(UiText::ShareScreen));
+        text = UiText::ShareScreen;
         break;
     case 1:
+        m_castWindow = 0;
         saveExtendScreenEnable(true);
-        ui->btn_mirror_select_text->setText(uiText(UiText::ShareExtend));
+        text = UiText::ShareExtend;
         break;
     case 2:
         saveExtendScreenEnable(false);
-        ui->btn_mirror_select_text->setText(uiText(UiText::ShareApplication));
+        text = UiText::ShareApplication;
         QLOG_INFO() << "ZelmorClientMain::setCastSource: the cast-source picker is not built yet";
         break;
     default:
-        break;
+        return;
+    }
+    ui->btn_mirror_select_text->setText(uiText(text));
+    if (m_sourceMenu) {
+        for (QAction *entry : m_sourceMenu->actions()) {
+            if (entry->text() == uiText(text))
+                entry->setChecked(true);
+        }
     }
 }
 

@@ -37,6 +37,8 @@ class ConnectServerHelper;
 class DevicesWidget;
 class DevieceNotFoundWidget;
 class HistoryWidget;
+class IPConnectHistoryWidget;
+class QParallelAnimationGroup;
 class LayoutStateMachine;
 class MainWindowDialogs;
 class SleepNotifier;
@@ -122,7 +124,12 @@ public slots:
     void systemGoingToSleep();
     void passwordConfirmed(const QString &ip, const QString &password);
     void passwordDeclined(const QString &ip);
+    void saveConnectData(const QString &ip, bool isPro, const QString &name, bool havePassword, bool byIp);
+    void showIPConnectHistoryEvent(const QString &name);
+    void hideIPConnectHistoryEvent();
+    void ipHistoryItemClickEvent(const QString &ip);
     void showHistoryEvent(bool show);
+    void cancelReconnectEvent();
     // Every 3000 ms and once at start: the network's name and this PC's
     // address, asked for off the GUI thread.
     void checkNetwork();
@@ -188,6 +195,7 @@ protected:
 private:
     // Construction (ZelmorClientMain.cpp).
     void initLayout();
+    void initHistorySlide();
     void initConnections(Options &options);
     void initTray();
     void applyFontSizes();
@@ -282,6 +290,9 @@ private:
     DevicesWidget *m_devices = nullptr;
     DevieceNotFoundWidget *m_notFound = nullptr;
     HistoryWidget *m_history = nullptr;
+    QParallelAnimationGroup *m_historyIn = nullptr;
+    QParallelAnimationGroup *m_historyOut = nullptr;
+    IPConnectHistoryWidget *m_ipHistory = nullptr;
     // A connect request waiting for the password dialog's answer.
     struct PendingConnect
     {

@@ -254,7 +254,6 @@ void ZelmorClientMain::shortCutKeyPressedCtrlP()
 
 void ZelmorClientMain::setMirrorScreen()
 {
-    m_castWindow = 0;
     setCastSource(0);
 }
 

@@ -64,7 +64,7 @@ void ZelmorClientMain::connectByCommand()
     if (!m_command.hasCommand || !m_networkOk)
         return;
     QLOG_INFO() << "ZelmorClientMain::connectByCommand" << m_command.commandIp;
-    m_helper->connectDeviceByCmd(m_command.commandIp, QString());
+    m_helper->connectDeviceByCmd(m_command.commandIp, m_command.commandPin);
 }
 
 void ZelmorClientMain::clearCommand()

@@ -3,6 +3,9 @@
 
 #include "app/QsLog.h"
 #include "connect/DevieceNotFoundWidget.h"
+#include "connect/HistoryWidget.h"
+#include "connect/IPConnectDataHelper.h"
+#include "connect/IPConnectHistoryWidget.h"
 #include "connect/Messenger.h"
 #include "connect/desktop_connect_manager_old.h"
 #include "connect/ZelmorDeviceListView.h"
@@ -17,7 +20,10 @@
 #include "app/HardInfoManager.h"
 #include "app/SettingsFiles.h"
 
+#include <QEasingCurve>
+#include <QParallelAnimationGroup>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -29,6 +35,7 @@ constexpr quint16 kCommandPort = 8121;
 constexpr int kByeConnectTimeoutMs = 3000;
 // Checks in a row without an address before the connection is dropped.
 constexpr int kNetworkErrorLimit = 3;
+constexpr int kHistorySlideMs = 300;
 
 // The receiver viewers are built later; this one logs and never previews.
 class PendingViewer : public ReceiverViewer
@@ -71,6 +78,9 @@ void ZelmorClientMain::on_clicked_connect_device(QString ip, bool isPro, QString
             refocusAddressInput();
         return;
     }
+    if (byCmd) {
+        QLOG_INFO() << "on_clicked_connect_device by cmd";
+    }
     if (havePassword) {
         m_pendingConnect = PendingConnect{ip, name, isPro, isPreviewV2Version, byIp, byCmd};
         // A command connect fills in the command's password and checks it at once.
@@ -78,12 +88,10 @@ void ZelmorClientMain::on_clicked_connect_device(QString ip, bool isPro, QString
         return;
     }
     startConnectDevices(ip, isPro, name, false, isPreviewV2Version, pincode);
-    if (byCmd) {
-        QLOG_INFO() << "on_clicked_connect_device by cmd";
-        // The receiver no longer asks for the password the shortcut holds.
-        if (!m_command.commandPin.isEmpty() && m_command.startedByShortcut)
-            updateQuickCastShortcut();
-    }
+    saveConnectData(ip, isPro, name, false, byIp);
+    // The receiver no longer asks for the password the shortcut holds.
+    if (byCmd && !m_command.commandPin.isEmpty() && m_command.startedByShortcut)
+        updateQuickCastShortcut();
 }
 
 void ZelmorClientMain::passwordConfirmed(const QString &ip, const QString &password)
@@ -93,6 +101,7 @@ void ZelmorClientMain::passwordConfirmed(const QString &ip, const QString &passw
     const PendingConnect request = m_pendingConnect;
     m_pendingConnect = PendingConnect();
     startConnectDevices(request.ip, request.isPro, request.name, true, request.isPreviewV2Version, password);
+    saveConnectData(request.ip, request.isPro, request.name, true, request.byIp);
     if (request.byCmd && m_command.startedByShortcut && password != m_command.commandPin)
         updateQuickCastShortcut();
 }
@@ -208,14 +217,89 @@ void ZelmorClientMain::deviceAvailibleList(const QList<DeviceInfo> &devices)
         showPage(MainPage::Devices);
 }
 
+// A receiver reached by a typed address joins the connect history.
+void ZelmorClientMain::saveConnectData(const QString &ip, bool isPro, const QString &name, bool havePassword,
+                                       bool byIp)
+{
+    Q_UNUSED(isPro)
+    Q_UNUSED(havePassword)
+    QLOG_INFO() << "ZelmorClientMain::saveConnectData" << " byIP:" << ip << byIp;
+    if (byIp)
+        IPConnectDataHelper::getInstance()->addData(ip, name);
+}
+
+// The history drop-down under the address input of the two receiver pages.
+void ZelmorClientMain::showIPConnectHistoryEvent(const QString &name)
+{
+    QLOG_DEBUG() << "ZelmorClientMain::showIPConnectHistoryEvent" << " name:" << name;
+    const MainPage page = currentPage();
+    if (page == MainPage::NotFound || page == MainPage::Devices) {
+        const double scale = m_metrics.scale;
+        m_ipHistory->move(int(298 * scale + 10), int(546 * scale + 10));
+        m_ipHistory->raise();
+        m_ipHistory->updateHistory(name);
+    } else if (!m_ipHistory->isHidden()) {
+        m_ipHistory->hide();
+    }
+}
+
+void ZelmorClientMain::hideIPConnectHistoryEvent()
+{
+    QLOG_DEBUG() << "ZelmorClientMain::hideIPConnectHistoryEvent";
+    if (!m_ipHistory->isHidden())
+        m_ipHistory->hide();
+}
+
+// A history row is entered as if its address had been typed.
+void ZelmorClientMain::ipHistoryItemClickEvent(const QString &ip)
+{
+    QLOG_DEBUG() << "ZelmorClientMain::ipHistoryItemClickEvent" << ip;
+    if (currentPage() == MainPage::Devices)
+        m_devices->enterText(ip);
+    else
+        m_notFound->enterText(ip);
+}
+
+// The history panel slides down over the receiver list, which moves down
+// with it; sliding out reverses both.
+void ZelmorClientMain::initHistorySlide()
+{
+    const int shift = int(312 * m_metrics.scale);
+    const auto group = [this](QPoint listFrom, QPoint listTo, QPoint historyFrom, QPoint historyTo) {
+        auto *parallel = new QParallelAnimationGroup(this);
+        const auto slide = [parallel](QWidget *target, QPoint from, QPoint to) {
+            auto *animation = new QPropertyAnimation(target, "pos", parallel);
+            animation->setDuration(kHistorySlideMs);
+            animation->setEasingCurve(QEasingCurve::OutQuad);
+            animation->setStartValue(from);
+            animation->setEndValue(to);
+            parallel->addAnimation(animation);
+        };
+        slide(m_devices, listFrom, listTo);
+        slide(m_history, historyFrom, historyTo);
+        return parallel;
+    };
+    m_historyIn = group(QPoint(0, 0), QPoint(0, shift), QPoint(0, -shift), QPoint(0, 0));
+    m_historyOut = group(QPoint(0, shift), QPoint(0, 0), QPoint(0, 0), QPoint(0, -shift));
+}
+
 void ZelmorClientMain::showHistoryEvent(bool show)
 {
-    QLOG_INFO() << "ZelmorClientMain::showHistoryEvent" << show << ": the history slide is not built yet";
+    QLOG_DEBUG() << "ZelmorClientMain::showHistoryEvent" << show;
+    (show ? m_historyOut : m_historyIn)->stop();
+    (show ? m_historyIn : m_historyOut)->start();
+}
+
+void ZelmorClientMain::cancelReconnectEvent()
+{
+    QLOG_INFO() << "ZelmorClientMain::cancelReconnectEvent";
+    stopMirror(true);
 }
 
 void ZelmorClientMain::devicesWidgetConnecttingEvent()
 {
     QLOG_DEBUG() << "ZelmorClientMain::devicesWidgetConnecttingEvent";
+    hideIPConnectHistoryEvent();
     emit signalNotifyStatus(STATUS_SHOW_LOADING);
 }
 
