@@ -62,9 +62,11 @@ private slots:
         const Atom above = XInternAtom(QX11Info::display(), "_NET_WM_STATE_ABOVE", False);
         QTRY_VERIFY(wmState(Window(card.winId())).contains(above));
 
-        const QPoint origin = card.mapToGlobal(QPoint(0, 0));
-        // The card's first paint reaches the screen a moment after exposure.
+        // The card's first paint reaches the screen a moment after exposure,
+        // and the window manager may still move it then: where it is now is
+        // asked each time.
         auto grabCard = [&] {
+            const QPoint origin = card.mapToGlobal(QPoint(0, 0));
             return QGuiApplication::primaryScreen()
                 ->grabWindow(0, origin.x(), origin.y(), card.width(), card.height())
                 .toImage();
