@@ -15,7 +15,9 @@
 #include "tests/support/FakeStreamReceiver.h"
 #include "tests/support/FakeVirtualWebcam.h"
 #include "tests/support/H264TestStream.h"
+#include "tests/support/NetnsPeer.h"
 #include "tests/support/StreamPusher.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QtTest>
 
@@ -246,6 +248,14 @@ private slots:
     // the hub allows, for as long as it allows them.
     void defaultReceiverIsTheStreamReceiver()
     {
+        // The receiver's fixed ports lie in the ephemeral range: in the
+        // suite's shared namespace another test's outgoing connection can
+        // hold one of them. A namespace of this process's own keeps them free.
+        if (!testhelpers::inIsolatedNetwork())
+            QSKIP("needs the isolated network of the test runner");
+        QString why;
+        if (!NetnsPeer::isolateProcess(&why))
+            QSKIP(qPrintable(why));
         VideoPreviewServer::setStreamReceiverFactory({});
         VideoPreviewServer hub;
         std::atomic<int> pictures{0};
