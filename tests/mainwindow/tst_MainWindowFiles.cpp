@@ -3,7 +3,6 @@
 #include "tests/mainwindow/ConnectedWindow.h"
 #include "tests/support/TestHelpers.h"
 #include "tests/support/LoopbackHttp.h"
-#include "tests/support/NetnsPeer.h"
 #include "widgets/DialogSaveFile.h"
 
 #include <QFileDialog>
@@ -44,11 +43,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!testhelpers::inIsolatedNetwork())
-            QSKIP("needs the isolated network of the test runner");
-        QString why;
-        if (!NetnsPeer::isolateProcess(&why))
-            QSKIP(qPrintable(why));
+        TAKE_OWN_NETWORK_OR_SKIP();
     }
 
     // Accepted: the dialog shows the decoded name, the user's place gets

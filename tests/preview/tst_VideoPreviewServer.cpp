@@ -15,7 +15,6 @@
 #include "tests/support/FakeStreamReceiver.h"
 #include "tests/support/FakeVirtualWebcam.h"
 #include "tests/support/H264TestStream.h"
-#include "tests/support/NetnsPeer.h"
 #include "tests/support/StreamPusher.h"
 #include "tests/support/TestHelpers.h"
 
@@ -251,11 +250,7 @@ private slots:
         // The receiver's fixed ports lie in the ephemeral range: in the
         // suite's shared namespace another test's outgoing connection can
         // hold one of them. A namespace of this process's own keeps them free.
-        if (!testhelpers::inIsolatedNetwork())
-            QSKIP("needs the isolated network of the test runner");
-        QString why;
-        if (!NetnsPeer::isolateProcess(&why))
-            QSKIP(qPrintable(why));
+        TAKE_OWN_NETWORK_OR_SKIP();
         VideoPreviewServer::setStreamReceiverFactory({});
         VideoPreviewServer hub;
         std::atomic<int> pictures{0};

@@ -250,6 +250,16 @@ bool testhelpers::prepareClientSettings()
     return settings.status() == QSettings::NoError && names.status() == QSettings::NoError;
 }
 
+QString testhelpers::takeOwnNetwork()
+{
+    if (!inIsolatedNetwork())
+        return QStringLiteral("needs the isolated network of the test runner");
+    QString why;
+    if (!NetnsPeer::isolateProcess(&why))
+        return why;
+    return QString();
+}
+
 QString testhelpers::prepareClientTest(bool ownNetwork, bool *skip)
 {
     *skip = true;
@@ -260,10 +270,12 @@ QString testhelpers::prepareClientTest(bool ownNetwork, bool *skip)
         return QStringLiteral("VEXOCAST_CLIENT_EXE not set");
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return QStringLiteral("needs the X server of the test runner");
-    QString why;
-    if (ownNetwork && !NetnsPeer::isolateProcess(&why)) {
-        *skip = true;
-        return why;
+    if (ownNetwork) {
+        const QString why = takeOwnNetwork();
+        if (!why.isEmpty()) {
+            *skip = true;
+            return why;
+        }
     }
     if (!prepareClientSettings())
         return QStringLiteral("cannot write the client's settings");

@@ -34,6 +34,18 @@ bool prepareClientSettings();
 // client's settings (prepareClientSettings). Call first, before any socket
 // is made. Empty when all is ready, else why, and *skip tells whether the
 // test is to be skipped rather than failed.
+// Inside the isolated network of the test runner, a network namespace of
+// this process's own (threads and clients started later share it), so fixed
+// ports are free whatever else runs. Empty when taken, else why not: the
+// test is then to be skipped.
+QString takeOwnNetwork();
+#define TAKE_OWN_NETWORK_OR_SKIP()                                  \
+    do {                                                            \
+        const QString notOwn_ = testhelpers::takeOwnNetwork();      \
+        if (!notOwn_.isEmpty())                                     \
+            QSKIP(qPrintable(notOwn_));                             \
+    } while (false)
+
 QString prepareClientTest(bool ownNetwork, bool *skip);
 // The same inside a test function: skips it or fails it when not ready.
 #define PREPARE_CLIENT_TEST(ownNetwork)                                                  \
