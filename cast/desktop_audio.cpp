@@ -70,6 +70,12 @@ int desktop_audio::onAudioData(void *user, const char *data, int length, int, in
     return 0;
 }
 
+bool desktop_audio::isDrained()
+{
+    QMutexLocker lock(&m_workMutex);
+    return m_encoder && m_encoder->isWaitingForData();
+}
+
 void desktop_audio::startRecorder()
 {
     QMutexLocker lock(&m_mutex);

@@ -42,6 +42,9 @@ public:
     bool isSilent() const { return m_silent.load(); }
     void setSilent(bool silent) { m_silent.store(silent); }
     bool isRunning() const { return m_running.load() != 0; }
+    // True once everything captured so far has been encoded and sent (or
+    // dropped while paused or silent) and the encoder waits for more sound.
+    bool isDrained();
 
     // Sends one access unit as one datagram on socket (the encoder thread's).
     // A payload longer than the datagram allows is dropped and logged.

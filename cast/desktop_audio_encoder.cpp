@@ -60,7 +60,9 @@ void desktop_audio_encoder::run()
 
         m_mutex.lock();
         if (block <= 0 || m_buffer.size() < block) {
+            m_waiting.store(true);
             m_dataReady.wait(&m_mutex, kIdleWaitMs);
+            m_waiting.store(false);
             m_mutex.unlock();
             continue;
         }

@@ -24,6 +24,9 @@ public:
     void appendPcm(const char *data, int length);
     void setPause(bool pause) { m_pause.store(pause); }
     bool isPaused() const { return m_pause.load(); }
+    // True while the thread waits for more PCM: every block taken so far is
+    // encoded and its access units are sent.
+    bool isWaitingForData() const { return m_waiting.load(); }
 
     // Unsent PCM is capped at this much; older bytes are dropped beyond it.
     static constexpr int kMaxBufferedBytes = 1024 * 1024;
@@ -39,4 +42,5 @@ private:
     QWaitCondition m_dataReady;
     QByteArray m_buffer;
     std::atomic<bool> m_pause{false};
+    std::atomic<bool> m_waiting{false};
 };

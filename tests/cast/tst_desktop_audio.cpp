@@ -187,21 +187,15 @@ void tst_desktop_audio::silenceAndPause()
     sender.startRecorder();
     QTRY_VERIFY_WITH_TIMEOUT(receiver.count() > 10, 10000);
 
-    // Waits until no datagram came for quietMs; then none may come for a while.
+    // Once the sender has sent all it took in before falling quiet, nothing
+    // more may be sent or arrive.
     auto expectQuiet = [&](const char *what) {
-        int last = receiver.count();
-        QElapsedTimer since;
-        since.start();
-        QElapsedTimer total;
-        total.start();
-        while (since.elapsed() < 300 && total.elapsed() < 10000) {
-            receiver.listen(20);
-            if (receiver.count() != last) {
-                last = receiver.count();
-                since.restart();
-            }
-        }
-        receiver.listen(500);
+        QTRY_VERIFY2_WITH_TIMEOUT(sender.isDrained(), what, 10000);
+        const quint64 sent = sender.sentCount();
+        QTRY_VERIFY2_WITH_TIMEOUT(quint64(receiver.count()) >= sent, what, 10000);
+        const int last = receiver.count();
+        receiver.listen(800);
+        QVERIFY2(sender.sentCount() == sent, what);
         QVERIFY2(receiver.count() == last, what);
     };
     auto expectFlowing = [&](const char *what) {
