@@ -138,7 +138,12 @@ DevieceNotFoundWidget::DevieceNotFoundWidget(QWidget *parent)
     connect(m_enter, &QPushButton::clicked, this, &DevieceNotFoundWidget::on_btn_enter_clicked);
 }
 
-DevieceNotFoundWidget::~DevieceNotFoundWidget() = default;
+DevieceNotFoundWidget::~DevieceNotFoundWidget()
+{
+    // The input loses focus while QWidget's destructor removes it; by then
+    // this page is no longer whole and must not hear of it.
+    disconnect(m_input, nullptr, this, nullptr);
+}
 
 ConnectServerHelper *DevieceNotFoundWidget::helper() const
 {

@@ -28,6 +28,9 @@ DevicesWidget::DevicesWidget(QWidget *parent, ConnectServerHelper *helper)
 
 DevicesWidget::~DevicesWidget()
 {
+    // The address entry loses focus while QWidget's destructor removes it;
+    // by then this page is no longer whole and must not hear of it.
+    disconnect(ui->lineEdit_pincode, nullptr, this, nullptr);
     delete ui;
 }
 

@@ -68,7 +68,10 @@ QByteArray FakeCommandPort::answer(const Request &request, bool *close)
     case Behaviour::Silent:
         return QByteArray();
     case Behaviour::Garbage:
-        return QByteArray("\x7f{\"name\":\x01\xfe garbage {{", 24);
+    {
+        static const char kGarbage[] = "\x7f{\"name\":\x01\xfe garbage {{";
+        return QByteArray(kGarbage, int(sizeof kGarbage - 1));
+    }
     case Behaviour::Oversized:
         return QByteArray(200 * 1024, '{');
     case Behaviour::CloseAtOnce:
