@@ -8,7 +8,7 @@
 # Usage: run-test.sh [options] -- command [args...]
 set -u
 orig_args=("$@")
-x11=0 wm=0 net=0 pulse=0 inner=0 screen=1920x1080
+x11=0 wm=0 net=0 pulse=0 inner=0 screen=1920x1080 xvfb_pid=
 while [ $# -gt 0 ]; do
   case "$1" in
     --x11) x11=1 ;;
@@ -75,6 +75,7 @@ if [ "$x11" = 1 ]; then
   Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset +extension XFIXES \
        +extension RANDR +extension Composite >"$tmp/xvfb.log" 2>&1 &
   pids+=($!)
+  xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 1 100); do
     [ -s "$tmp/displayfd" ] && break
@@ -118,4 +119,17 @@ fi
 
 "$@"
 rc=$?
+if [ "$rc" != 0 ] && [ "$rc" != 77 ]; then
+  if [ -n "${xvfb_pid:-}" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    wait "$xvfb_pid"
+    echo "--- Xvfb ended during the test (status $?) ---" >&2
+  fi
+  # What the private servers said helps when a test failed through them.
+  for log in xvfb openbox pulse; do
+    if [ -s "$tmp/$log.log" ]; then
+      echo "--- $log log (last lines) ---" >&2
+      tail -n 40 "$tmp/$log.log" >&2
+    fi
+  done
+fi
 exit $rc
