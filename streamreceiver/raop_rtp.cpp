@@ -431,7 +431,7 @@ void raop_rtp_post_volume(raop_rtp *rtp, float volume)
         return;
     if (volume > 0.0f)
         volume = 0.0f;
-    else if (volume < -144.0f)
+    else if (!(volume >= -144.0f)) // below the range, or not a number at all
         volume = -144.0f;
     {
         std::lock_guard<std::mutex> lock(rtp->mutex);

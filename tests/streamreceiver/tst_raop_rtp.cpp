@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -115,6 +116,8 @@ void tst_raop_rtp::volumeIsClamped_data()
     QTest::newRow("above 0") << 3.0f << 0.0f;
     QTest::newRow("below -144") << -200.0f << -144.0f;
     QTest::newRow("inside") << -20.5f << -20.5f;
+    // "volume: nan" reads as a number, but as none of the range.
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << -144.0f;
 }
 
 void tst_raop_rtp::volumeIsClamped()
