@@ -5,6 +5,7 @@
 #include "streamreceiver/rtsp_response.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <netinet/in.h>
@@ -22,6 +23,9 @@ constexpr int kReadBytes = 1024;
 constexpr int kPollTimeoutMs = 1005;
 constexpr int kListenBacklog = 5;
 constexpr size_t kUrlSearchBytes = 1023;
+// How long a peer that stops reading may hold the server thread (and so
+// every other connection) with one reply.
+constexpr int kSendDeadlineMs = 5000;
 } // namespace
 
 struct httpd_connection
@@ -169,6 +173,45 @@ static int lastRtspPrefix(const char *url)
     return found;
 }
 
+static bool isRunning(httpd *server)
+{
+    std::lock_guard<std::mutex> lock(server->mutex);
+    return server->running;
+}
+
+// Sends a reply whole. The wait for a peer that reads slowly ends at the
+// deadline, and at once when the server is shut down. 0, or -1.
+static int sendReply(httpd *server, int socket, const char *data, int length)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendDeadlineMs);
+    while (length > 0) {
+        const ssize_t sent = send(socket, data, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            data += sent;
+            length -= int(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return -1;
+        pollfd fds[2] = {{socket, POLLOUT, 0}, {server->waker.readFd, POLLIN, 0}};
+        if (poll(fds, 2, int(left)) < 0 && errno != EINTR)
+            return -1;
+        if (fds[1].revents & POLLIN) {
+            if (!isRunning(server))
+                return -1;
+            // A reset request; its flag is read at the next pass.
+            stream_waker_drain(&server->waker);
+        }
+    }
+    return 0;
+}
+
 static void feedConnection(httpd *server, httpd_connection &connection, const char *bytes, int count)
 {
     while (count > 0 && connection.inUse) {
@@ -201,20 +244,19 @@ static void feedConnection(httpd *server, httpd_connection &connection, const ch
         }
         int length = 0;
         const char *text = rtsp_response_get_data(response, &length);
-        if (stream_send_all(connection.socket, text, length) < 0)
+        if (sendReply(server, connection.socket, text, length) < 0) {
             raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop Error in sending data");
+            // The peer would read the rest of a cut reply as the next one.
+            rtsp_response_destroy(response);
+            removeConnection(server, connection);
+            return;
+        }
         if (rtsp_response_get_disconnect(response)) {
             raop_logger_log(server->logger, RAOP_LOG_WARNING, "Raop Disconnecting on software request");
             removeConnection(server, connection);
         }
         rtsp_response_destroy(response);
     }
-}
-
-static bool isRunning(httpd *server)
-{
-    std::lock_guard<std::mutex> lock(server->mutex);
-    return server->running;
 }
 
 static void runServer(httpd *server)

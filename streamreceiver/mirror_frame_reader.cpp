@@ -104,11 +104,14 @@ int mirror_frame_reader_feed(mirror_frame_reader *reader, const char *address,
                              const unsigned char *bytes, int count)
 {
     if (!reader || !address) {
-        qCWarning(lcStreamReceiver) << "frame reader or sender address is null";
+        qCWarning(lcStreamReceiver, "AirPlay Handler or Request ip is NULL");
         return 0;
     }
-    if (count <= 0 || !bytes)
+    if (count <= 0 || !bytes) {
+        qCWarning(lcStreamReceiver, " data_length + bytes_length > DATA_MEMORY_LEN  %d,data_length %d", count,
+                  reader->buffered);
         return 0;
+    }
     // A chunk that does not fit whole is taken in parts: every frame that
     // fits the buffer completes before the buffer is full, so no byte of
     // the stream is ever dropped.

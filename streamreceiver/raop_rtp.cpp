@@ -324,6 +324,11 @@ static void runTcp(raop_rtp *rtp)
                 break;
             }
             const int length = packet[2] << 8 | packet[3];
+            if (length > RTP_MAX_PACKET_BYTES) {
+                raop_logger_log(rtp->logger, RAOP_LOG_INFO, "Error, packet too long %d", length);
+                stop = true;
+                break;
+            }
             if (buffered < 4 + length)
                 break;
             // The stream's own numbering: consecutive, whatever the packet says.
@@ -426,7 +431,7 @@ void raop_rtp_post_volume(raop_rtp *rtp, float volume)
         return;
     if (volume > 0.0f)
         volume = 0.0f;
-    else if (volume < -144.0f)
+    else if (!(volume >= -144.0f)) // below the range, or not a number at all
         volume = -144.0f;
     {
         std::lock_guard<std::mutex> lock(rtp->mutex);

@@ -264,6 +264,10 @@ int rsa_private_key_sign_challenge(const rsa_private_key *key, char *out, int ca
     message.insert(message.end(), hw_address, hw_address + hw_address_length);
     if (message.size() < size_t(kMinSignedMessageBytes))
         message.resize(kMinSignedMessageBytes, 0);
+    // A key of fewer than 35 bytes (from a key file) has no room for
+    // 00 01 .. 00 around the padded message.
+    if (message.size() + 3 > size_t(keyLength))
+        return -3;
 
     // 00 01 FF..FF 00 message
     std::vector<unsigned char> block(size_t(keyLength), 0xFF);

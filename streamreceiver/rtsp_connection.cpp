@@ -241,6 +241,10 @@ static void handleAnnounce(rtsp_connection *connection, rtsp_request *request, r
     raop_logger_log(logger, RAOP_LOG_DEBUG, "connection: %s", sdp.connection.c_str());
     raop_logger_log(logger, RAOP_LOG_DEBUG, "rtpmap: %s", sdp.rtpmap.c_str());
     raop_logger_log(logger, RAOP_LOG_DEBUG, "fmtp: %s", sdp.fmtp.c_str());
+    // The audio key as the sender wrapped it for our key: not the key itself.
+    raop_logger_log(logger, RAOP_LOG_DEBUG, "rsaaeskey: %s", sdp.rsaaeskey.c_str());
+    raop_logger_log(logger, RAOP_LOG_DEBUG, "aesiv: %s", sdp.aesiv.c_str());
+    raop_logger_log(logger, RAOP_LOG_DEBUG, "fpaeskey: %s", sdp.fpaeskey.c_str());
     if (sdp.fmtp.find("AAC-eld") != std::string::npos)
         connection->codecNote = 3;
     else if (sdp.fmtp.find("AAC") != std::string::npos)

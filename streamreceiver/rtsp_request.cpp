@@ -409,7 +409,7 @@ const char *rtsp_request_get_method(const rtsp_request *r)
 
 const char *rtsp_request_get_url(const rtsp_request *r)
 {
-    return r && r->complete ? r->url.c_str() : nullptr;
+    return r ? r->url.c_str() : nullptr;
 }
 
 const char *rtsp_request_get_header(const rtsp_request *r, const char *name)

@@ -26,6 +26,7 @@ const char *rtsp_request_get_error_name(const rtsp_request *request);
 
 // Null until the message is complete.
 const char *rtsp_request_get_method(const rtsp_request *request);
+// The URL as far as it has been read (whole once the request line is).
 const char *rtsp_request_get_url(const rtsp_request *request);
 // The first field whose name equals `name` without regard to case, or null.
 const char *rtsp_request_get_header(const rtsp_request *request, const char *name);

@@ -203,19 +203,3 @@ void stream_socket_close(int socket, bool both_directions)
     shutdown(socket, both_directions ? SHUT_RDWR : SHUT_WR);
     close(socket);
 }
-
-int stream_send_all(int socket, const void *data, int length)
-{
-    const char *bytes = static_cast<const char *>(data);
-    while (length > 0) {
-        const ssize_t sent = send(socket, bytes, size_t(length), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        bytes += sent;
-        length -= int(sent);
-    }
-    return 0;
-}

@@ -74,6 +74,3 @@ void stream_waker_close(stream_waker *waker);
 
 // Shuts down sending (or both directions) and closes; ignores -1.
 void stream_socket_close(int socket, bool both_directions = false);
-
-// Sends every byte, retrying short sends. Returns 0, or -1 on an error.
-int stream_send_all(int socket, const void *data, int length);

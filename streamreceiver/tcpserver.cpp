@@ -90,7 +90,7 @@ static void addConnection(tcpserver *server, int socket, const unsigned char *lo
         }
     }
     if (!slot) {
-        qCDebug(lcStreamReceiver) << "Max connections reached";
+        qCDebug(lcStreamReceiver, "Max connections reached");
         stream_socket_close(socket, true);
         return;
     }
@@ -116,8 +116,8 @@ static int acceptConnection(tcpserver *server)
     stream_accepted accepted;
     const int result = stream_accept(server->listenSocket, server->filter, &server->refused, &accepted);
     if (result < 0) {
-        qCWarning(lcStreamReceiver) << "data server accept failed on port" << server->port << ":"
-                                    << strerror(errno);
+        qCWarning(lcStreamReceiver, "error happened %s  %d (%s)", "tcpserver_accept_connection", 69,
+                  strerror(errno));
         return -1;
     }
     if (result == 0) {
@@ -126,13 +126,12 @@ static int acceptConnection(tcpserver *server)
                 << "data server refused a sender it was not told to accept:"
                 << QString::fromStdString(stream_address_text(accepted.remoteBytes, accepted.remoteLength));
         else if (!accepted.refused && accepted.remoteLength > 0)
-            qCWarning(lcStreamReceiver) << "data server can't read a connection's local address:"
-                                        << strerror(errno);
+            qCWarning(lcStreamReceiver, "error happened %s  %d", "tcpserver_accept_connection", 81);
         return 0;
     }
     const int on = 1;
     setsockopt(accepted.socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    qCDebug(lcStreamReceiver) << "Accepted IPv4 client on socket" << accepted.socket << "at port:" << server->port;
+    qCDebug(lcStreamReceiver, "Accepted %s client on socket %d at port: %d", "IPv4", accepted.socket, server->port);
     addConnection(server, accepted.socket, accepted.localBytes, accepted.localLength, accepted.remoteBytes,
                   accepted.remoteLength);
     return 1;
@@ -149,16 +148,14 @@ static void readConnection(tcpserver *server, tcpserver_connection &slot)
     }
     if (received < 0 && (errno == EINTR || errno == EAGAIN))
         return;
-    qCDebug(lcStreamReceiver) << "data connection from" << slot.address << "closed (read"
-                              << received << "," << (received < 0 ? strerror(errno) : "end of stream")
-                              << ")";
+    qCDebug(lcStreamReceiver, "(read %d) Connection closed for err %d", int(received), received < 0 ? errno : 0);
     removeConnection(server, slot);
 }
 
 static void runServer(tcpserver *server)
 {
     pthread_setname_np(pthread_self(), "mirror-data");
-    qCDebug(lcStreamReceiver) << "tcpserver task start" << server->port;
+    qCDebug(lcStreamReceiver, "tcpserver task start(%d)", server->port);
     while (!server->stopRequested.load()) {
         pollfd fds[2 + TCPSERVER_MAX_CONNECTIONS];
         tcpserver_connection *owners[2 + TCPSERVER_MAX_CONNECTIONS] = {};
@@ -180,7 +177,7 @@ static void runServer(tcpserver *server)
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            qCWarning(lcStreamReceiver) << "Error in select:" << strerror(errno);
+            qCWarning(lcStreamReceiver, "Error in select (%s)", strerror(errno));
             break;
         }
         if (fds[0].revents)
@@ -193,7 +190,7 @@ static void runServer(tcpserver *server)
                 break;
             if (accepted == 0)
                 continue;
-            qCDebug(lcStreamReceiver) << "new data connection";
+            qCDebug(lcStreamReceiver, "############################## new connection ##############################");
         }
         for (nfds_t i = firstConnection; i < count; ++i) {
             if (fds[i].revents & (POLLIN | POLLERR | POLLHUP))
@@ -202,7 +199,7 @@ static void runServer(tcpserver *server)
     }
     for (auto &slot : server->connections) {
         if (slot.inUse) {
-            qCDebug(lcStreamReceiver) << "Removing connection for socket" << slot.socket;
+            qCDebug(lcStreamReceiver, "Removing connection for socket %d", slot.socket);
             removeConnection(server, slot);
         }
     }
@@ -219,13 +216,17 @@ int tcpserver_start(tcpserver *server)
         unsigned short port = server->port;
         const int fd = stream_socket_open(&port, 0, 0);
         if (fd < 0) {
-            qCWarning(lcStreamReceiver) << "tcpserver start failed, port" << server->port << ":"
-                                        << strerror(errno);
+            qCDebug(lcStreamReceiver, "tcpserver start failed.(port = %d) (%s)", server->port, strerror(errno));
+            return -1;
+        }
+        const int on = 1;
+        if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0) {
+            close(fd);
+            qCDebug(lcStreamReceiver, "tcpserver reuseaddr failed.(port = %d)", port);
             return -1;
         }
         if (listen(fd, kListenBacklog) < 0) {
-            qCWarning(lcStreamReceiver) << "tcpserver listen failed, port" << port << ":"
-                                        << strerror(errno);
+            qCDebug(lcStreamReceiver, "tcpserver listen failed.(port = %d) (%s)", port, strerror(errno));
             close(fd);
             return -1;
         }
@@ -236,7 +237,7 @@ int tcpserver_start(tcpserver *server)
         qCWarning(lcStreamReceiver) << "tcpserver can't make its wake-up pipe:" << strerror(errno);
         return -1;
     }
-    qCDebug(lcStreamReceiver) << "tcpserver start, port" << server->port << "success";
+    qCDebug(lcStreamReceiver, "tcpserver start.(port = %d) success", server->port);
     server->stopRequested = false;
     try {
         server->thread = std::thread(runServer, server);

@@ -20,7 +20,10 @@ QByteArray pem()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray publicRaw(const QByteArray &block)
+namespace {
+
+// libcrypto's public operation on the test key with the given padding.
+QByteArray publicEncrypt(const QByteArray &input, int padding)
 {
     const QByteArray text = pem();
     BIO *bio = BIO_new_mem_buf(text.constData(), text.size());
@@ -31,14 +34,30 @@ QByteArray publicRaw(const QByteArray &block)
     QByteArray out(EVP_PKEY_get_size(key), '\0');
     size_t written = size_t(out.size());
     EVP_PKEY_CTX *context = EVP_PKEY_CTX_new(key, nullptr);
-    const bool ok = context && EVP_PKEY_encrypt_init(context) == 1
-        && EVP_PKEY_CTX_set_rsa_padding(context, RSA_NO_PADDING) == 1
+    bool ok = context && EVP_PKEY_encrypt_init(context) == 1
+        && EVP_PKEY_CTX_set_rsa_padding(context, padding) == 1;
+    if (ok && padding == RSA_PKCS1_OAEP_PADDING)
+        ok = EVP_PKEY_CTX_set_rsa_oaep_md(context, EVP_sha1()) == 1
+            && EVP_PKEY_CTX_set_rsa_mgf1_md(context, EVP_sha1()) == 1;
+    ok = ok
         && EVP_PKEY_encrypt(context, reinterpret_cast<unsigned char *>(out.data()), &written,
-                            reinterpret_cast<const unsigned char *>(block.constData()),
-                            size_t(block.size())) == 1;
+                            reinterpret_cast<const unsigned char *>(input.constData()),
+                            size_t(input.size())) == 1;
     EVP_PKEY_CTX_free(context);
     EVP_PKEY_free(key);
     return ok ? out.left(int(written)) : QByteArray();
+}
+
+} // namespace
+
+QByteArray publicRaw(const QByteArray &block)
+{
+    return publicEncrypt(block, RSA_NO_PADDING);
+}
+
+QByteArray oaepEncrypt(const QByteArray &message)
+{
+    return publicEncrypt(message, RSA_PKCS1_OAEP_PADDING);
 }
 
 QByteArray signatureBlock(const QByteArray &message, int keyLength)

@@ -15,6 +15,10 @@ QByteArray pem();
 // empty on failure.
 QByteArray publicRaw(const QByteArray &block);
 
+// RSAES-OAEP with SHA-1 (label empty) under the key's public half, by
+// libcrypto; empty on failure.
+QByteArray oaepEncrypt(const QByteArray &message);
+
 // The block a signature should carry: 00 01 FF..FF 00 message, with the
 // message zero-padded to 32 bytes.
 QByteArray signatureBlock(const QByteArray &message, int keyLength);

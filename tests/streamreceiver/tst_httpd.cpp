@@ -9,12 +9,33 @@
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
 std::atomic<int> g_open{0};
 std::atomic<int> g_closed{0};
+std::atomic<int> g_handled{0};
 int g_connectionToken;
+std::mutex g_logMutex;
+QStringList g_log;
+
+void recordLog(void *, int, const char *text)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_log << QString::fromUtf8(text);
+}
+
+QStringList logLines()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return g_log;
+}
 
 void *openConnection(void *, const unsigned char *, int, const unsigned char *, int)
 {
@@ -40,6 +61,7 @@ QByteArray echoText(const QByteArray &method, const QByteArray &url, const QByte
 
 void handleRequest(void *, rtsp_request *request, rtsp_response **response)
 {
+    ++g_handled;
     rtsp_response *reply = rtsp_response_init("RTSP/1.0", 200, "OK");
     rtsp_response_add_header(reply, "Method", rtsp_request_get_method(request));
     rtsp_response_add_header(reply, "Url", rtsp_request_get_url(request));
@@ -68,6 +90,7 @@ private slots:
     void parseErrorsClose();
     void closingReplyIsSentWhole();
     void listenTwiceAndShutdown();
+    void shutdownWhilePeerStopsReading();
 
 private:
     raop_logger *m_logger = nullptr;
@@ -79,7 +102,7 @@ void tst_httpd::initTestCase()
 {
     m_logger = raop_logger_init();
     raop_logger_set_level(m_logger, 8);
-    raop_logger_set_callback(m_logger, [](void *, int, const char *) {}, nullptr);
+    raop_logger_set_callback(m_logger, recordLog, nullptr);
     const httpd_callbacks callbacks{nullptr, openConnection, handleRequest, closeConnection, nullptr};
     m_server = httpd_create(m_logger, &callbacks, 48);
     QVERIFY(m_server);
@@ -97,6 +120,9 @@ void tst_httpd::init()
 {
     g_open = 0;
     g_closed = 0;
+    g_handled = 0;
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_log.clear();
 }
 
 void tst_httpd::replies_data()
@@ -158,29 +184,42 @@ void tst_httpd::replies()
 void tst_httpd::parseErrorsClose_data()
 {
     QTest::addColumn<QByteArray>("request");
-    QTest::newRow("unknown method") << QByteArray("FETCH * RTSP/1.0\r\nCSeq: 1\r\n\r\n");
-    QTest::newRow("method in lower case") << QByteArray("options * RTSP/1.0\r\nCSeq: 1\r\n\r\n");
-    QTest::newRow("unknown protocol") << QByteArray("OPTIONS * SIP/2.0\r\nCSeq: 1\r\n\r\n");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("unknown method") << QByteArray("FETCH * RTSP/1.0\r\nCSeq: 1\r\n\r\n")
+                                    << "HPE_INVALID_METHOD -1";
+    QTest::newRow("method in lower case") << QByteArray("options * RTSP/1.0\r\nCSeq: 1\r\n\r\n")
+                                          << "HPE_INVALID_METHOD -1";
+    QTest::newRow("unknown protocol") << QByteArray("OPTIONS * SIP/2.0\r\nCSeq: 1\r\n\r\n")
+                                      << "HPE_INVALID_VERSION -1";
+    // The line names where the last "rtsp://" of the URL starts, in any case.
+    QTest::newRow("unknown protocol, rtsp URL")
+        << QByteArray("OPTIONS rtsp://1.2.3.4/RTSP://x SIP/2.0\r\nCSeq: 1\r\n\r\n") << "HPE_INVALID_VERSION 15";
     QTest::newRow("head over the limit")
-        << "OPTIONS * RTSP/1.0\r\nX-Pad: " + QByteArray(RTSP_REQUEST_MAX_HEAD_BYTES, 'p') + "\r\n\r\n";
+        << "OPTIONS * RTSP/1.0\r\nX-Pad: " + QByteArray(RTSP_REQUEST_MAX_HEAD_BYTES, 'p') + "\r\n\r\n"
+        << "HPE_HEADER_OVERFLOW -1";
     QTest::newRow("body over the limit")
-        << "SETUP * RTSP/1.0\r\nCSeq: 1\r\nContent-Length: " + QByteArray::number(RTSP_REQUEST_MAX_BODY_BYTES + 1)
-               + "\r\n\r\nabc";
+        << "SETUP rtsp://h/rtsp://h/1 RTSP/1.0\r\nCSeq: 1\r\nContent-Length: "
+               + QByteArray::number(RTSP_REQUEST_MAX_BODY_BYTES + 1) + "\r\n\r\nabc"
+        << "HPE_BODY_TOO_LARGE 9";
     QTest::newRow("content length not a number")
-        << QByteArray("SETUP * RTSP/1.0\r\nCSeq: 1\r\nContent-Length: 12a\r\n\r\n");
+        << QByteArray("SETUP * RTSP/1.0\r\nCSeq: 1\r\nContent-Length: 12a\r\n\r\n")
+        << "HPE_INVALID_CONTENT_LENGTH -1";
     QTest::newRow("chunk size not hexadecimal")
-        << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n");
+        << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
+        << "HPE_INVALID_CHUNK_SIZE -1";
 }
 
 void tst_httpd::parseErrorsClose()
 {
     QFETCH(QByteArray, request);
+    QFETCH(QString, logLine);
     RawClient client;
     QVERIFY(client.connectTo(m_port));
     client.send(request);
     QVERIFY(client.waitClosed());
     QCOMPARE(client.received(), QByteArray());
     QTRY_COMPARE(g_closed.load(), 1);
+    QVERIFY2(logLines().contains("Raop Error in parsing: " + logLine), qPrintable(logLines().join('\n')));
 }
 
 void tst_httpd::closingReplyIsSentWhole()
@@ -219,6 +258,56 @@ void tst_httpd::listenTwiceAndShutdown()
     QVERIFY2(timer.elapsed() < 900, "shutdown waits for the 1005 ms poll time-out");
     QVERIFY(!httpd_is_running(other));
     QVERIFY(client.waitClosed());
+    httpd_free(other);
+}
+
+// A peer that sends requests and never reads the replies must not keep a
+// shutdown waiting for the reply the server is stuck sending.
+void tst_httpd::shutdownWhilePeerStopsReading()
+{
+    const httpd_callbacks callbacks{nullptr, openConnection, handleRequest, closeConnection, nullptr};
+    httpd *other = httpd_create(m_logger, &callbacks, 4);
+    quint16 port = 0;
+    QCOMPARE(httpd_listen(other, &port), 1);
+
+    RawClient stalled;
+    QVERIFY(stalled.connectTo(port));
+    const int fd = stalled.socket();
+    const QByteArray body(RTSP_REQUEST_MAX_BODY_BYTES, 'e');
+    const QByteArray request = "POST /echo RTSP/1.0\r\nCSeq: 1\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    // Echo requests until the server stops taking them: the socket buffers
+    // are full of replies nobody reads, and the server is stuck in a send.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    int offset = 0;
+    int idlePolls = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (idlePolls < 5 && timer.elapsed() < 30000) {
+        const ssize_t sent = ::send(fd, request.constData() + offset, size_t(request.size() - offset), MSG_NOSIGNAL);
+        if (sent > 0) {
+            offset = (offset + int(sent)) % request.size();
+            idlePolls = 0;
+            continue;
+        }
+        pollfd writable{fd, POLLOUT, 0};
+        if (::poll(&writable, 1, 100) == 0)
+            ++idlePolls;
+    }
+    QCOMPARE(idlePolls, 5);
+    QVERIFY(g_handled.load() > 0);
+
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        httpd_shutdown(other);
+        done = true;
+    });
+    // A shutdown that hangs is left behind rather than joined.
+    auto leave = qScopeGuard([&] { stopper.detach(); });
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 2000);
+    leave.dismiss();
+    stopper.join();
+    QTRY_COMPARE(g_closed.load(), 1);
     httpd_free(other);
 }
 

@@ -3,10 +3,12 @@
 #include "streamreceiver/raop_logger.h"
 #include "streamreceiver/raop_rtp.h"
 #include "tests/streamreceiver/CallbackRecorder.h"
+#include "tests/support/RawClient.h"
 #include "tests/support/UdpSender.h"
 
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -27,6 +29,8 @@ private slots:
     void volumeIsClamped();
     void flushMetadataAndCover();
     void closeEndsTheThread();
+    void tcpFraming_data();
+    void tcpFraming();
 
 private:
     void open(int codec = RAOP_CODEC_PCM);
@@ -112,6 +116,8 @@ void tst_raop_rtp::volumeIsClamped_data()
     QTest::newRow("above 0") << 3.0f << 0.0f;
     QTest::newRow("below -144") << -200.0f << -144.0f;
     QTest::newRow("inside") << -20.5f << -20.5f;
+    // "volume: nan" reads as a number, but as none of the range.
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << -144.0f;
 }
 
 void tst_raop_rtp::volumeIsClamped()
@@ -153,6 +159,41 @@ void tst_raop_rtp::closeEndsTheThread()
     unsigned short control = 0, timing = 0, data = 0;
     raop_rtp_open(m_rtp.get(), 1, 0, 0, &control, &timing, &data);
     QVERIFY(data != 0);
+}
+
+void tst_raop_rtp::tcpFraming_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<bool>("ends");
+    auto framed = [](const QByteArray &packet) {
+        const int n = packet.size();
+        return QByteArray("$\0", 2) + char(n >> 8) + char(n & 0xFF) + packet;
+    };
+    QTest::newRow("two framed packets") << framed(UdpSender::rtp(7)) + framed(UdpSender::rtp(9)) << 2 << false;
+    QTest::newRow("length over 32768") << QByteArray::fromHex("24008001") << 0 << true;
+    QTest::newRow("not a frame") << QByteArray("GET / HTTP/1.1\r\n") << 0 << true;
+}
+
+// The carried TCP variant: '$', 0, a 16-bit length and the packet. A
+// length the buffer can't hold ends the stream at once.
+void tst_raop_rtp::tcpFraming()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, blocks);
+    QFETCH(bool, ends);
+    m_rtp.reset(raop_rtp_create(m_logger.get(), &m_table, RAOP_CODEC_PCM));
+    unsigned short data = 0;
+    raop_rtp_open(m_rtp.get(), 0, 0, 0, nullptr, nullptr, &data);
+    QVERIFY(data != 0);
+    RawClient client;
+    QVERIFY(client.connectTo(data));
+    QVERIFY(client.send(bytes));
+    QTRY_COMPARE(CallbackRecorder::instance().audioBlockCount(), blocks);
+    if (ends)
+        QTRY_VERIFY_WITH_TIMEOUT(CallbackRecorder::instance().events().contains(QStringLiteral("audio_destroy")), 2000);
+    else
+        QVERIFY(!CallbackRecorder::instance().events().contains(QStringLiteral("audio_destroy")));
 }
 
 QTEST_GUILESS_MAIN(tst_raop_rtp)

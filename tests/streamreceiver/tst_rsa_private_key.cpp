@@ -41,6 +41,8 @@ private slots:
     void signatureVerifies();
     void signatureFailures_data();
     void signatureFailures();
+    void smallKeyRefusesPaddedMessage_data();
+    void smallKeyRefusesPaddedMessage();
     void oaepFromOpensslDecrypts();
     void oaepFailures();
     void initialisationVector();
@@ -158,6 +160,33 @@ void tst_rsa_private_key::signatureFailures()
     int result = 0;
     sign(m_key.get(), challengeText, QByteArray::fromHex("7f000001"), &result, capacity);
     QCOMPARE(result, expected);
+}
+
+void tst_rsa_private_key::smallKeyRefusesPaddedMessage_data()
+{
+    QTest::addColumn<int>("keyBytes");
+    // A 14-byte message fits in key length - 11, but padded to 32 bytes it
+    // leaves no room for 00 01 .. 00 below 35 bytes.
+    QTest::newRow("32 bytes") << 32;
+    QTest::newRow("34 bytes") << 34;
+}
+
+void tst_rsa_private_key::smallKeyRefusesPaddedMessage()
+{
+    QFETCH(int, keyBytes);
+    // A key file may hold any modulus; the numbers need not make a real key.
+    const QByteArray modulus(keyBytes, char(0xC5));
+    const QByteArray exponent = QByteArray::fromHex("03");
+    const QByteArray privateExponent(keyBytes - 1, char(0x5A));
+    auto bytes = [](const QByteArray &b) { return reinterpret_cast<const unsigned char *>(b.constData()); };
+    Key small(rsa_private_key_from_parts(bytes(modulus), modulus.size(), bytes(exponent), exponent.size(),
+                                         bytes(privateExponent), privateExponent.size(), nullptr, 0,
+                                         nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
+    QVERIFY(small);
+    QCOMPARE(rsa_private_key_length(small.get()), keyBytes);
+    int result = 0;
+    sign(small.get(), QByteArray::fromHex("01020304").toBase64(), QByteArray::fromHex("7f000001"), &result);
+    QCOMPARE(result, -3);
 }
 
 void tst_rsa_private_key::oaepFromOpensslDecrypts()

@@ -71,6 +71,8 @@ private slots:
     void exactReplies_data();
     void exactReplies();
     void noMethodOrCSeqNoReply();
+    void announce_data();
+    void announce();
     void challengeAnswer();
     void videoSetup();
     void videoSetupReadByPlistutil();
@@ -193,6 +195,51 @@ void tst_rtsp_connection::noMethodOrCSeqNoReply()
 {
     QCOMPARE(handle(request("OPTIONS * RTSP/1.0\r\nCseqq: 1\r\n")), QByteArray());
     QCOMPARE(CallbackRecorder::instance().events(), QStringList());
+}
+
+void tst_rtsp_connection::announce_data()
+{
+    QTest::addColumn<QByteArray>("sdp");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QByteArray key = testkey::oaepEncrypt(QByteArray::fromHex("00112233445566778899aabbccddeeff")).toBase64();
+    key.replace("=", "");
+    const QByteArray iv = "8PHy8/T19vf4+fr7/P3+/w";
+    QTest::newRow("key and vector")
+        << "v=0\r\nc=IN IP4 127.0.0.1\r\nm=audio 0 RTP/AVP 96\r\na=rtpmap:96 mpeg4-generic/44100/2\r\n"
+           "a=fmtp:96 mode=AAC-eld\r\na=rsaaeskey:" + key + "\r\na=aesiv:" + iv + "\r\n"
+        << QStringList{"connection: IN IP4 127.0.0.1", "rtpmap: 96 mpeg4-generic/44100/2",
+                       "fmtp: 96 mode=AAC-eld", "rsaaeskey: " + key, "aesiv: " + iv, "fpaeskey: ",
+                       "aeskeylen: 16", "aesivlen: 16"}
+        << QStringList{"Error initializing the audio decoder"};
+    QTest::newRow("only a FairPlay key: nothing decrypted")
+        << QByteArray("a=fpaeskey:RlBMWQ\na=aesiv:AAAA\na=rtpmap:96 AppleLossless\n")
+        << QStringList{"rsaaeskey: ", "aesiv: AAAA", "fpaeskey: RlBMWQ", "rtpmap: 96 AppleLossless"}
+        << QStringList{"aeskeylen: -2", "aesivlen: 3"};
+}
+
+// The session description's values are logged, the audio key is decrypted
+// where one is given, and the connection then has an audio stream.
+void tst_rtsp_connection::announce()
+{
+    QFETCH(QByteArray, sdp);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QStringList lines;
+    raop_server_set_log_level(m_server.get(), 7);
+    raop_server_set_log_sink(m_server.get(), [](void *context, int, const char *text) {
+        *static_cast<QStringList *>(context) << QString::fromUtf8(text);
+    }, &lines);
+    auto unhook = qScopeGuard([this] { raop_server_set_log_sink(m_server.get(), nullptr, nullptr); });
+    const QByteArray reply = handle(request("ANNOUNCE rtsp://x/1 RTSP/1.0\r\nCSeq: 1\r\n", sdp));
+    QVERIFY(reply.startsWith("RTSP/1.0 200 OK\r\n"));
+    for (const QString &line : present)
+        QVERIFY2(lines.contains(line), qPrintable(line + " missing from:\n" + lines.join('\n')));
+    for (const QString &line : absent)
+        QVERIFY2(!lines.contains(line), qPrintable(line));
+    handle(request("SET_PARAMETER rtsp://x/1 RTSP/1.0\r\nCSeq: 2\r\nContent-Type: text/parameters\r\n",
+                   "volume: -3.0\r\n"));
+    QVERIFY(!lines.contains("RAOP not initialized at SET_PARAMETER"));
 }
 
 void tst_rtsp_connection::challengeAnswer()
