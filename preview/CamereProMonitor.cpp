@@ -119,8 +119,9 @@ CamereProMonitor::Leave CamereProMonitor::serveConnection()
 
 void CamereProMonitor::firstCheck()
 {
-    const QByteArray reply = request(kAvailabilityCheck);
-    if (!reply.isEmpty()) {
+    bool replied = false;
+    const QByteArray reply = request(kAvailabilityCheck, true, &replied);
+    if (replied) {
         QLOG_DEBUG() << "CameraAvailability first check result:" << reply;
         const bool support = reply.contains('1');
         m_supported.storeRelease(support ? 1 : 0);
@@ -154,8 +155,9 @@ void CamereProMonitor::restopCamera()
 
 void CamereProMonitor::periodicCheck()
 {
-    const QByteArray reply = request(kAvailabilityCheck);
-    if (reply.isEmpty())
+    bool replied = false;
+    const QByteArray reply = request(kAvailabilityCheck, true, &replied);
+    if (!replied)
         return;
     QLOG_DEBUG() << "CameraAvailability zzzzzz:" << reply;
     if (reply.contains('1')) {
@@ -175,7 +177,7 @@ void CamereProMonitor::periodicCheck()
     }
 }
 
-QByteArray CamereProMonitor::request(const QByteArray &bytes, bool wait)
+QByteArray CamereProMonitor::request(const QByteArray &bytes, bool wait, bool *replied)
 {
     m_socket->write(bytes);
     m_socket->flush();
@@ -183,6 +185,8 @@ QByteArray CamereProMonitor::request(const QByteArray &bytes, bool wait)
     if (wait && m_socket->bytesAvailable() == 0)
         m_socket->waitForReadyRead(kReplyTimeoutMs);
     QByteArray reply = m_socket->readAll();
+    if (replied)
+        *replied = !reply.isEmpty();
     const int zero = reply.indexOf('\0');
     if (zero >= 0)
         reply.truncate(zero);

@@ -118,6 +118,30 @@ private slots:
         QTRY_COMPARE(recorder.disconnects, 1);   // the end of the monitor
     }
 
+    // The reply is the text up to its first zero byte; in the first check
+    // anything without the digit 1 (an empty text included) is unavailable.
+    void firstCheckReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("support");
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("other text") << QByteArray("ready") << false;
+        QTest::newRow("zero byte first") << QByteArray("\0" "1", 2) << false;
+        QTest::newRow("1 then zero byte") << QByteArray("1\0" "0", 3) << true;
+    }
+    void firstCheckReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, support);
+        FakeCameraService service;
+        service.availability = reply;
+        CamereProMonitor monitor(QStringLiteral("127.0.0.1"), service.port());
+        Recorder recorder(&monitor);
+        monitor.startThread();
+        QTRY_COMPARE(recorder.supports, QList<bool>{support});
+        monitor.stopThread();
+    }
+
     void switchSendsExactBytesWithoutAnyAvailabilityReply()
     {
         FakeCameraService service;
