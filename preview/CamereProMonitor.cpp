@@ -182,8 +182,8 @@ QByteArray CamereProMonitor::request(const QByteArray &bytes, bool wait, bool *r
     m_socket->write(bytes);
     m_socket->flush();
     m_socket->waitForBytesWritten(kReplyTimeoutMs);
-    if (wait && m_socket->bytesAvailable() == 0)
-        m_socket->waitForReadyRead(kReplyTimeoutMs);
+    if (wait)
+        waitForReply();
     QByteArray reply = m_socket->readAll();
     if (replied)
         *replied = !reply.isEmpty();
@@ -191,4 +191,23 @@ QByteArray CamereProMonitor::request(const QByteArray &bytes, bool wait, bool *r
     if (zero >= 0)
         reply.truncate(zero);
     return reply;
+}
+
+void CamereProMonitor::waitForReply()
+{
+    // In slices: stopThread() holds its caller until run() returns, and a
+    // receiver that no longer answers would otherwise hold it for every
+    // reply wait left in the pass. A stop ends the wait; the pass then
+    // sends what is left without waiting.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_socket->bytesAvailable() == 0 && keepRunning()) {
+        const qint64 left = kReplyTimeoutMs - waited.elapsed();
+        if (left <= 0)
+            break;
+        if (m_socket->waitForReadyRead(static_cast<int>(qMin<qint64>(left, kIdleMs))))
+            break;
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            break;
+    }
 }

@@ -61,6 +61,8 @@ private:
     // waiting at most kReplyTimeoutMs when wait is set; empty without one.
     // *replied tells whether any bytes came, also when the text is empty.
     QByteArray request(const QByteArray &bytes, bool wait = true, bool *replied = nullptr);
+    // Up to kReplyTimeoutMs for the first reply bytes; ends early on a stop.
+    void waitForReply();
 
     QTcpSocket *m_socket = nullptr;   // worker thread only
     const QString m_address;
