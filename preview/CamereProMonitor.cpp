@@ -119,8 +119,9 @@ CamereProMonitor::Leave CamereProMonitor::serveConnection()
 
 void CamereProMonitor::firstCheck()
 {
-    const QByteArray reply = request(kAvailabilityCheck);
-    if (!reply.isEmpty()) {
+    bool replied = false;
+    const QByteArray reply = request(kAvailabilityCheck, true, &replied);
+    if (replied) {
         QLOG_DEBUG() << "CameraAvailability first check result:" << reply;
         const bool support = reply.contains('1');
         m_supported.storeRelease(support ? 1 : 0);
@@ -154,8 +155,9 @@ void CamereProMonitor::restopCamera()
 
 void CamereProMonitor::periodicCheck()
 {
-    const QByteArray reply = request(kAvailabilityCheck);
-    if (reply.isEmpty())
+    bool replied = false;
+    const QByteArray reply = request(kAvailabilityCheck, true, &replied);
+    if (!replied)
         return;
     QLOG_DEBUG() << "CameraAvailability zzzzzz:" << reply;
     if (reply.contains('1')) {
@@ -175,16 +177,37 @@ void CamereProMonitor::periodicCheck()
     }
 }
 
-QByteArray CamereProMonitor::request(const QByteArray &bytes, bool wait)
+QByteArray CamereProMonitor::request(const QByteArray &bytes, bool wait, bool *replied)
 {
     m_socket->write(bytes);
     m_socket->flush();
     m_socket->waitForBytesWritten(kReplyTimeoutMs);
-    if (wait && m_socket->bytesAvailable() == 0)
-        m_socket->waitForReadyRead(kReplyTimeoutMs);
+    if (wait)
+        waitForReply();
     QByteArray reply = m_socket->readAll();
+    if (replied)
+        *replied = !reply.isEmpty();
     const int zero = reply.indexOf('\0');
     if (zero >= 0)
         reply.truncate(zero);
     return reply;
+}
+
+void CamereProMonitor::waitForReply()
+{
+    // In slices: stopThread() holds its caller until run() returns, and a
+    // receiver that no longer answers would otherwise hold it for every
+    // reply wait left in the pass. A stop ends the wait; the pass then
+    // sends what is left without waiting.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_socket->bytesAvailable() == 0 && keepRunning()) {
+        const qint64 left = kReplyTimeoutMs - waited.elapsed();
+        if (left <= 0)
+            break;
+        if (m_socket->waitForReadyRead(static_cast<int>(qMin<qint64>(left, kIdleMs))))
+            break;
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            break;
+    }
 }

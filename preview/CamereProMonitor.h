@@ -59,7 +59,10 @@ private:
     void periodicCheck();
     // Sends the bytes and returns the reply (up to its first zero byte),
     // waiting at most kReplyTimeoutMs when wait is set; empty without one.
-    QByteArray request(const QByteArray &bytes, bool wait = true);
+    // *replied tells whether any bytes came, also when the text is empty.
+    QByteArray request(const QByteArray &bytes, bool wait = true, bool *replied = nullptr);
+    // Up to kReplyTimeoutMs for the first reply bytes; ends early on a stop.
+    void waitForReply();
 
     QTcpSocket *m_socket = nullptr;   // worker thread only
     const QString m_address;

@@ -39,6 +39,7 @@ public:
     }
 
     QByteArray availability = "1";
+    bool silent = false;       // answers nothing at all
     QByteArray raw;            // every byte received, in order
     QList<QByteArray> requests;
     int connections = 0;
@@ -62,7 +63,7 @@ private:
                     pending.remove(0, request.size());
                     requests << request;
                     const QByteArray reply = request == CamereProMonitor::kAvailabilityCheck ? availability : "ok";
-                    if (!reply.isEmpty())
+                    if (!reply.isEmpty() && !silent)
                         socket->write(reply);
                     matched = true;
                     break;
@@ -118,6 +119,30 @@ private slots:
         QTRY_COMPARE(recorder.disconnects, 1);   // the end of the monitor
     }
 
+    // The reply is the text up to its first zero byte; in the first check
+    // anything without the digit 1 (an empty text included) is unavailable.
+    void firstCheckReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("support");
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("other text") << QByteArray("ready") << false;
+        QTest::newRow("zero byte first") << QByteArray("\0" "1", 2) << false;
+        QTest::newRow("1 then zero byte") << QByteArray("1\0" "0", 3) << true;
+    }
+    void firstCheckReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, support);
+        FakeCameraService service;
+        service.availability = reply;
+        CamereProMonitor monitor(QStringLiteral("127.0.0.1"), service.port());
+        Recorder recorder(&monitor);
+        monitor.startThread();
+        QTRY_COMPARE(recorder.supports, QList<bool>{support});
+        monitor.stopThread();
+    }
+
     void switchSendsExactBytesWithoutAnyAvailabilityReply()
     {
         FakeCameraService service;
@@ -137,6 +162,23 @@ private slots:
         QVERIFY(service.raw.contains(stop));
         QCOMPARE(service.raw.count(stop), 1);
         monitor.stopThread();
+    }
+
+    // A receiver that stops answering must not hold the caller of a stop
+    // for every reply wait still due in the pass (5 x 2000 ms here).
+    void stopDoesNotWaitForRepliesThatNeverCome()
+    {
+        FakeCameraService service;
+        service.silent = true;
+        CamereProMonitor monitor(QStringLiteral("127.0.0.1"), service.port());
+        monitor.setCameraSwitch(true, true);
+        monitor.setCameraRestart(true, true);
+        monitor.startThread();
+        QTRY_COMPARE(service.requests.size(), 1);
+        QElapsedTimer stopping;
+        stopping.start();
+        monitor.stopThread();
+        QVERIFY2(stopping.elapsed() < 4000, QByteArray::number(stopping.elapsed()).constData());
     }
 
     void reconnectRestartsRunningCamera()
