@@ -52,8 +52,9 @@ std::unique_ptr<IScreenGrabber> makeFrameSource(quintptr window)
     case FrameSourceKind::OneWindow:
         return std::make_unique<desktop_pwcapture>(WId(window));
     case FrameSourceKind::ScreenCopy:
-        if (facts.isDesktop)
+        if (facts.isDesktop) {
             QLOG_INFO() << "Use caputue dc";
+        }
         break;
     }
     return std::make_unique<desktop_dccapture>(WId(window));
