@@ -9,28 +9,15 @@
 #include "cast/desktop_excapture.h"
 #include "platform/DisplayLayout.h"
 #include "platform/WindowState.h"
+#include "tests/cast/SolidWindow.h"
 
-#include <QPainter>
 #include <QProcess>
-#include <QRasterWindow>
 #include <QtTest>
 
 #include <atomic>
 #include <thread>
 
 namespace {
-
-class SolidWindow : public QRasterWindow
-{
-public:
-    SolidWindow() { setFlags(Qt::Window | Qt::FramelessWindowHint); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(QRect(QPoint(0, 0), size()), QColor(20, 180, 60));
-    }
-};
 
 bool xrandr(const QStringList &arguments)
 {
@@ -105,7 +92,7 @@ void tst_desktop_excapture::extendedScreen()
     QCOMPARE(virtualMonitor(), QRect(1920, 0, 1920, 1080));
     QVERIFY(!isVirtualMonitorPrimary());
 
-    SolidWindow window;
+    SolidWindow window(QColor(20, 180, 60));
     window.setGeometry(kPlace);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
