@@ -121,9 +121,12 @@ void tst_desktop_excapture::extendedScreen()
         QCOMPARE(virtualMonitor(), QRect(1920, 0, 1360, 768));
         QCOMPARE(grabber.grabFrame(), grabber.frameBuffer());
     }
-    desktop_excapture resized(virtualMonitorDevice.load());
-    QCOMPARE(resized.frameSize(), 1360 * 768 * 4);
+    {
+        desktop_excapture resized(virtualMonitorDevice.load());
+        QCOMPARE(resized.frameSize(), 1360 * 768 * 4);
+    }
 
+    // The device outlives every grabber on it.
     QCOMPARE(destroyVirtualMonitor(), 0);
     QCOMPARE(virtualMonitor(), QRect());
     QCOMPARE(platform::screenSize(), QSize(1920, 1080));
