@@ -25,6 +25,7 @@ CastEnvironment CastEnvironment::system()
         return platform::windowRect(frame ? frame : window);
     };
     env.makeGrabber = [](quintptr window) { return makeFrameSource(window); };
+    env.frameSourceEmpty = [] { giveUpDuplication(); };
     env.makeEncoder = [] { return std::unique_ptr<IScreenEncoder>(std::make_unique<FFEncoder>()); };
     env.makeHardwareEncoder = [] {
         std::unique_ptr<IScreenEncoder> encoder;

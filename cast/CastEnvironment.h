@@ -34,6 +34,9 @@ struct CastEnvironment
     std::function<QRect(quintptr window)> captureArea;
     // A frame source of the window; null when none can be made.
     std::function<std::unique_ptr<IScreenGrabber>(quintptr window)> makeGrabber;
+    // A frame source gave no frame and had no size (giveUpDuplication): the
+    // next choice of source takes another kind.
+    std::function<void()> frameSourceEmpty;
     // The software encoder; null when none can be made.
     std::function<std::unique_ptr<IScreenEncoder>()> makeEncoder;
     // The hardware encoder when it is allowed ("HardwareEncode") and the

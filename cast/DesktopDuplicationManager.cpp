@@ -107,9 +107,11 @@ DesktopDuplicationManager::Status DesktopDuplicationManager::getFrame(unsigned c
     return Status::Ok;
 }
 
-unsigned char *DesktopDuplicationManager::sharedPicture() const
+unsigned char *DesktopDuplicationManager::sharedPicture(const QSize &size) const
 {
-    return m_shared && m_capture ? m_capture->pixels() : nullptr;
+    if (!m_shared || !m_capture || m_capture->area().size() != size)
+        return nullptr;
+    return m_capture->pixels();
 }
 
 void DesktopDuplicationManager::scaleLetterboxed(const unsigned char *source, int sourceWidth,

@@ -56,8 +56,10 @@ public:
     // the target is not copied at all: sharedPicture() then holds it.
     Status getFrame(unsigned char *target, const QRect &targetRect);
     // The picture of the last getFrame when it was handed out without a
-    // copy (valid until the next getFrame or the manager's end); else null.
-    unsigned char *sharedPicture() const;
+    // copy (valid until the next getFrame or the manager's end) and is of
+    // the given size; else null. The monitors may change between the caller's
+    // look and the manager's, so the caller says what size it expects.
+    unsigned char *sharedPicture(const QSize &size) const;
 
     // How many pictures were read from the display (for tests and benches).
     int grabCount() const { return m_grabCount; }

@@ -8,6 +8,19 @@
 #include "cast/desktop_dxgicapture.h"
 #include "cast/desktop_pwcapture.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> dxgiFallbackFlag{false};
+
+} // namespace
+
+void giveUpDuplication()
+{
+    dxgiFallbackFlag = true;
+}
+
 FrameSourceKind chooseFrameSource(const FrameSourceFacts &facts)
 {
     if (facts.virtualMonitorPrimary && facts.extendEnabled)
@@ -16,7 +29,8 @@ FrameSourceKind chooseFrameSource(const FrameSourceFacts &facts)
         return FrameSourceKind::ExtendedMonitor;
     if (!facts.isDesktop)
         return FrameSourceKind::OneWindow;
-    return facts.duplicationAvailable ? FrameSourceKind::Duplication : FrameSourceKind::ScreenCopy;
+    return facts.duplicationAvailable && !facts.duplicationGivenUp ? FrameSourceKind::Duplication
+                                                                   : FrameSourceKind::ScreenCopy;
 }
 
 std::unique_ptr<IScreenGrabber> makeFrameSource(quintptr window)
@@ -27,6 +41,7 @@ std::unique_ptr<IScreenGrabber> makeFrameSource(quintptr window)
     facts.virtualMonitorPrimary = isVirtualMonitorPrimary();
     facts.virtualMonitorMade = virtualMonitorDevice.load() != nullptr;
     facts.duplicationAvailable = facts.isDesktop && isDxgiAvailable();
+    facts.duplicationGivenUp = dxgiFallbackFlag.load();
     switch (chooseFrameSource(facts)) {
     case FrameSourceKind::Duplication:
         QLOG_INFO() << "Use caputue dx";
@@ -37,6 +52,9 @@ std::unique_ptr<IScreenGrabber> makeFrameSource(quintptr window)
     case FrameSourceKind::OneWindow:
         return std::make_unique<desktop_pwcapture>(WId(window));
     case FrameSourceKind::ScreenCopy:
+        if (facts.isDesktop) {
+            QLOG_INFO() << "Use caputue dc";
+        }
         break;
     }
     return std::make_unique<desktop_dccapture>(WId(window));

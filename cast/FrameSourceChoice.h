@@ -22,6 +22,7 @@ struct FrameSourceFacts
     bool virtualMonitorPrimary = true;   // isVirtualMonitorPrimary
     bool duplicationAvailable = false;   // isDxgiAvailable
     bool virtualMonitorMade = false;     // virtualMonitorDevice is set
+    bool duplicationGivenUp = false;     // see giveUpDuplication
 };
 
 // The choice itself: with extended casting on and the virtual monitor made
@@ -30,6 +31,10 @@ struct FrameSourceFacts
 // the whole screen through duplication where the
 // display offers it, else the screen copy.
 FrameSourceKind chooseFrameSource(const FrameSourceFacts &facts);
+
+// A frame source gave no frame and had no size: from now on the whole screen
+// is copied plainly, for the rest of the process. Any thread.
+void giveUpDuplication();
 
 // The source of the live system for the window, null when none can be made.
 std::unique_ptr<IScreenGrabber> makeFrameSource(quintptr window);

@@ -59,8 +59,10 @@ int SetMonitorResolution(int width, int height)
     QRect current;
     bool found = false;
     if (control) {
+        // Ours only, by its exact name: a monitor the driver client would
+        // also answer to is not resized, nor is ours made in its place.
         for (const platform::MonitorInfo &m : control->monitors()) {
-            if (virtualmonitor::isVirtualMonitorName(m.name)) {
+            if (m.name == QLatin1String(kVirtualMonitorName)) {
                 current = m.geometry;
                 found = true;
             }

@@ -28,7 +28,7 @@ void desktop_dxgicapture::rebuildManager()
 {
     // Keep the last picture: the manager's buffer goes with it.
     if (m_manager) {
-        if (const unsigned char *shared = m_manager->sharedPicture())
+        if (const unsigned char *shared = m_manager->sharedPicture(QSize(m_width, m_height)))
             std::memcpy(m_buffer.data(), shared, m_buffer.size());
     }
     m_manager = std::make_unique<DesktopDuplicationManager>(m_mode, m_monitors);
@@ -72,7 +72,9 @@ unsigned char *desktop_dxgicapture::grabFrame()
 
 unsigned char *desktop_dxgicapture::picture()
 {
-    if (unsigned char *shared = m_manager ? m_manager->sharedPicture() : nullptr)
+    // Only a picture of the size frameSize() tells; the buffer otherwise.
+    if (unsigned char *shared =
+            m_manager ? m_manager->sharedPicture(QSize(m_width, m_height)) : nullptr)
         return shared;
     return m_buffer.empty() ? nullptr : m_buffer.data();
 }

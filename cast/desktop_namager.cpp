@@ -330,8 +330,11 @@ void desktop_namager::frameLoop()
         }
         // g.
         if (!frame) {
-            if (m_frameSource->frameSize() == 0)
+            if (m_frameSource->frameSize() == 0) {
+                if (m_env.frameSourceEmpty)
+                    m_env.frameSourceEmpty();
                 m_reinitRequest = true;
+            }
             continue;
         }
         // h.
@@ -578,14 +581,12 @@ void desktop_namager::screenCaptureInit()
     const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
     const quintptr window = m_captureWindow.load();
     if (window != desktop) {
-        // No grabber of its own for one window here: the screen-area grabber
-        // takes the window, without the cursor.
+        // One window's frames carry no cursor.
         m_processName = platform::windowProcessName(window);
         m_drawCursor = false;
-        QLOG_INFO() << "Use caputue dc" << "for window" << window << m_processName;
-    } else {
-        QLOG_INFO() << "Use caputue dc";
+        QLOG_INFO() << "Cast window" << window << m_processName;
     }
+    // The source logs which kind it is.
     m_frameSource = m_env.makeGrabber ? m_env.makeGrabber(window) : nullptr;
     if (m_frameSource)
         m_frameSource->setDrawCursor(m_drawCursor.load());

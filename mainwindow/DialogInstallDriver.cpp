@@ -46,6 +46,8 @@ QWidget *row(const char *name, const char *layoutName,
 
 DialogInstallDriver::DialogInstallDriver(QWidget *parent) : ShadowFrameDialog(parent)
 {
+    // A tool window, unlike the other small dialogs.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
     buildForm();
     applyScaledSizes();
     saveInstallPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'));

@@ -12,6 +12,7 @@
 #include "connect/HistoryWidget.h"
 #include "connect/IPConnectHistoryWidget.h"
 #include "mainwindow/DevicesWidget.h"
+#include "mainwindow/DialogInstallDriver.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSettings.h"

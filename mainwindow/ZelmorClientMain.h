@@ -48,6 +48,7 @@ class QMenu;
 class DialogShortcut;
 class DialogChangeName;
 class DialogAbout;
+class DialogInstallDriver;
 class widget_voice;
 class FileOfferHandler;
 class DialogSaveFile;
@@ -323,6 +324,9 @@ private:
     DialogShortcut *m_hotKeys = nullptr;
     DialogChangeName *m_nameDialog = nullptr;
     DialogAbout *m_aboutDialog = nullptr;
+    // Built at start-up (it records where the program lies); its checks
+    // decide whether the extended screen can be chosen. Never shown.
+    std::unique_ptr<DialogInstallDriver> m_installDriver;
     widget_voice *m_volume = nullptr;
     FileOfferHandler *m_offers = nullptr;
     DialogSaveFile *m_saveDialog = nullptr;

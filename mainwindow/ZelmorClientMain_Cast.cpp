@@ -259,9 +259,10 @@ void ZelmorClientMain::setMirrorScreen()
 
 void ZelmorClientMain::setExtendScreen()
 {
-    if (!isExtendScreenSupported()) {
+    if (!m_installDriver || m_installDriver->needInstallDriver()) {
         QLOG_INFO() << "ZelmorClientMain::setExtendScreen: no virtual monitor here, the whole screen is cast";
-        setMirrorScreen();
+        DialogInstallDriver::logPublicExpandPath();
+        setCastSource(0);
         return;
     }
     setCastSource(1);

@@ -8,6 +8,7 @@
 #include "cast/AudioUtils.h"
 #include "cast/CastSettings.h"
 #include "mainwindow/DialogChangeName.h"
+#include "mainwindow/DialogInstallDriver.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowSettings.h"
 #include "mainwindow/WindowScale.h"
@@ -142,6 +143,7 @@ void ZelmorClientMain::initSettings()
     m_nameDialog = new DialogChangeName(this);
     m_nameDialog->hide();
     connect(m_nameDialog, &DialogChangeName::signalNameChange, this, &ZelmorClientMain::changeNameEvent);
+    m_installDriver = std::make_unique<DialogInstallDriver>();
     m_aboutDialog = new DialogAbout(this);
     m_aboutDialog->hide();
     connect(m_aboutDialog, &DialogAbout::updtateClickSignal, this, &ZelmorClientMain::checkUpdateEvent);

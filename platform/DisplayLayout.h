@@ -14,11 +14,11 @@ struct MonitorInfo
 {
     QString name;      // the monitor's name (an output name, or a name given to a virtual monitor)
     QRect geometry;    // in desktop coordinates
-    bool primary = false;
+    bool primary = false;  // set on the monitor that stands for the primary one
 };
 
-// The monitors, the primary one first (the first one listed when none is
-// marked primary). With a display that does not list monitors, one monitor
+// The monitors, the primary one first (when the display marks none, the
+// first one it made for its outputs stands for it). With a display that does not list monitors, one monitor
 // covering the whole desktop. Empty when no display can be reached.
 QList<MonitorInfo> monitors();
 

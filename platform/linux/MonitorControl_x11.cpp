@@ -7,6 +7,9 @@
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,11 +21,39 @@ namespace {
 template <typename T>
 using Reply = XcbReply<T>;
 
+// A broken connection answers no check with an error: it failed as well.
 bool succeeded(xcb_connection_t *c, xcb_void_cookie_t cookie)
 {
     xcb_generic_error_t *error = xcb_request_check(c, cookie);
     std::free(error);
-    return !error;
+    return !error && !xcb_connection_has_error(c);
+}
+
+// RRSetMonitor with a monitor of no outputs, written out here: libxcb's own
+// xcb_randr_set_monitor sends a request of the wrong length, and the server
+// closes the connection on it.
+xcb_void_cookie_t setMonitorChecked(xcb_connection_t *c, xcb_window_t window,
+                                    const xcb_randr_monitor_info_t &info)
+{
+    struct Request
+    {
+        uint8_t majorOpcode;  // major opcode, minor opcode and length:
+        uint8_t minorOpcode;  // filled in by xcb_send_request
+        uint16_t length;
+        xcb_window_t window;
+        xcb_randr_monitor_info_t info;
+    };
+    static_assert(sizeof(Request) == 32, "RRSetMonitor with no outputs is 8 units long");
+    Request request;
+    std::memset(&request, 0, sizeof request);
+    request.window = window;
+    request.info = info;
+    request.info.nOutput = 0;
+    static const xcb_protocol_request_t kind = {1, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+    struct iovec parts[3];
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    return xcb_void_cookie_t{xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &kind)};
 }
 
 class X11MonitorControl : public MonitorControl
@@ -98,8 +129,15 @@ public:
         info.height = static_cast<uint16_t>(geometry.height());
         info.width_in_millimeters = static_cast<uint32_t>(geometry.width() * 254 / 960);
         info.height_in_millimeters = static_cast<uint32_t>(geometry.height() * 254 / 960);
-        return succeeded(m_connection,
-                         xcb_randr_set_monitor_checked(m_connection, m_root, &info));
+        // The server refuses a monitor whose name is taken (BadValue)
+        // instead of replacing it: the old one goes first.
+        for (const MonitorInfo &m : monitors()) {
+            if (m.name == name) {
+                removeMonitor(name);
+                break;
+            }
+        }
+        return succeeded(m_connection, setMonitorChecked(m_connection, m_root, info));
     }
 
     bool removeMonitor(const QString &name) override

@@ -31,16 +31,30 @@ QList<MonitorInfo> randrMonitors(xcb_connection_t *c, xcb_window_t root)
         xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 0), nullptr));
     if (!reply)
         return list;
+    int standIn = -1;  // the first monitor the server made for its outputs
     xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(reply.get());
     for (; it.rem; xcb_randr_monitor_info_next(&it)) {
         MonitorInfo info;
         info.name = atomName(c, it.data->name);
         info.geometry = QRect(it.data->x, it.data->y, it.data->width, it.data->height);
         info.primary = it.data->primary;
-        if (info.primary)
+        if (info.primary) {
             list.prepend(info);
-        else
+            standIn = -2;
+        } else {
+            if (standIn == -1 && it.data->automatic)
+                standIn = list.size();
             list.append(info);
+        }
+    }
+    // No output is marked primary (common without a desktop that sets one).
+    // The server lists monitors set by clients ahead of its own, so the
+    // first one listed may be a virtual monitor: the first of the server's
+    // own stands for the primary one instead.
+    if (standIn != -2 && !list.isEmpty()) {
+        MonitorInfo primary = list.takeAt(standIn >= 0 ? standIn : 0);
+        primary.primary = true;
+        list.prepend(primary);
     }
     return list;
 }

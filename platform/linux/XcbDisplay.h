@@ -16,7 +16,9 @@ xcb_screen_t *screenOf(xcb_connection_t *c, int screenNumber);
 // The atom's name; empty when the server does not know it.
 QString atomName(xcb_connection_t *c, xcb_atom_t atom);
 // The RandR 1.5 monitors of the root window, inactive ones included, the
-// primary one first; empty when the display lists none.
+// primary one first; when none is marked primary, the first one the server
+// made for its outputs (else the first listed) is, and is marked so. Empty
+// when the display lists none.
 QList<MonitorInfo> randrMonitors(xcb_connection_t *c, xcb_window_t root);
 
 } // namespace platform

@@ -17,19 +17,21 @@ void tst_FrameSourceChoice::choice_data()
     QTest::addColumn<bool>("virtualMonitorPrimary");
     QTest::addColumn<bool>("duplication");
     QTest::addColumn<bool>("virtualMonitor");
+    QTest::addColumn<bool>("givenUp");
     QTest::addColumn<int>("kind");
     const int copy = int(FrameSourceKind::ScreenCopy);
     const int dup = int(FrameSourceKind::Duplication);
-    QTest::newRow("desktop, duplication offered") << true << false << true << true << false << dup;
-    QTest::newRow("desktop, no duplication") << true << false << true << false << false << copy;
-    QTest::newRow("extended screen beside the primary") << true << true << false << true << false << dup;
-    QTest::newRow("virtual monitor made primary") << true << true << true << true << false << copy;
-    QTest::newRow("one window") << false << false << true << true << false << int(FrameSourceKind::OneWindow);
+    QTest::newRow("desktop, duplication offered") << true << false << true << true << false << false << dup;
+    QTest::newRow("desktop, duplication given up") << true << false << true << true << false << true << copy;
+    QTest::newRow("desktop, no duplication") << true << false << true << false << false << false << copy;
+    QTest::newRow("extended screen beside the primary") << true << true << false << true << false << false << dup;
+    QTest::newRow("virtual monitor made primary") << true << true << true << true << false << false << copy;
+    QTest::newRow("one window") << false << false << true << true << false << false << int(FrameSourceKind::OneWindow);
     const int extended = int(FrameSourceKind::ExtendedMonitor);
-    QTest::newRow("virtual monitor made") << true << true << false << true << true << extended;
-    QTest::newRow("one window, virtual monitor made") << false << true << false << true << true << extended;
-    QTest::newRow("virtual monitor made, then made primary") << true << true << true << true << true << copy;
-    QTest::newRow("one window, virtual monitor primary") << false << true << true << true << false << copy;
+    QTest::newRow("virtual monitor made") << true << true << false << true << true << false << extended;
+    QTest::newRow("one window, virtual monitor made") << false << true << false << true << true << false << extended;
+    QTest::newRow("virtual monitor made, then made primary") << true << true << true << true << true << false << copy;
+    QTest::newRow("one window, virtual monitor primary") << false << true << true << true << false << false << copy;
 }
 
 void tst_FrameSourceChoice::choice()
@@ -39,6 +41,7 @@ void tst_FrameSourceChoice::choice()
     QFETCH(bool, virtualMonitorPrimary);
     QFETCH(bool, duplication);
     QFETCH(bool, virtualMonitor);
+    QFETCH(bool, givenUp);
     QFETCH(int, kind);
     FrameSourceFacts facts;
     facts.isDesktop = isDesktop;
@@ -46,6 +49,7 @@ void tst_FrameSourceChoice::choice()
     facts.virtualMonitorPrimary = virtualMonitorPrimary;
     facts.duplicationAvailable = duplication;
     facts.virtualMonitorMade = virtualMonitor;
+    facts.duplicationGivenUp = givenUp;
     QCOMPARE(int(chooseFrameSource(facts)), kind);
 }
 

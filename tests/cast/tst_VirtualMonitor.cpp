@@ -70,6 +70,13 @@ void tst_VirtualMonitor::noMonitor()
 {
     FakeMonitorBackend fake;
     QCOMPARE(SetMonitorResolution(1920, 1080), -1);
+    // A monitor of another name (even a name the driver client answers to)
+    // is not the one whose mode is set, nor is ours made in its place.
+    fake.display()->monitors.append({QStringLiteral("ZELMOR"), QRect(1920, 0, 1280, 720), false});
+    QCOMPARE(SetMonitorResolution(1920, 1080), -1);
+    QCOMPARE(virtualMonitorIn(fake.display()->monitors), QRect());
+    QCOMPARE(fake.display()->monitors.last().geometry, QRect(1920, 0, 1280, 720));
+    fake.display()->monitors.removeLast();
     fake.display()->maximum = QSize(1920, 1080);  // no room beside the primary
     QCOMPARE(createVirtualMonitor(), -1);
     QCOMPARE(virtualMonitorDevice.load(), nullptr);

@@ -1,12 +1,11 @@
 // Desktop and window capture on a private Xvfb (1920 x 1080, no window
 // manager, so windows stay where they are put).
 #include "cast/desktop_dccapture.h"
+#include "tests/cast/SolidWindow.h"
 
 #include <QBackingStore>
 #include <QCursor>
 #include <QFile>
-#include <QPainter>
-#include <QRasterWindow>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -19,26 +18,6 @@
 #include <thread>
 
 namespace {
-
-// A window of one colour.
-class SolidWindow : public QRasterWindow
-{
-public:
-    explicit SolidWindow(const QColor &colour) : m_colour(colour)
-    {
-        setFlags(Qt::Window | Qt::FramelessWindowHint);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
-    }
-
-private:
-    QColor m_colour;
-};
 
 struct Bgr
 {

@@ -10,6 +10,8 @@
 #include <QRasterWindow>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(platform::MonitorInfo)
+
 namespace {
 
 class SolidWindow : public QRasterWindow
@@ -84,6 +86,8 @@ private slots:
     void unchangedScreen();
     void extendedMonitor();
     void rebuildKeepsPointerFlag();
+    void monitorChangesBetweenLooks_data();
+    void monitorChangesBetweenLooks();
     void letterbox_data();
     void letterbox();
 
@@ -206,6 +210,45 @@ void tst_desktop_dxgicapture::rebuildKeepsPointerFlag()
     QVERIFY(frame);
     QVERIFY(pointerDrawn(frame));
     QCursor::setPos(3800, 1060);
+}
+
+// The monitor list is read twice per grab (for the size, then for the
+// copy). When it changes in between, what the grabber hands out, and what it
+// keeps over a rebuild, must still be the size frameSize() says.
+void tst_desktop_dxgicapture::monitorChangesBetweenLooks_data()
+{
+    QTest::addColumn<QList<platform::MonitorInfo>>("copyLook");
+    QTest::newRow("monitor gone: rebuilt")
+        << QList<platform::MonitorInfo>();
+    QTest::newRow("former size again: unchanged screen")
+        << QList<platform::MonitorInfo>{{QStringLiteral("primary"), kPrimary, true}};
+}
+
+void tst_desktop_dxgicapture::monitorChangesBetweenLooks()
+{
+    QFETCH(QList<platform::MonitorInfo>, copyLook);
+    const QList<platform::MonitorInfo> wider{
+        {QStringLiteral("primary"), QRect(0, 0, 3840, 1080), true}};
+    int looks = 0;
+    auto changing = [&]() {
+        ++looks;
+        if (looks <= 2)
+            return twoMonitors();  // the first grab: size, then copy
+        return looks == 3 ? wider : copyLook;
+    };
+    desktop_dxgicapture grabber(DuplicationMode::Primary, changing);
+    QCOMPARE(grabber.grabFrame(), nullptr);  // first copy
+    const unsigned char *frame = grabber.grabFrame();
+    QCOMPARE(grabber.frameSize(), 3840 * 1080 * 4);
+    if (!frame)
+        frame = grabber.frameBuffer();
+    QVERIFY(frame);
+    // Every byte of the picture must be readable.
+    quint64 sum = 0;
+    for (int i = 0; i < grabber.frameSize(); i += 4096)
+        sum += frame[i];
+    sum += frame[grabber.frameSize() - 1];
+    Q_UNUSED(sum);
 }
 
 void tst_desktop_dxgicapture::letterbox_data()

@@ -2,24 +2,11 @@
 #include "cast/GdiScreenGrabber.h"
 #include "cast/desktop_grab.h"
 #include "platform/DisplayLayout.h"
+#include "tests/cast/SolidWindow.h"
 
-#include <QPainter>
-#include <QRasterWindow>
 #include <QtTest>
 
 namespace {
-
-class SolidWindow : public QRasterWindow
-{
-public:
-    SolidWindow() { setFlags(Qt::Window | Qt::FramelessWindowHint); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(QRect(QPoint(0, 0), size()), QColor(10, 200, 30));
-    }
-};
 
 QRgb pixelAt(const unsigned char *buffer, int width, QPoint at)
 {
@@ -40,7 +27,7 @@ private slots:
     void timedFrames();
 
 private:
-    SolidWindow m_window;
+    SolidWindow m_window{QColor(10, 200, 30)};
 };
 
 void tst_desktop_grab::initTestCase()

@@ -89,6 +89,7 @@ private slots:
     void receiverFramerateBounded();
     void encoderThatCannotOpen();
     void extendedScreenMoveRebuilds();
+    void emptySourceGivesUpDuplication();
     void extendedMonitorLifecycle();
     void secureDesktopPictures();
     void dataPortNeverOpens();
@@ -351,6 +352,35 @@ void tst_desktop_namager::extendedScreenMoveRebuilds()
     QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 256, before) >= 1, kWaitMs);
     sender.stopMirror();
     QCOMPARE(screen.grabbersMade.load(), grabbers + 1);
+}
+
+// A frame source that yields nothing and has no size is reported (the
+// process then stops choosing desktop duplication) and rebuilt; the source
+// chosen after that gives the pictures.
+void tst_desktop_namager::emptySourceGivesUpDuplication()
+{
+    struct EmptyGrabber : IScreenGrabber
+    {
+        unsigned char *grabFrame() override { return nullptr; }
+        unsigned char *frameBuffer() override { return nullptr; }
+        int frameSize() override { return 0; }
+        void setDrawCursor(bool) override {}
+    };
+    SyntheticScreen screen;
+    std::atomic<int> givenUp{0};
+    CastEnvironment env = screen.environment();
+    const auto synthetic = env.makeGrabber;
+    env.makeGrabber = [&](quintptr window) {
+        return givenUp.load() ? synthetic(window) : std::make_unique<EmptyGrabber>();
+    };
+    env.frameSourceEmpty = [&] { ++givenUp; };
+    desktop_namager sender("127.0.0.1", env);
+    sender.setCaptureWindow(0);
+    sender.startMirror();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
+    sender.stopMirror();
+    QCOMPARE(givenUp.load(), 1);
+    QCOMPARE(sender.errorCode(), 0);
 }
 
 // The virtual monitor: made with the sender, given the receiver's size once,

@@ -63,6 +63,9 @@ void tst_DialogInstallDriver::needsInstall()
 void tst_DialogInstallDriver::form()
 {
     DialogInstallDriver dialog;
+    QCOMPARE(dialog.windowType(), Qt::Tool);
+    QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(installPath(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("btn_ok"));
     QVERIFY(ok);

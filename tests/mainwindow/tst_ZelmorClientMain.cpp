@@ -1,3 +1,4 @@
+#include "app/DriverFolder.h"
 #include "app/socketPortTool.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/ZelmorDeviceListView.h"
@@ -98,7 +99,11 @@ private slots:
 
     void startsOnTheEmptyPage()
     {
+        saveInstallPath(QString());
         Window w;
+        // The window builds its driver-install dialog, which records where
+        // the program lies.
+        QCOMPARE(installPath(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
         QCOMPARE(w.window->currentPageIndex(), int(MainPage::NotFound));
         QCOMPARE(w.window->size(), MainWindowMetrics::current().windowSize);
         // Offscreen there is no compositor: no translucent band.
