@@ -254,6 +254,9 @@ QString testhelpers::takeOwnNetwork()
 {
     if (!inIsolatedNetwork())
         return QStringLiteral("needs the isolated network of the test runner");
+    // The runner already gave the test a namespace of its own.
+    if (!qEnvironmentVariableIsEmpty("VEXOCAST_TEST_OWN_NETNS"))
+        return QString();
     QString why;
     if (!NetnsPeer::isolateProcess(&why))
         return why;

@@ -4,16 +4,19 @@
 #   --wm       an openbox window manager on that server
 #   --screen WxH  the Xvfb screen size (default 1920x1080)
 #   --net      an isolated network namespace (exit 77 = skipped when none can be made)
+#   --own-net  a network namespace of the test's own, even inside the suite's,
+#              made before the servers start so the test reaches them there
 #   --pulse    a private PulseAudio server with a null sink
 # Usage: run-test.sh [options] -- command [args...]
 set -u
 orig_args=("$@")
-x11=0 wm=0 net=0 pulse=0 inner=0 screen=1920x1080 xvfb_pid=
+x11=0 wm=0 net=0 own=0 pulse=0 inner=0 screen=1920x1080 xvfb_pid=
 while [ $# -gt 0 ]; do
   case "$1" in
     --x11) x11=1 ;;
     --wm) wm=1; x11=1 ;;
     --net) net=1 ;;
+    --own-net) net=1; own=1 ;;
     --pulse) pulse=1 ;;
     --screen) shift; screen="$1" ;;
     --netns-inner) inner=1 ;;
@@ -34,7 +37,11 @@ isolated() {
   [ "$names" = lo ]
 }
 
-if [ "$net" = 1 ] && ! isolated; then
+# A test on fixed ports gets a namespace of its own before its X server
+# starts: an X server is reached through its abstract socket, which belongs
+# to the namespace, while the file socket of a display number is shared by
+# every namespace and another one's server of that number replaces it.
+if [ "$net" = 1 ] && [ "$inner" = 0 ] && { [ "$own" = 1 ] || ! isolated; }; then
   # Not isolated yet: make a namespace of our own, never fall back to the host network.
   if unshare --net true 2>/dev/null; then
     exec unshare --net "$0" --netns-inner "${orig_args[@]}"
@@ -49,6 +56,7 @@ if [ "$inner" = 1 ]; then
   ip route add broadcast 255.255.255.255 dev lo table local 2>/dev/null || true
   ip route add 255.255.255.255/32 dev lo src 127.0.0.1 2>/dev/null || true
   export VEXOCAST_TEST_NETNS=1
+  [ "$own" = 1 ] && export VEXOCAST_TEST_OWN_NETNS=1
 fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vexocast-test.XXXXXX")
