@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -173,6 +174,10 @@ public:
         if (!open())
             return false;
         const KeySym sym = keysymOfCharacter(character);
+        if (sym == NoSymbol) {
+            qCDebug(lcInputInjector, "no key types U+%04X", unsigned(character));
+            return false;
+        }
         KeyCode keycode = XKeysymToKeycode(m_display, sym);
         // A key that gives the character only with Shift or AltGr would need
         // those held: type such characters through the spare key as well.
@@ -205,6 +210,17 @@ public:
 private:
     static KeySym keysymOfCharacter(char32_t c)
     {
+        // Control characters are the keys that make them; others have none.
+        switch (c) {
+        case 0x08: return XK_BackSpace;
+        case 0x09: return XK_Tab;
+        case 0x0A:
+        case 0x0D: return XK_Return;
+        case 0x1B: return XK_Escape;
+        default: break;
+        }
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF)
+            return NoSymbol;
         if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF))
             return KeySym(c);
         return KeySym(0x01000000 | c);
