@@ -80,6 +80,7 @@ std::unique_ptr<VaDisplay> VaDisplay::open()
         int major = 0, minor = 0;
         if (vaInitialize(va, &major, &minor) != VA_STATUS_SUCCESS) {
             QLOG_DEBUG() << "VA-API: cannot initialise" << path;
+            vaTerminate(va); // frees what vaGetDisplayDRM made
             continue;
         }
         display->m_display = va;

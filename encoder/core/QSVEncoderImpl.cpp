@@ -289,16 +289,23 @@ mfxStatus QSVEncoderImpl::encodeBgra(const unsigned char *pixels, unsigned char 
     return encodeSurface(out, output, length, forceKeyFrame);
 }
 
-mfxStatus QSVEncoderImpl::encodeNv12(const unsigned char *nv12, unsigned char *output, int *length,
-                                     bool forceKeyFrame)
+mfxStatus QSVEncoderImpl::encodeNv12(const unsigned char *nv12, int width, int height, unsigned char *output,
+                                     int *length, bool forceKeyFrame)
 {
     if (!m_encoder)
         return MFX_ERR_NOT_INITIALIZED;
     mfxFrameSurface1 *surface = freeSurface(m_input);
     if (!surface)
         return MFX_ERR_MEMORY_ALLOC;
-    const size_t lumaBytes = size_t(surface->Info.Width) * surface->Info.Height;
-    std::memcpy(surface->Data.Y, nv12, lumaBytes * 3 / 2);
+    // Row by row: the surface's size is what the SDK settled on, which need
+    // not be the picture's.
+    const size_t rowBytes = size_t(qMin<int>(width, surface->Data.Pitch));
+    const int rows = qMin<int>(height, surface->Info.Height);
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(surface->Data.Y + size_t(row) * surface->Data.Pitch, nv12 + size_t(row) * width, rowBytes);
+    const unsigned char *chroma = nv12 + size_t(width) * height;
+    for (int row = 0; row < rows / 2; ++row)
+        std::memcpy(surface->Data.UV + size_t(row) * surface->Data.Pitch, chroma + size_t(row) * width, rowBytes);
     return encodeSurface(surface, output, length, forceKeyFrame);
 }
 
