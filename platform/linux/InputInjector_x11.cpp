@@ -161,7 +161,12 @@ public:
     {
         if (!open())
             return false;
-        const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+        KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+        // A Latin-1 key is pressed as it is, on whatever level it has the
+        // symbol. Another key that this layout lacks, or gives only with a
+        // modifier (Break on Pause), is pressed on the spare key.
+        if (keysym > 0xFF && (keycode == 0 || XkbKeycodeToKeysym(m_display, keycode, 0, 0) != keysym))
+            keycode = spareKeyFor(keysym);
         if (keycode == 0) {
             qCDebug(lcInputInjector, "keysym 0x%x is not in the keymap", keysym);
             return false;
@@ -286,7 +291,7 @@ private:
             }
             XFree(map);
             if (!m_spareKeycode) {
-                qCWarning(lcInputInjector, "no spare key to type U+%04X", unsigned(sym & 0xFFFFFF));
+                qCWarning(lcInputInjector, "no spare key for keysym 0x%lx", (unsigned long)sym);
                 return 0;
             }
         }
