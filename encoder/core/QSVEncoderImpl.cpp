@@ -148,7 +148,10 @@ mfxStatus QSVEncoderImpl::init(const EncoderInitParams &params, qsv::Mode *mode)
     EncoderInitParams p = params;
     setEncodeParams(p);
     status = m_encoder->Query(&m_encodeParams, &m_encodeParams);
-    if (status != MFX_ERR_NONE && status != MFX_WRN_INCOMPATIBLE_VIDEO_PARAM) {
+    // A query that corrects the frame format is a refusal of it too: the
+    // frames and their geometry are set up for the format asked for.
+    if ((status != MFX_ERR_NONE && status != MFX_WRN_INCOMPATIBLE_VIDEO_PARAM)
+        || m_encodeParams.mfx.FrameInfo.FourCC != p.fourCC) {
         QLOG_DEBUG() << " switch to nv12";
         p.fourCC = MFX_FOURCC_NV12;
         setEncodeParams(p);
@@ -156,6 +159,10 @@ mfxStatus QSVEncoderImpl::init(const EncoderInitParams &params, qsv::Mode *mode)
         if (status < MFX_ERR_NONE) {
             MFX_PRINT(status);
             return status;
+        }
+        if (m_encodeParams.mfx.FrameInfo.FourCC != MFX_FOURCC_NV12) {
+            MFX_PRINT(MFX_ERR_UNSUPPORTED);
+            return MFX_ERR_UNSUPPORTED;
         }
     }
     *mode = qsv::chooseMode(p.fourCC == MFX_FOURCC_RGB4, p.encWidth, p.encHeight);
