@@ -120,8 +120,9 @@ void pointercontrl::run()
     const quint16 port = m_env.receiverPort ? m_env.receiverPort
                                             : quint16(socketPortTool::getInstance()->getRemoteInputPort());
     connect(&socket, &QTcpSocket::readyRead, &socket, [this] { dataReceived2(); });
-    connect(&socket, &QTcpSocket::disconnected, &socket, [this, port] {
+    connect(&socket, &QTcpSocket::disconnected, &socket, [this, &socket, port] {
         QLOG_INFO() << "pointercontrl: the receiver closed the remote-input connection" << m_host << port;
+        dropTruncatedRecord(socket);
     });
     connect(&socket, &QAbstractSocket::errorOccurred, &socket, [this, &socket, port] {
         QLOG_WARN() << "pointercontrl: remote-input connection to" << m_host << port << socket.errorString();
@@ -130,14 +131,21 @@ void pointercontrl::run()
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     exec();
-    if (socket.bytesAvailable() > 0) {
-        QLOG_WARN() << "pointercontrl: dropped a truncated record of" << socket.bytesAvailable() << "bytes";
-    }
+    dropTruncatedRecord(socket);
     socket.close();
     m_socket = nullptr;
     m_forwardSocket = nullptr;
     m_injector.reset(); // its display connection belongs to this thread
     QLOG_DEBUG() << "pointercontrl run over, records" << m_accepted.load();
+}
+
+void pointercontrl::dropTruncatedRecord(QTcpSocket &socket)
+{
+    // What is left once the stream ended is less than a record.
+    const QByteArray rest = socket.readAll();
+    if (!rest.isEmpty()) {
+        QLOG_WARN() << "pointercontrl: dropped a truncated record of" << rest.size() << "bytes";
+    }
 }
 
 void pointercontrl::dataReceived2()

@@ -92,6 +92,7 @@ protected:
 private:
     void inject(const RemoteInputEvent &event);
     void forward(const RemoteInputEvent &event);
+    void dropTruncatedRecord(QTcpSocket &socket);
     void injectMouse(const RemoteInputEvent &event, const remoteinput::MouseAction &action);
     void injectKeyEvent(const RemoteInputEvent &event);
     void injectUnicodeChar(const RemoteInputEvent &event);

@@ -5,6 +5,7 @@
 // injection under Xvfb observed in a window of the test.
 #include "cast/pointercontrl.h"
 
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FakeReceiver.h"
 #include "tests/support/TestHelpers.h"
 
@@ -154,6 +155,7 @@ private slots:
 
     void readsRecordsFromReceiver_data();
     void readsRecordsFromReceiver();
+    void truncatedStreamDropped();
     void mouseAndCoordinates_data();
     void mouseAndCoordinates();
     void extendedMonitorGeometryCache();
@@ -208,6 +210,21 @@ void tst_pointercontrl::readsRecordsFromReceiver()
     }
     QTRY_COMPARE_WITH_TIMEOUT(fixture.log->size(), expected.size(), kWaitMs);
     QCOMPARE(fixture.log->take(), expected);
+}
+
+void tst_pointercontrl::truncatedStreamDropped()
+{
+    FakeTcpService receiver;
+    QVERIFY(receiver.listen());
+    Fixture fixture;
+    CapturedLog log;
+    pointercontrl input("127.0.0.1", fixture.environment(receiver.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.openConnectionCount(), 1, kWaitMs);
+    const QByteArray move = record(RemoteInputEvent::Pointer, 3, 960, 540);
+    receiver.send(move + move.left(5));
+    receiver.closeConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("dropped a truncated record of 5 bytes")), 1, kWaitMs);
+    QCOMPARE(fixture.log->take(), QStringList{"move 960,540"});
 }
 
 void tst_pointercontrl::mouseAndCoordinates_data()
