@@ -297,10 +297,12 @@ void tst_pointercontrl::extendedMonitorGeometryCache()
     input.handleRecord(middle);
     fixture.monitor = QRect(1920, 0, 1280, 720);
     input.handleRecord(middle);
-    // Kept until the desktop changes.
+    // Kept until the desktop changes: here a screen changes its size.
     fixture.monitor = QRect(1920, 0, 640, 480);
     input.handleRecord(middle);
-    input.desktopResized();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    emit screen->geometryChanged(screen->geometry());
     input.handleRecord(middle);
     QCOMPARE(fixture.log->take(), (QStringList{"move 960,540", "move 2560,360", "move 2560,360", "move 2240,240"}));
 }
