@@ -9,15 +9,11 @@
 
 QSVEncoderImpl::QSVEncoderImpl()
 {
-    std::unique_ptr<VaDisplay> display = VaDisplay::open();
-    if (!display) {
-        QLOG_DEBUG() << "hardware encoder: no VA-API render node";
-        return;
-    }
+    std::unique_ptr<VaDisplay> display;
     MFXVideoSession session;
     mfxIMPL implementation = 0;
     mfxVersion version{};
-    if (initializeMfxSession(session, *display, &implementation, &version) != MFX_ERR_NONE)
+    if (initializeMfxSession(session, &display, &implementation, &version) != MFX_ERR_NONE)
         return;
     session.Close();
     m_usable = qsv::isUsableVersion(version.Major, version.Minor);
@@ -134,13 +130,11 @@ mfxStatus QSVEncoderImpl::init(const EncoderInitParams &params, qsv::Mode *mode)
         return MFX_ERR_UNSUPPORTED;
     m_srcWidth = params.srcWidth;
     m_srcHeight = params.srcHeight;
-    m_display = VaDisplay::open();
-    if (!m_display)
-        return MFX_ERR_DEVICE_FAILED;
     m_session = std::make_unique<MFXVideoSession>();
-    mfxStatus status = initializeMfxSession(*m_session, *m_display, nullptr, nullptr);
+    mfxStatus status = initializeMfxSession(*m_session, &m_display, nullptr, nullptr);
     if (status != MFX_ERR_NONE) {
         m_session.reset();
+        m_display.reset();
         return status;
     }
     m_encoder = std::make_unique<MFXVideoENCODE>(*m_session);
