@@ -132,6 +132,7 @@ void pointercontrl::run()
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     exec();
     dropTruncatedRecord(socket);
+    socket.disconnect(); // our own close is not the receiver's
     socket.close();
     m_socket = nullptr;
     m_forwardSocket = nullptr;
@@ -141,7 +142,10 @@ void pointercontrl::run()
 
 void pointercontrl::dropTruncatedRecord(QTcpSocket &socket)
 {
-    // What is left once the stream ended is less than a record.
+    // What is left once the stream ended is less than a record. A socket
+    // closed with nothing left is no longer open for reading.
+    if (socket.bytesAvailable() <= 0)
+        return;
     const QByteArray rest = socket.readAll();
     if (!rest.isEmpty()) {
         QLOG_WARN() << "pointercontrl: dropped a truncated record of" << rest.size() << "bytes";
