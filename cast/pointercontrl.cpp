@@ -18,6 +18,7 @@
 #include <QUdpSocket>
 
 #include <cstdio>
+#include <utility>
 
 std::atomic<bool> gTouchAble{true};
 
@@ -27,6 +28,8 @@ namespace {
 
 // Dropped records are logged once per this many.
 constexpr int kDropLogEvery = 100;
+// Wheel steps (buttons 4 or 5) one record may give at most.
+constexpr int kMaxWheelStepsPerRecord = 20;
 
 QString readKeyboardProgram()
 {
@@ -72,7 +75,17 @@ pointercontrl::pointercontrl(const QByteArray &host, Environment environment)
     m_serviceRunning = m_env.serviceRunning && m_env.serviceRunning();
     QLOG_DEBUG() << "RemoteControlService is running..." << (m_serviceRunning ? "true" : "false");
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::screenAdded, this, [this] { desktopResized(); }, Qt::DirectConnection);
+        // Any change of the desktop's screens: a screen comes or goes, or one
+        // changes its size or place.
+        auto watch = [this](QScreen *screen) {
+            connect(screen, &QScreen::geometryChanged, this, [this] { desktopResized(); }, Qt::DirectConnection);
+        };
+        for (QScreen *screen : QGuiApplication::screens())
+            watch(screen);
+        connect(app, &QGuiApplication::screenAdded, this, [this, watch](QScreen *screen) {
+            watch(screen);
+            desktopResized();
+        }, Qt::DirectConnection);
         connect(app, &QGuiApplication::screenRemoved, this, [this] { desktopResized(); }, Qt::DirectConnection);
     }
     start();
@@ -107,8 +120,9 @@ void pointercontrl::run()
     const quint16 port = m_env.receiverPort ? m_env.receiverPort
                                             : quint16(socketPortTool::getInstance()->getRemoteInputPort());
     connect(&socket, &QTcpSocket::readyRead, &socket, [this] { dataReceived2(); });
-    connect(&socket, &QTcpSocket::disconnected, &socket, [this, port] {
+    connect(&socket, &QTcpSocket::disconnected, &socket, [this, &socket, port] {
         QLOG_INFO() << "pointercontrl: the receiver closed the remote-input connection" << m_host << port;
+        dropTruncatedRecord(socket);
     });
     connect(&socket, &QAbstractSocket::errorOccurred, &socket, [this, &socket, port] {
         QLOG_WARN() << "pointercontrl: remote-input connection to" << m_host << port << socket.errorString();
@@ -117,14 +131,25 @@ void pointercontrl::run()
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     exec();
-    if (socket.bytesAvailable() > 0) {
-        QLOG_WARN() << "pointercontrl: dropped a truncated record of" << socket.bytesAvailable() << "bytes";
-    }
+    dropTruncatedRecord(socket);
+    socket.disconnect(); // our own close is not the receiver's
     socket.close();
     m_socket = nullptr;
     m_forwardSocket = nullptr;
     m_injector.reset(); // its display connection belongs to this thread
     QLOG_DEBUG() << "pointercontrl run over, records" << m_accepted.load();
+}
+
+void pointercontrl::dropTruncatedRecord(QTcpSocket &socket)
+{
+    // What is left once the stream ended is less than a record. A socket
+    // closed with nothing left is no longer open for reading.
+    if (socket.bytesAvailable() <= 0)
+        return;
+    const QByteArray rest = socket.readAll();
+    if (!rest.isEmpty()) {
+        QLOG_WARN() << "pointercontrl: dropped a truncated record of" << rest.size() << "bytes";
+    }
 }
 
 void pointercontrl::dataReceived2()
@@ -143,7 +168,7 @@ void pointercontrl::handleRecord(const RemoteInputEvent &event)
     if (!gTouchAble.load() || m_paused.load()) {
         const int dropped = ++m_dropped;
         if (dropped % kDropLogEvery == 1) {
-            QLOG_DEBUG() << (m_paused.load() ? "touch event have pause mirror" : "touch event the gTouchAble is false")
+            QLOG_DEBUG() << (!gTouchAble.load() ? "touch event the gTouchAble is false" : "touch event have pause mirror")
                          << "dropped" << dropped;
         }
         return;
@@ -189,6 +214,10 @@ void pointercontrl::forward(const RemoteInputEvent &event)
 
 void pointercontrl::inject(const RemoteInputEvent &event)
 {
+    if (event.type() != RemoteInputEvent::UnicodeChar && m_highSurrogate) {
+        QLOG_DEBUG() << "pointercontrl: dropped a lone surrogate" << Qt::hex << unsigned(m_highSurrogate);
+        m_highSurrogate = 0;
+    }
     switch (event.type()) {
     case RemoteInputEvent::Pointer:
         if (const auto action = pointerAction(event.subCode(), event.amount()))
@@ -199,9 +228,11 @@ void pointercontrl::inject(const RemoteInputEvent &event)
             injectMouse(event, *action);
         break;
     case RemoteInputEvent::Key:
+        std::puts("keyboard");
         injectKeyEvent(event);
         break;
     case RemoteInputEvent::UnicodeChar:
+        std::puts("unicode");
         injectUnicodeChar(event);
         break;
     case RemoteInputEvent::Touch:
@@ -224,9 +255,11 @@ QPoint pointercontrl::targetPoint(const RemoteInputEvent &event)
 {
     QRect target;
     if (m_env.extendScreenEnabled && m_env.extendScreenEnabled()) {
+        // Read again on every record while it has no size: the extended
+        // monitor may come up after the cast started.
         if (!m_monitorKnown.load() && m_env.virtualMonitor) {
             m_monitor = m_env.virtualMonitor();
-            m_monitorKnown = true;
+            m_monitorKnown = !m_monitor.isEmpty();
         }
         target = m_monitor;
     }
@@ -267,14 +300,15 @@ void pointercontrl::injectMouse(const RemoteInputEvent &event, const MouseAction
         if ((m_wheelUnits > 0 && action.wheel < 0) || (m_wheelUnits < 0 && action.wheel > 0))
             m_wheelUnits = 0;
         m_wheelUnits += action.wheel;
-        while (m_wheelUnits >= kWheelUnitsPerStep) {
-            input->wheelStep(true);
-            m_wheelUnits -= kWheelUnitsPerStep;
+        // One record is one wheel event: a huge amount must not become
+        // thousands of button clicks. Beyond the cap the rest is dropped.
+        const int steps = m_wheelUnits / kWheelUnitsPerStep;
+        m_wheelUnits -= steps * kWheelUnitsPerStep;
+        if (qAbs(steps) > kMaxWheelStepsPerRecord) {
+            QLOG_DEBUG() << "pointercontrl: wheel of" << steps << "steps cut to" << kMaxWheelStepsPerRecord;
         }
-        while (m_wheelUnits <= -kWheelUnitsPerStep) {
-            input->wheelStep(false);
-            m_wheelUnits += kWheelUnitsPerStep;
-        }
+        for (int i = 0; i < qMin(qAbs(steps), kMaxWheelStepsPerRecord); ++i)
+            input->wheelStep(steps > 0);
     }
 }
 
@@ -283,7 +317,6 @@ void pointercontrl::injectKeyEvent(const RemoteInputEvent &event)
     const quint32 keysym = event.value();
     if (!isReplayedKeysym(keysym))
         return;
-    std::puts("keyboard");
     if (platform::InputInjector *input = injector())
         input->keysym(keysym, event.down());
 }
@@ -291,13 +324,23 @@ void pointercontrl::injectKeyEvent(const RemoteInputEvent &event)
 void pointercontrl::injectUnicodeChar(const RemoteInputEvent &event)
 {
     const char16_t unit = char16_t(event.value() & 0xFFFF);
-    if (unit == 0 || QChar::isSurrogate(unit)) {
+    // A character beyond the first plane comes as two records, the high
+    // surrogate first; it is typed once with the second.
+    const char16_t high = std::exchange(m_highSurrogate, 0);
+    if (high && !QChar::isLowSurrogate(unit)) {
+        QLOG_DEBUG() << "pointercontrl: dropped a lone surrogate" << Qt::hex << unsigned(high);
+    }
+    if (QChar::isHighSurrogate(unit)) {
+        m_highSurrogate = unit;
+        return;
+    }
+    if (unit == 0 || (QChar::isLowSurrogate(unit) && !high)) {
         QLOG_DEBUG() << "pointercontrl: dropped a character record" << Qt::hex << unsigned(unit);
         return;
     }
-    std::puts("unicode");
+    const char32_t character = QChar::isLowSurrogate(unit) ? QChar::surrogateToUcs4(high, unit) : char32_t(unit);
     if (platform::InputInjector *input = injector())
-        input->typeCharacter(char32_t(unit));
+        input->typeCharacter(character);
 }
 
 void pointercontrl::injectTouchEvent(const RemoteInputEvent &event)
@@ -372,7 +415,8 @@ void pointercontrl::toggleOnScreenKeyboard()
         return;
     }
     m_keyboardStarted.start();
-    if (!m_env.startProgram || !m_env.startProgram(program)) {
-        QLOG_WARN() << "pointercontrl: cannot start the on-screen keyboard" << program;
+    const bool started = m_env.startProgram && m_env.startProgram(program);
+    if (!started) {
+        QLOG_WARN() << "openOSKeyboard result:" << started << program;
     }
 }

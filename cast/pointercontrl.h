@@ -92,6 +92,7 @@ protected:
 private:
     void inject(const RemoteInputEvent &event);
     void forward(const RemoteInputEvent &event);
+    void dropTruncatedRecord(QTcpSocket &socket);
     void injectMouse(const RemoteInputEvent &event, const remoteinput::MouseAction &action);
     void injectKeyEvent(const RemoteInputEvent &event);
     void injectUnicodeChar(const RemoteInputEvent &event);
@@ -118,6 +119,7 @@ private:
     std::atomic<bool> m_monitorKnown{false};
     QRect m_monitor;
     int m_wheelUnits = 0;
+    char16_t m_highSurrogate = 0; // first half of a character, waiting for its second
     QPoint m_contact[2];
     bool m_contactDown[2] = {false, false};
     bool m_secondContact = false;

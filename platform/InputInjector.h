@@ -28,7 +28,9 @@ public:
     // One wheel step: up (away from the user) or down.
     virtual bool wheelStep(bool up) = 0;
     // A key by its X keysym, pressed or released through the keyboard
-    // mapping, without modifiers of its own. False when no key gives it.
+    // mapping, without modifiers of its own: a Latin-1 keysym on the key that
+    // has it on any level, another one on a key that gives it unmodified or
+    // else on a spare key mapped to it. False when no key can give it.
     virtual bool keysym(quint32 keysym, bool down) = 0;
     // Types one character (press and release), also one that no key of the
     // current layout gives.

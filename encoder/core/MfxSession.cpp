@@ -63,10 +63,49 @@ VaDisplay::~VaDisplay()
         ::close(m_fd);
 }
 
-std::unique_ptr<VaDisplay> VaDisplay::open()
+int adapterOfImplementation(mfxIMPL implementation)
 {
-    const QStringList nodes =
-        QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System, QDir::Name);
+    switch (MFX_IMPL_BASETYPE(implementation)) {
+    case MFX_IMPL_HARDWARE2: return 1;
+    case MFX_IMPL_HARDWARE3: return 2;
+    case MFX_IMPL_HARDWARE4: return 3;
+    default: return 0;
+    }
+}
+
+QStringList renderNodesForAdapter(int adapter, const QString &drmSysDir)
+{
+    QStringList nodes = QDir(drmSysDir).entryList({QStringLiteral("renderD*")},
+                                                  QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList intel;
+    for (const QString &node : nodes) {
+        QFile vendor(drmSysDir + QLatin1Char('/') + node + QStringLiteral("/device/vendor"));
+        if (vendor.open(QIODevice::ReadOnly) && vendor.readAll().trimmed() == "0x8086")
+            intel.append(node);
+    }
+    if (adapter >= 0 && adapter < intel.size()) {
+        nodes.removeOne(intel.at(adapter));
+        nodes.prepend(intel.at(adapter));
+    }
+    return nodes;
+}
+
+namespace {
+
+// Without sysfs (some containers) the device folder still names the nodes.
+QStringList candidateNodes(int adapter)
+{
+    const QStringList nodes = renderNodesForAdapter(adapter, QStringLiteral("/sys/class/drm"));
+    if (!nodes.isEmpty())
+        return nodes;
+    return QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System, QDir::Name);
+}
+
+} // namespace
+
+std::unique_ptr<VaDisplay> VaDisplay::open(int adapter)
+{
+    const QStringList nodes = candidateNodes(adapter);
     for (const QString &node : nodes) {
         const QByteArray path = QFile::encodeName(QStringLiteral("/dev/dri/") + node);
         const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
@@ -80,6 +119,7 @@ std::unique_ptr<VaDisplay> VaDisplay::open()
         int major = 0, minor = 0;
         if (vaInitialize(va, &major, &minor) != VA_STATUS_SUCCESS) {
             QLOG_DEBUG() << "VA-API: cannot initialise" << path;
+            vaTerminate(va); // frees what vaGetDisplayDRM made
             continue;
         }
         display->m_display = va;
@@ -89,9 +129,13 @@ std::unique_ptr<VaDisplay> VaDisplay::open()
     return nullptr;
 }
 
-mfxStatus initializeMfxSession(MFXVideoSession &session, const VaDisplay &display, mfxIMPL *implementation,
-                               mfxVersion *version)
+mfxStatus initializeMfxSession(MFXVideoSession &session, std::unique_ptr<VaDisplay> *display,
+                               mfxIMPL *implementation, mfxVersion *version)
 {
+    if (candidateNodes(0).isEmpty()) {
+        QLOG_DEBUG() << "hardware encoder: no DRM render node";
+        return MFX_ERR_DEVICE_FAILED;
+    }
     mfxVersion requested{};
     requested.Major = 1;
     requested.Minor = 0;
@@ -100,14 +144,22 @@ mfxStatus initializeMfxSession(MFXVideoSession &session, const VaDisplay &displa
         MFX_PRINT(status);
         return status;
     }
-    status = session.SetHandle(MFX_HANDLE_VA_DISPLAY, display.handle());
+    mfxIMPL chosen = 0;
+    session.QueryIMPL(&chosen);
+    *display = VaDisplay::open(adapterOfImplementation(chosen));
+    if (!*display) {
+        MFX_PRINT(MFX_ERR_DEVICE_FAILED);
+        session.Close();
+        return MFX_ERR_DEVICE_FAILED;
+    }
+    status = session.SetHandle(MFX_HANDLE_VA_DISPLAY, (*display)->handle());
     if (status != MFX_ERR_NONE) {
         MFX_PRINT(status);
         session.Close();
         return status;
     }
     if (implementation)
-        session.QueryIMPL(implementation);
+        *implementation = chosen;
     if (version)
         session.QueryVersion(version);
     return MFX_ERR_NONE;

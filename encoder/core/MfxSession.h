@@ -11,6 +11,9 @@
 
 #include <mfx/mfxvideo++.h>
 
+#include <QString>
+#include <QStringList>
+
 #include <memory>
 #include <string>
 
@@ -21,14 +24,22 @@ std::string mfxStatusText(mfxStatus status, const char *unit, int line);
 void printMfxStatus(mfxStatus status, const char *unit, int line);
 #define MFX_PRINT(status) printMfxStatus((status), __FILE__, __LINE__)
 
-// A VA display on the first DRM render node that initialises; closes it and
-// the node when destroyed.
+// The graphics adapter a hardware implementation runs on: hardware, 2, 3 and
+// 4 are adapters 0 to 3, anything else adapter 0.
+int adapterOfImplementation(mfxIMPL implementation);
+// The DRM render nodes ("renderD*" under drmSysDir, e.g. /sys/class/drm) in
+// the order to try them for an adapter: the adapter-th Intel node (vendor
+// 0x8086) first, then the rest by name. Empty when there is no render node.
+QStringList renderNodesForAdapter(int adapter, const QString &drmSysDir);
+
+// A VA display on a DRM render node; closes it and the node when destroyed.
 class VaDisplay
 {
 public:
     ~VaDisplay();
-    // Null when no render node gives a working VA display.
-    static std::unique_ptr<VaDisplay> open();
+    // The first node of renderNodesForAdapter that initialises; null when
+    // none gives a working VA display.
+    static std::unique_ptr<VaDisplay> open(int adapter);
     void *handle() const { return m_display; }
 
 private:
@@ -38,7 +49,7 @@ private:
 };
 
 // MFXInit with a hardware implementation through VA-API (API version 1.0
-// requested) and the VA display as the session's device. The display must
-// outlive the session.
-mfxStatus initializeMfxSession(MFXVideoSession &session, const VaDisplay &display, mfxIMPL *implementation,
-                               mfxVersion *version);
+// requested) and, as the session's device, a VA display opened on the
+// adapter the implementation chose. The display must outlive the session.
+mfxStatus initializeMfxSession(MFXVideoSession &session, std::unique_ptr<VaDisplay> *display,
+                               mfxIMPL *implementation, mfxVersion *version);

@@ -93,7 +93,7 @@ int QSVEncoder::Encode(const unsigned char *pixels, unsigned char *output, int *
     uint8_t *chroma = luma + size_t(m_convertWidth) * m_frameHeight;
     libyuv::ARGBToNV12(m_scaled.data(), m_convertWidth * 4, luma, m_convertWidth, chroma, m_convertWidth,
                        m_convertWidth, m_encHeight);
-    return int(m_impl->encodeNv12(m_nv12.data(), output, length, forceKeyFrame));
+    return int(m_impl->encodeNv12(m_nv12.data(), m_convertWidth, m_frameHeight, output, length, forceKeyFrame));
 }
 
 int QSVEncoder::Close()

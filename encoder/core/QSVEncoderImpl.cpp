@@ -9,15 +9,11 @@
 
 QSVEncoderImpl::QSVEncoderImpl()
 {
-    std::unique_ptr<VaDisplay> display = VaDisplay::open();
-    if (!display) {
-        QLOG_DEBUG() << "hardware encoder: no VA-API render node";
-        return;
-    }
+    std::unique_ptr<VaDisplay> display;
     MFXVideoSession session;
     mfxIMPL implementation = 0;
     mfxVersion version{};
-    if (initializeMfxSession(session, *display, &implementation, &version) != MFX_ERR_NONE)
+    if (initializeMfxSession(session, &display, &implementation, &version) != MFX_ERR_NONE)
         return;
     session.Close();
     m_usable = qsv::isUsableVersion(version.Major, version.Minor);
@@ -134,13 +130,11 @@ mfxStatus QSVEncoderImpl::init(const EncoderInitParams &params, qsv::Mode *mode)
         return MFX_ERR_UNSUPPORTED;
     m_srcWidth = params.srcWidth;
     m_srcHeight = params.srcHeight;
-    m_display = VaDisplay::open();
-    if (!m_display)
-        return MFX_ERR_DEVICE_FAILED;
     m_session = std::make_unique<MFXVideoSession>();
-    mfxStatus status = initializeMfxSession(*m_session, *m_display, nullptr, nullptr);
+    mfxStatus status = initializeMfxSession(*m_session, &m_display, nullptr, nullptr);
     if (status != MFX_ERR_NONE) {
         m_session.reset();
+        m_display.reset();
         return status;
     }
     m_encoder = std::make_unique<MFXVideoENCODE>(*m_session);
@@ -148,7 +142,10 @@ mfxStatus QSVEncoderImpl::init(const EncoderInitParams &params, qsv::Mode *mode)
     EncoderInitParams p = params;
     setEncodeParams(p);
     status = m_encoder->Query(&m_encodeParams, &m_encodeParams);
-    if (status != MFX_ERR_NONE && status != MFX_WRN_INCOMPATIBLE_VIDEO_PARAM) {
+    // A query that corrects the frame format is a refusal of it too: the
+    // frames and their geometry are set up for the format asked for.
+    if ((status != MFX_ERR_NONE && status != MFX_WRN_INCOMPATIBLE_VIDEO_PARAM)
+        || m_encodeParams.mfx.FrameInfo.FourCC != p.fourCC) {
         QLOG_DEBUG() << " switch to nv12";
         p.fourCC = MFX_FOURCC_NV12;
         setEncodeParams(p);
@@ -156,6 +153,10 @@ mfxStatus QSVEncoderImpl::init(const EncoderInitParams &params, qsv::Mode *mode)
         if (status < MFX_ERR_NONE) {
             MFX_PRINT(status);
             return status;
+        }
+        if (m_encodeParams.mfx.FrameInfo.FourCC != MFX_FOURCC_NV12) {
+            MFX_PRINT(MFX_ERR_UNSUPPORTED);
+            return MFX_ERR_UNSUPPORTED;
         }
     }
     *mode = qsv::chooseMode(p.fourCC == MFX_FOURCC_RGB4, p.encWidth, p.encHeight);
@@ -289,16 +290,23 @@ mfxStatus QSVEncoderImpl::encodeBgra(const unsigned char *pixels, unsigned char 
     return encodeSurface(out, output, length, forceKeyFrame);
 }
 
-mfxStatus QSVEncoderImpl::encodeNv12(const unsigned char *nv12, unsigned char *output, int *length,
-                                     bool forceKeyFrame)
+mfxStatus QSVEncoderImpl::encodeNv12(const unsigned char *nv12, int width, int height, unsigned char *output,
+                                     int *length, bool forceKeyFrame)
 {
     if (!m_encoder)
         return MFX_ERR_NOT_INITIALIZED;
     mfxFrameSurface1 *surface = freeSurface(m_input);
     if (!surface)
         return MFX_ERR_MEMORY_ALLOC;
-    const size_t lumaBytes = size_t(surface->Info.Width) * surface->Info.Height;
-    std::memcpy(surface->Data.Y, nv12, lumaBytes * 3 / 2);
+    // Row by row: the surface's size is what the SDK settled on, which need
+    // not be the picture's.
+    const size_t rowBytes = size_t(qMin<int>(width, surface->Data.Pitch));
+    const int rows = qMin<int>(height, surface->Info.Height);
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(surface->Data.Y + size_t(row) * surface->Data.Pitch, nv12 + size_t(row) * width, rowBytes);
+    const unsigned char *chroma = nv12 + size_t(width) * height;
+    for (int row = 0; row < rows / 2; ++row)
+        std::memcpy(surface->Data.UV + size_t(row) * surface->Data.Pitch, chroma + size_t(row) * width, rowBytes);
     return encodeSurface(surface, output, length, forceKeyFrame);
 }
 

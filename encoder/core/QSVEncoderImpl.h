@@ -50,8 +50,9 @@ public:
     mfxStatus init(const EncoderInitParams &params, qsv::Mode *mode);
     // BGRA rows of srcWidth x srcHeight (Bgra and VppNv12 modes).
     mfxStatus encodeBgra(const unsigned char *pixels, unsigned char *output, int *length, bool forceKeyFrame);
-    // NV12 of the encoder's frame size, pitch = frame width (CpuNv12 mode).
-    mfxStatus encodeNv12(const unsigned char *nv12, unsigned char *output, int *length, bool forceKeyFrame);
+    // NV12 of width x height, pitch = width (CpuNv12 mode).
+    mfxStatus encodeNv12(const unsigned char *nv12, int width, int height, unsigned char *output, int *length,
+                         bool forceKeyFrame);
     void close();
 
 private:

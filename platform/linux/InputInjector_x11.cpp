@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -160,7 +161,12 @@ public:
     {
         if (!open())
             return false;
-        const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+        KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+        // A Latin-1 key is pressed as it is, on whatever level it has the
+        // symbol. Another key that this layout lacks, or gives only with a
+        // modifier (Break on Pause), is pressed on the spare key.
+        if (keysym > 0xFF && (keycode == 0 || XkbKeycodeToKeysym(m_display, keycode, 0, 0) != keysym))
+            keycode = spareKeyFor(keysym);
         if (keycode == 0) {
             qCDebug(lcInputInjector, "keysym 0x%x is not in the keymap", keysym);
             return false;
@@ -173,6 +179,10 @@ public:
         if (!open())
             return false;
         const KeySym sym = keysymOfCharacter(character);
+        if (sym == NoSymbol) {
+            qCDebug(lcInputInjector, "no key types U+%04X", unsigned(character));
+            return false;
+        }
         KeyCode keycode = XKeysymToKeycode(m_display, sym);
         // A key that gives the character only with Shift or AltGr would need
         // those held: type such characters through the spare key as well.
@@ -205,6 +215,17 @@ public:
 private:
     static KeySym keysymOfCharacter(char32_t c)
     {
+        // Control characters are the keys that make them; others have none.
+        switch (c) {
+        case 0x08: return XK_BackSpace;
+        case 0x09: return XK_Tab;
+        case 0x0A:
+        case 0x0D: return XK_Return;
+        case 0x1B: return XK_Escape;
+        default: break;
+        }
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF)
+            return NoSymbol;
         if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF))
             return KeySym(c);
         return KeySym(0x01000000 | c);
@@ -270,7 +291,7 @@ private:
             }
             XFree(map);
             if (!m_spareKeycode) {
-                qCWarning(lcInputInjector, "no spare key to type U+%04X", unsigned(sym & 0xFFFFFF));
+                qCWarning(lcInputInjector, "no spare key for keysym 0x%lx", (unsigned long)sym);
                 return 0;
             }
         }

@@ -5,6 +5,7 @@
 // injection under Xvfb observed in a window of the test.
 #include "cast/pointercontrl.h"
 
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FakeReceiver.h"
 #include "tests/support/TestHelpers.h"
 
@@ -154,8 +155,10 @@ private slots:
 
     void readsRecordsFromReceiver_data();
     void readsRecordsFromReceiver();
+    void truncatedStreamDropped();
     void mouseAndCoordinates_data();
     void mouseAndCoordinates();
+    void extendedMonitorGeometryCache();
     void keys_data();
     void keys();
     void touchSequence();
@@ -209,6 +212,21 @@ void tst_pointercontrl::readsRecordsFromReceiver()
     QCOMPARE(fixture.log->take(), expected);
 }
 
+void tst_pointercontrl::truncatedStreamDropped()
+{
+    FakeTcpService receiver;
+    QVERIFY(receiver.listen());
+    Fixture fixture;
+    CapturedLog log;
+    pointercontrl input("127.0.0.1", fixture.environment(receiver.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.openConnectionCount(), 1, kWaitMs);
+    const QByteArray move = record(RemoteInputEvent::Pointer, 3, 960, 540);
+    receiver.send(move + move.left(5));
+    receiver.closeConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("dropped a truncated record of 5 bytes")), 1, kWaitMs);
+    QCOMPARE(fixture.log->take(), QStringList{"move 960,540"});
+}
+
 void tst_pointercontrl::mouseAndCoordinates_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -228,6 +246,8 @@ void tst_pointercontrl::mouseAndCoordinates_data()
                                            << QStringList{"button 3 down", "button 3 up"};
     QTest::newRow("pointer 8: wheel 25 x 24 up") << record(E::Pointer, 8, 0, 0, 24) << full << none
                                                 << QStringList{"wheel up", "wheel up", "wheel up", "wheel up", "wheel up"};
+    QTest::newRow("pointer 8: a huge amount is cut to 20 steps")
+        << record(E::Pointer, 8, 0, 0, 65535) << full << none << QStringList(QVector<QString>(20, QStringLiteral("wheel up")).toList());
     QTest::newRow("pointer 16: wheel 25 x 5 down") << record(E::Pointer, 16, 0, 0, 5) << full << none
                                                   << QStringList{"wheel down"};
     QTest::newRow("mouse 0: move and left down, little-endian") << record(E::Mouse, 0, 300, 400) << full << none
@@ -268,6 +288,25 @@ void tst_pointercontrl::mouseAndCoordinates()
     QCOMPARE(fixture.log->take(), expected);
 }
 
+void tst_pointercontrl::extendedMonitorGeometryCache()
+{
+    Fixture fixture;
+    fixture.extend = true; // the extended monitor is not up yet
+    pointercontrl input("127.0.0.1", fixture.environment(testhelpers::refusedPort()));
+    const RemoteInputEvent middle = toEvent(record(RemoteInputEvent::Pointer, 3, 960, 540));
+    input.handleRecord(middle);
+    fixture.monitor = QRect(1920, 0, 1280, 720);
+    input.handleRecord(middle);
+    // Kept until the desktop changes: here a screen changes its size.
+    fixture.monitor = QRect(1920, 0, 640, 480);
+    input.handleRecord(middle);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    emit screen->geometryChanged(screen->geometry());
+    input.handleRecord(middle);
+    QCOMPARE(fixture.log->take(), (QStringList{"move 960,540", "move 2560,360", "move 2560,360", "move 2240,240"}));
+}
+
 void tst_pointercontrl::keys_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -284,6 +323,17 @@ void tst_pointercontrl::keys_data()
     QTest::newRow("character typed once, down flag unused") << valueRecord(E::UnicodeChar, false, 0x000020AC)
                                                            << QStringList{"type U+20ac"};
     QTest::newRow("lone surrogate dropped") << valueRecord(E::UnicodeChar, true, 0xD83D) << QStringList{};
+    QTest::newRow("surrogate pair in two records: one character")
+        << valueRecord(E::UnicodeChar, true, 0xD83D) + valueRecord(E::UnicodeChar, true, 0xDE00)
+        << QStringList{"type U+1f600"};
+    QTest::newRow("low surrogate first: dropped, the next character typed")
+        << valueRecord(E::UnicodeChar, true, 0xDE00) + valueRecord(E::UnicodeChar, true, 0xD83D)
+               + valueRecord(E::UnicodeChar, true, 0x61)
+        << QStringList{"type U+0061"};
+    QTest::newRow("high surrogate then another record: dropped")
+        << valueRecord(E::UnicodeChar, true, 0xD83D) + record(E::Pointer, 3, 8, 9)
+               + valueRecord(E::UnicodeChar, true, 0xDE00)
+        << QStringList{"move 8,9"};
     QTest::newRow("raw key goes to the key-code path") << valueRecord(E::RawKey, true, 0x9E)
                                                       << QStringList{"raw 158 down"};
 }
@@ -294,7 +344,8 @@ void tst_pointercontrl::keys()
     QFETCH(QStringList, expected);
     Fixture fixture;
     pointercontrl input("127.0.0.1", fixture.environment(testhelpers::refusedPort()));
-    input.handleRecord(toEvent(bytes));
+    for (int offset = 0; offset < bytes.size(); offset += RemoteInputEvent::kBytes)
+        input.handleRecord(RemoteInputEvent::fromBytes(bytes.constData() + offset));
     QCOMPARE(fixture.log->take(), expected);
 }
 
@@ -443,6 +494,13 @@ void tst_pointercontrl::injectsIntoXWindow()
     input.setPause(false);
     receiver.send(valueRecord(RemoteInputEvent::UnicodeChar, true, 'c'));
     QTRY_COMPARE_WITH_TIMEOUT(edit.text(), QStringLiteral("a\u00e9c"), kWaitMs);
+
+    // Control characters act as their keys: BackSpace deletes, Return ends the line.
+    QSignalSpy returned(&edit, &QLineEdit::returnPressed);
+    receiver.send(valueRecord(RemoteInputEvent::UnicodeChar, true, 0x08)
+                  + valueRecord(RemoteInputEvent::UnicodeChar, true, 0x0D));
+    QTRY_COMPARE_WITH_TIMEOUT(returned.count(), 1, kWaitMs);
+    QCOMPARE(edit.text(), QStringLiteral("a\u00e9"));
 }
 
 QTEST_MAIN(tst_pointercontrl)

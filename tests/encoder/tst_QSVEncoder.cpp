@@ -6,6 +6,7 @@
 #include "encoder/core/QSVEncoderRules.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <vector>
@@ -23,6 +24,8 @@ private slots:
     void usableVersions();
     void statusTexts_data();
     void statusTexts();
+    void adapterChoice_data();
+    void adapterChoice();
     void noHardwareHere();
 };
 
@@ -121,6 +124,43 @@ void tst_QSVEncoder::statusTexts()
     QFETCH(int, status);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(mfxStatusText(mfxStatus(status), "unit.cpp", 7)), text);
+}
+
+void tst_QSVEncoder::adapterChoice_data()
+{
+    QTest::addColumn<int>("implementation");
+    QTest::addColumn<QStringList>("nodes"); // in the order they are tried
+    const QStringList intelFirst{"renderD129", "renderD128", "renderD130", "renderD131"};
+    QTest::newRow("hardware: the first Intel node") << int(MFX_IMPL_HARDWARE | MFX_IMPL_VIA_VAAPI) << intelFirst;
+    QTest::newRow("hardware 2: the second Intel node")
+        << int(MFX_IMPL_HARDWARE2 | MFX_IMPL_VIA_VAAPI)
+        << QStringList{"renderD131", "renderD128", "renderD129", "renderD130"};
+    QTest::newRow("hardware 3: no third Intel node, by name") << int(MFX_IMPL_HARDWARE3)
+                                                              << QStringList{"renderD128", "renderD129", "renderD130",
+                                                                             "renderD131"};
+    QTest::newRow("another implementation: adapter 0") << int(MFX_IMPL_SOFTWARE) << intelFirst;
+}
+
+void tst_QSVEncoder::adapterChoice()
+{
+    QFETCH(int, implementation);
+    QFETCH(QStringList, nodes);
+    // A sysfs drm folder: two other GPUs' nodes around two Intel ones, and a
+    // primary node that is never a render node.
+    QTemporaryDir sys;
+    QVERIFY(sys.isValid());
+    const QList<QPair<QString, QByteArray>> devices{{"card0", "0x8086\n"},
+                                                    {"renderD128", "0x10de\n"},
+                                                    {"renderD129", "0x8086\n"},
+                                                    {"renderD130", "0x1002\n"},
+                                                    {"renderD131", "0x8086\n"}};
+    for (const auto &device : devices) {
+        QVERIFY(QDir(sys.path()).mkpath(device.first + "/device"));
+        QFile vendor(sys.path() + "/" + device.first + "/device/vendor");
+        QVERIFY(vendor.open(QIODevice::WriteOnly));
+        vendor.write(device.second);
+    }
+    QCOMPARE(renderNodesForAdapter(adapterOfImplementation(mfxIMPL(implementation)), sys.path()), nodes);
 }
 
 void tst_QSVEncoder::noHardwareHere()
