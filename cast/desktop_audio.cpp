@@ -64,8 +64,9 @@ void desktop_audio::onCastAudioVolume(int, float value, void *user)
 int desktop_audio::onAudioData(void *user, const char *data, int length, int, int)
 {
     auto *self = static_cast<desktop_audio *>(user);
-    // Runs on the sender's thread, which owns the encoder for the capture.
-    if (self && self->m_encoder && !self->m_silent.load())
+    // Runs on the sender's thread, which owns the encoder for the capture;
+    // the encoder drops what comes while the sender is silent.
+    if (self && self->m_encoder)
         self->m_encoder->appendPcm(data, length);
     return 0;
 }

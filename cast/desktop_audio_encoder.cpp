@@ -25,11 +25,18 @@ void desktop_audio_encoder::appendPcm(const char *data, int length)
     if (!data || length <= 0)
         return;
     QMutexLocker lock(&m_mutex);
+    // Read under the lock, so nothing enters once the encoder has seen the
+    // silence and is waiting.
+    if (m_owner->isSilent()) {
+        m_buffer.clear();
+        return;
+    }
     if (m_buffer.size() + length > kMaxBufferedBytes) {
         QLOG_WARN() << "desktop_audio_encoder falls behind; dropping" << m_buffer.size() << "bytes";
         m_buffer.clear();
     }
     m_buffer.append(data, length);
+    m_waiting.store(false);
     m_dataReady.wakeAll();
 }
 
@@ -59,6 +66,12 @@ void desktop_audio_encoder::run()
         block = qMin(block, kWorkBufferBytes - kWorkBufferBytes % qMax(1, channels * sampleBytes));
 
         m_mutex.lock();
+        // Sound taken in before a silence is not sent after it began, nor
+        // put in front of the sound that follows it. (The block size follows
+        // the capture's packets, so a partial block could otherwise become
+        // whole later.)
+        if (m_owner->isSilent())
+            m_buffer.clear();
         if (block <= 0 || m_buffer.size() < block) {
             m_waiting.store(true);
             m_dataReady.wait(&m_mutex, kIdleWaitMs);

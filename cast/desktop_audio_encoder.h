@@ -20,12 +20,14 @@ public:
     explicit desktop_audio_encoder(desktop_audio *owner);
     ~desktop_audio_encoder() override;
 
-    // Called on the capture thread with each packet.
+    // Called on the capture thread with each packet; dropped while the
+    // owner is silent.
     void appendPcm(const char *data, int length);
     void setPause(bool pause) { m_pause.store(pause); }
     bool isPaused() const { return m_pause.load(); }
-    // True while the thread waits for more PCM: every block taken so far is
-    // encoded and its access units are sent.
+    // True while the thread waits for more PCM and none came since it
+    // began to: every block taken so far is encoded and its access units
+    // are sent.
     bool isWaitingForData() const { return m_waiting.load(); }
 
     // Unsent PCM is capped at this much; older bytes are dropped beyond it.
