@@ -234,7 +234,9 @@ void desktop_namager::frameLoop()
         // a. Pacing.
         const int period = 1000 / qBound(1, params().fps, kMaxFps);
         const qint64 elapsed = nowMs() - lastStart;
-        if (elapsed < period && period - elapsed > 5) {
+        // The rest of the period is slept when more than 5 ms remain, or
+        // when the period itself is that short (high rates are bounded too).
+        if (elapsed < period && (period - elapsed > 5 || period <= 5)) {
             QThread::msleep(quint32(period - elapsed));
         } else if (started && elapsed > period + 40) {
             debugLog("zelmor::grab %d ms, encode %d ms, send(%5.2fKB) %d ms, delayed %d ms\n", m_lastGrabMs,

@@ -280,26 +280,36 @@ void tst_desktop_namager::receiverFramerateBounded_data()
 void tst_desktop_namager::receiverFramerateBounded()
 {
     // A frame rate above 1000 would make the frame period 0 and the loop
-    // spin; the receiver's wish is bounded instead.
+    // spin; the receiver's wish is bounded, and the bound holds.
     QFETCH(int, framerate);
     SyntheticScreen screen;
-    screen.set(QSize(320, 240));
+    screen.set(QSize(64, 48)); // cheap frames: only the pacing holds the rate
     desktop_namager sender("127.0.0.1", screen.environment());
     sender.setCaptureWindow(0);
-    sender.updateEncodeParams(320, 240, framerate, 0);
+    sender.updateEncodeParams(64, 48, framerate, 0);
     QCOMPARE(sender.fps(), desktop_namager::kMaxFps);
     sender.startMirror();
     QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 3, kWaitMs);
-    const int before = countType(m_fake->frames(), 257);
-    QElapsedTimer clock;
-    clock.start();
-    QTest::qWait(1000);
-    const qint64 seconds = qMax<qint64>(1000, clock.elapsed());
-    const int sent = countType(m_fake->frames(), 257) - before;
+    QTest::qWait(1500);
     sender.stopMirror();
-    // Generous: the bound's rate plus half again for timer slack.
-    const int most = int(desktop_namager::kMaxFps * seconds * 3 / 2000) + 5;
-    QVERIFY2(sent <= most, qPrintable(QStringLiteral("%1 frames in %2 ms").arg(sent).arg(seconds)));
+    // Counted by the sender's own send times in the frame headers, so a
+    // backlog read late by this test's thread does not count as a burst.
+    QVector<double> sentAt;
+    for (const FakeCastReceiver::Frame &frame : m_fake->frames()) {
+        if (frame.type == 257)
+            sentAt.append(frame.timeSeconds + frame.timeFraction / 4294967296.0);
+    }
+    QVERIFY(sentAt.size() > 3);
+    int busiest = 0;
+    for (int first = 0, last = 0; first < sentAt.size(); ++first) {
+        while (last < sentAt.size() && sentAt[last] - sentAt[first] < 1.0)
+            ++last;
+        busiest = qMax(busiest, last - first);
+    }
+    // Each pass lasts at least one whole period; a quarter more allows for
+    // a pass held up between its start and its send time.
+    const int most = desktop_namager::kMaxFps * 5 / 4 + 5;
+    QVERIFY2(busiest <= most, qPrintable(QStringLiteral("%1 frames in one second").arg(busiest)));
 }
 
 void tst_desktop_namager::encoderThatCannotOpen()
