@@ -5,13 +5,16 @@ function(client_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# client_add_library(<name> SOURCES ... [LIBS ...])
-# One static library per folder; the folder is on the include path of users,
-# so headers are included as "folder/Header.h".
+# client_add_library(<name> SOURCES ... [LIBS ...] [PRIVATE_LIBS ...])
+# One static library per folder, with its one source list and its one link
+# line; the folder is on the include path of users, so headers are included
+# as "folder/Header.h". LIBS are passed on to users, PRIVATE_LIBS are not
+# (for a static library CMake still puts them on its users' link lines, but
+# their headers and compile flags stay inside).
 function(client_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   client_warnings(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
