@@ -5,6 +5,7 @@
 #include "app/SingleApplication.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
+#include "app/StartupWindow.h"
 #include "mainwindow/ZelmorClientMain.h"
 #include "widgets/KitFonts.h"
 #include "platform/ProcessPriority.h"

@@ -1,6 +1,7 @@
-// Helpers of the program's start-up: theme, catalogue, command-line address
-// test, the already-running marker, and the running copy's handling of a
-// later copy's message.
+// Helpers of the program's start-up that need no widgets: catalogue,
+// command-line address test, the command string a later copy hands over and
+// the already-running marker. The theme and the window's side of start-up
+// are in StartupWindow.h.
 #pragma once
 
 #include <QByteArray>
@@ -10,14 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
-#include <functional>
-
-class QWidget;
-
-// Sets the application style sheet from ":/res/<theme>.css" and the palette
-// from the colour "#F0F0F0".
-void loadStyleSheet(const QString &theme);
 
 // The embedded catalogue for a 16-bit language identifier (":/lang/xx.qm").
 QString catalogueForLanguage(quint16 languageId);
@@ -54,17 +47,7 @@ QString redactArgument(const QString &argument);
 // mode word, since the password itself may have held "&&".
 QString redactCommandText(const QString &text);
 
-// The running copy's handler of a later copy's message: "startArg..." brings
-// the window forward and hands the text to dealCommandMessage; exactly
-// "restore" only brings it forward; anything else is only logged.
-void onSecondInstanceMessage(QWidget *window,
-                             const std::function<void(const QString &)> &dealCommandMessage,
-                             quint32 instanceId, const QByteArray &message);
-
 // Top-left corner of the main window on the primary screen's available
 // area: centred across, 75 pixels below the centre, from the area's inclusive
 // right and bottom edges.
 QPoint mainWindowPosition(const QRect &availableArea, const QSize &windowSize);
-
-// Brings a window in front of the others; null does nothing.
-void bringWindowToFront(QWidget *window, bool stayOnTop);

@@ -18,7 +18,7 @@
 #include "preview/VideoRendererWidget.h"
 #include "preview/decoderThread.h"
 #include "protocol/MirrorFrameHeader.h"
-#include "streamreceiver/StreamReceiverIdentity.h"
+#include "preview/StreamReceiverIdentity.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "preview/RidevezReceiverLink.h"
 
 #include "app/HardInfoManager.h"
-#include "streamreceiver/StreamReceiverIdentity.h"
+#include "preview/StreamReceiverIdentity.h"
 
 RidevezReceiverLink::RidevezReceiverLink(const StreamReceiverCallbacks &table, void *owner,
                                          const ridevez_config &config)

@@ -10,7 +10,7 @@
 #include "preview/VideoPreviewServer.h"
 #include "preview/VideoRendererWidget.h"
 #include "preview/decoderThread.h"
-#include "streamreceiver/StreamReceiverIdentity.h"
+#include "preview/StreamReceiverIdentity.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeStreamReceiver.h"
 #include "tests/support/FakeVirtualWebcam.h"

@@ -1,16 +1,13 @@
-// The stream receiver as the program starts it: start-up rules, the key and
-// hardware-address settings, and a whole pushed stream from the receiver's
-// side (the stream pusher) to a recording owner.
-#include "app/SettingsFiles.h"
-#include "streamreceiver/StreamReceiverIdentity.h"
+// The stream receiver as the program starts it: start-up rules and a whole
+// pushed stream from the receiver's side (the stream pusher) to a recording
+// owner. Its key and hardware-address settings are tested with their
+// reader, preview/StreamReceiverIdentity.
 #include "streamreceiver/StreamReceiverOwner.h"
 #include "streamreceiver/ridevez_service.h"
 #include "tests/streamreceiver/TestKey.h"
 #include "tests/support/StreamPusher.h"
-#include "tests/support/TestHelpers.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QtTest>
 
 #include <mutex>
@@ -99,9 +96,6 @@ private slots:
     void cleanup();
     void startResults_data();
     void startResults();
-    void missingKeyFileIsCreatedOwnerOnly();
-    void hardwareAddress_data();
-    void hardwareAddress();
     void wholeStreamReachesTheOwner();
     void pusherNotAllowedReachesNothing();
     void closeMidFrameDeliversNothingPartial();
@@ -198,68 +192,6 @@ void tst_ridevez_service::startResults()
     QCOMPARE(ridevez_control_port(m_service) != 0, result == 1);
     QVERIFY(ridevez_data_port(m_service) != 0);
     QCOMPARE(ridevez_start(nullptr), 0);
-}
-
-void tst_ridevez_service::missingKeyFileIsCreatedOwnerOnly()
-{
-    const QString path = streamreceiveridentity::keyFilePath();
-    QCOMPARE(path, streamreceiveridentity::defaultKeyFile());
-    QVERIFY2(path.startsWith(QDir::homePath()) || qEnvironmentVariableIsSet("XDG_CONFIG_HOME"), qPrintable(path));
-    QFile::remove(path);
-    const QByteArray made = streamreceiveridentity::loadOrCreateKey(path);
-    QVERIFY(made.startsWith("-----BEGIN RSA PRIVATE KEY-----"));
-    QCOMPARE(testhelpers::fileMode(path), 0600);
-    QCOMPARE(testhelpers::readFile(path), made);
-    QCOMPARE(streamreceiveridentity::loadOrCreateKey(path), made); // reused
-
-    // The service starts with it.
-    const ridevez_config config = streamreceiveridentity::configFromSettings(QStringLiteral("00:1a:2b:3c:4d:5e"));
-    QCOMPARE(QByteArray(config.keyPem.c_str()), made);
-    ridevez_config ports = config;
-    ports.controlPort = ports.dataPort = 0;
-    QTest::ignoreMessage(QtDebugMsg, "RidEvez init success.");
-    QTest::ignoreMessage(QtDebugMsg, "RidEvez start success.");
-    QVERIFY(start(ports));
-}
-
-void tst_ridevez_service::hardwareAddress_data()
-{
-    QTest::addColumn<QString>("setting");
-    QTest::addColumn<QString>("mac");
-    QTest::addColumn<QString>("expected"); // hex; "generated" for a made one
-    QTest::newRow("setting") << "A0B1C2D3E4F5" << "00:1a:2b:3c:4d:5e" << "a0b1c2d3e4f5";
-    QTest::newRow("setting with colons") << "a0:b1:c2:d3:e4:f5" << "" << "a0b1c2d3e4f5";
-    QTest::newRow("this PC's MAC") << "" << "00:1a:2b:3c:4d:5e" << "001a2b3c4d5e";
-    QTest::newRow("plain MAC") << "" << "001a2b3c4d5e" << "001a2b3c4d5e";
-    QTest::newRow("bad setting, MAC") << "A0B1C2" << "001a2b3c4d5e" << "001a2b3c4d5e";
-    QTest::newRow("unknown MAC") << "" << "UNKNOWN MAC" << "generated";
-}
-
-void tst_ridevez_service::hardwareAddress()
-{
-    QFETCH(QString, setting);
-    QFETCH(QString, mac);
-    QFETCH(QString, expected);
-    const QString key = QLatin1String(streamreceiveridentity::kHardwareAddressKey);
-    {
-        QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
-        if (setting.isEmpty())
-            settings.remove(key);
-        else
-            settings.setValue(key, setting);
-    }
-    if (setting == QLatin1String("A0B1C2"))
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ignoring the hardware address setting"));
-    const QByteArray address = streamreceiveridentity::hardwareAddress(mac);
-    QCOMPARE(address.size(), 6);
-    if (expected != QLatin1String("generated")) {
-        QCOMPARE(QString::fromLatin1(address.toHex()), expected);
-        return;
-    }
-    QCOMPARE(quint8(address[0]) & 0x03, 0x02); // locally administered, unicast
-    QCOMPARE(streamreceiveridentity::hardwareAddress(mac), address); // stored once
-    QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
-    QCOMPARE(settings.value(key).toString(), QString::fromLatin1(address.toHex()));
 }
 
 void tst_ridevez_service::wholeStreamReachesTheOwner()

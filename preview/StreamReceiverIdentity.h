@@ -3,7 +3,9 @@
 // per-user settings.ini. Neither is built in: a missing key file gets a
 // key generated for this installation, and an unset hardware address is
 // this PC's MAC or, when unknown, a locally administered address made once
-// and stored. Called on the GUI thread at start-up.
+// and stored. Called on the GUI thread at start-up. It lives with its only
+// user, the stream hub's link, so the stream receiver itself reads no
+// settings and links no application code.
 #pragma once
 
 #include "streamreceiver/ridevez_service.h"

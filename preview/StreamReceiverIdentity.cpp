@@ -1,4 +1,4 @@
-#include "streamreceiver/StreamReceiverIdentity.h"
+#include "preview/StreamReceiverIdentity.h"
 
 #include "app/SettingsFiles.h"
 #include "streamreceiver/stream_log.h"

@@ -1,0 +1,87 @@
+// The stream receiver's identity on this PC: its key file (made owner-only,
+// reused) and its hardware address.
+#include "app/SettingsFiles.h"
+#include "preview/StreamReceiverIdentity.h"
+#include "streamreceiver/ridevez_service.h"
+#include "tests/support/TestHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+class tst_StreamReceiverIdentity : public QObject
+{
+    Q_OBJECT
+private slots:
+    void missingKeyFileIsCreatedOwnerOnly();
+    void hardwareAddress_data();
+    void hardwareAddress();
+};
+
+void tst_StreamReceiverIdentity::missingKeyFileIsCreatedOwnerOnly()
+{
+    const QString path = streamreceiveridentity::keyFilePath();
+    QCOMPARE(path, streamreceiveridentity::defaultKeyFile());
+    QVERIFY2(path.startsWith(QDir::homePath()) || qEnvironmentVariableIsSet("XDG_CONFIG_HOME"), qPrintable(path));
+    QFile::remove(path);
+    const QByteArray made = streamreceiveridentity::loadOrCreateKey(path);
+    QVERIFY(made.startsWith("-----BEGIN RSA PRIVATE KEY-----"));
+    QCOMPARE(testhelpers::fileMode(path), 0600);
+    QCOMPARE(testhelpers::readFile(path), made);
+    QCOMPARE(streamreceiveridentity::loadOrCreateKey(path), made); // reused
+
+    // The service starts with it.
+    ridevez_config config = streamreceiveridentity::configFromSettings(QStringLiteral("00:1a:2b:3c:4d:5e"));
+    QCOMPARE(QByteArray(config.keyPem.c_str()), made);
+    config.controlPort = config.dataPort = 0;
+    QTest::ignoreMessage(QtDebugMsg, "RidEvez init success.");
+    QTest::ignoreMessage(QtDebugMsg, "RidEvez start success.");
+    ridevez_service *service = ridevez_init(nullptr, nullptr, config);
+    QVERIFY(service);
+    QCOMPARE(ridevez_start(service), 1);
+    ridevez_free(service);
+}
+
+void tst_StreamReceiverIdentity::hardwareAddress_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<QString>("expected"); // hex; "generated" for a made one
+    QTest::newRow("setting") << "A0B1C2D3E4F5" << "00:1a:2b:3c:4d:5e" << "a0b1c2d3e4f5";
+    QTest::newRow("setting with colons") << "a0:b1:c2:d3:e4:f5" << "" << "a0b1c2d3e4f5";
+    QTest::newRow("this PC's MAC") << "" << "00:1a:2b:3c:4d:5e" << "001a2b3c4d5e";
+    QTest::newRow("plain MAC") << "" << "001a2b3c4d5e" << "001a2b3c4d5e";
+    QTest::newRow("bad setting, MAC") << "A0B1C2" << "001a2b3c4d5e" << "001a2b3c4d5e";
+    QTest::newRow("unknown MAC") << "" << "UNKNOWN MAC" << "generated";
+}
+
+void tst_StreamReceiverIdentity::hardwareAddress()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, mac);
+    QFETCH(QString, expected);
+    const QString key = QLatin1String(streamreceiveridentity::kHardwareAddressKey);
+    {
+        QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
+        if (setting.isEmpty())
+            settings.remove(key);
+        else
+            settings.setValue(key, setting);
+    }
+    if (setting == QLatin1String("A0B1C2"))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ignoring the hardware address setting"));
+    const QByteArray address = streamreceiveridentity::hardwareAddress(mac);
+    QCOMPARE(address.size(), 6);
+    if (expected != QLatin1String("generated")) {
+        QCOMPARE(QString::fromLatin1(address.toHex()), expected);
+        return;
+    }
+    QCOMPARE(quint8(address[0]) & 0x03, 0x02); // locally administered, unicast
+    QCOMPARE(streamreceiveridentity::hardwareAddress(mac), address); // stored once
+    QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
+    QCOMPARE(settings.value(key).toString(), QString::fromLatin1(address.toHex()));
+}
+
+QTEST_GUILESS_MAIN(tst_StreamReceiverIdentity)
+#include "tst_StreamReceiverIdentity.moc"
