@@ -56,6 +56,22 @@ QByteArray parseHex(const QString &text)
     return QByteArray::fromHex(digits.toLatin1());
 }
 
+// The permission bits of a file as an octal mode text ("0644").
+QString modeText(QFileDevice::Permissions permissions)
+{
+    static const struct { QFileDevice::Permission flag; int bit; } bits[] = {
+        {QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200}, {QFileDevice::ExeOwner, 0100},
+        {QFileDevice::ReadGroup, 040},  {QFileDevice::WriteGroup, 020},  {QFileDevice::ExeGroup, 010},
+        {QFileDevice::ReadOther, 04},   {QFileDevice::WriteOther, 02},   {QFileDevice::ExeOther, 01},
+    };
+    int mode = 0;
+    for (const auto &bit : bits) {
+        if (permissions & bit.flag)
+            mode |= bit.bit;
+    }
+    return QString::number(mode, 8).rightJustified(4, QLatin1Char('0'));
+}
+
 } // namespace
 
 QString defaultKeyFile()
@@ -74,6 +90,18 @@ QByteArray loadOrCreateKey(const QString &path)
 {
     QFile existing(path);
     if (existing.exists()) {
+        // A private key others may read (or replace) is no secret any more:
+        // refuse it, as ssh does, rather than use or silently change it.
+        const QFileDevice::Permissions permissions = existing.permissions();
+        const QFileDevice::Permissions othersMask = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (permissions & othersMask) {
+            qCCritical(lcStreamReceiver).noquote()
+                << QStringLiteral("stream receiver key file \"%1\" has mode %2: group and others must have no "
+                                  "access to it; make it 0600 (chmod 600)")
+                       .arg(path, modeText(permissions));
+            return QByteArray();
+        }
         if (!existing.open(QIODevice::ReadOnly)) {
             qCWarning(lcStreamReceiver) << "can't read the stream receiver key file" << path << ":"
                                         << existing.errorString();

@@ -27,7 +27,9 @@ QString keyFilePath();
 
 // The PEM text of the key file. When the file is missing, a 2048-bit key
 // is generated and written there readable by the owner only (temporary
-// name, then renamed). Empty when neither works. The key is never logged.
+// name, then renamed). An existing file that group or others may access is
+// refused with an error that names it and the mode it needs, and is left as
+// it is. Empty when neither works. The key is never logged.
 QByteArray loadOrCreateKey(const QString &path);
 
 // The 6-byte hardware address: the setting when it holds 12 hex digits,

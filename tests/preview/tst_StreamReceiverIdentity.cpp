@@ -1,5 +1,5 @@
 // The stream receiver's identity on this PC: its key file (made owner-only,
-// reused) and its hardware address.
+// reused, refused when others may read it) and its hardware address.
 #include "app/SettingsFiles.h"
 #include "preview/StreamReceiverIdentity.h"
 #include "streamreceiver/ridevez_service.h"
@@ -8,13 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class tst_StreamReceiverIdentity : public QObject
 {
     Q_OBJECT
 private slots:
     void missingKeyFileIsCreatedOwnerOnly();
+    void keyFileOpenToOthersIsRefused_data();
+    void keyFileOpenToOthersIsRefused();
     void hardwareAddress_data();
     void hardwareAddress();
 };
@@ -41,6 +46,45 @@ void tst_StreamReceiverIdentity::missingKeyFileIsCreatedOwnerOnly()
     QVERIFY(service);
     QCOMPARE(ridevez_start(service), 1);
     ridevez_free(service);
+}
+
+void tst_StreamReceiverIdentity::keyFileOpenToOthersIsRefused_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("owner read and write") << 0600 << true;
+    QTest::newRow("owner read only") << 0400 << true;
+    QTest::newRow("group may read") << 0640 << false;
+    QTest::newRow("others may read") << 0604 << false;
+    QTest::newRow("everyone may read") << 0644 << false;
+    QTest::newRow("group may write") << 0620 << false;
+}
+
+// As with a private key of ssh: a key file that group or others may use is
+// refused with an error that names it and the mode it needs, and is left as
+// it is (neither replaced nor changed).
+void tst_StreamReceiverIdentity::keyFileOpenToOthersIsRefused()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, used);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("key.pem"));
+    const QByteArray pem = "-----BEGIN RSA PRIVATE KEY-----\nAAAA\n-----END RSA PRIVATE KEY-----\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(pem), pem.size());
+    }
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    if (!used) {
+        const QString expected = QStringLiteral("stream receiver key file \"%1\" has mode %2: group and others "
+                                                "must have no access to it; make it 0600 (chmod 600)")
+                                     .arg(path, QString::number(mode, 8).rightJustified(4, QLatin1Char('0')));
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable(expected));
+    }
+    QCOMPARE(streamreceiveridentity::loadOrCreateKey(path), used ? pem : QByteArray());
+    QCOMPARE(testhelpers::readFile(path), pem);
+    QCOMPARE(testhelpers::fileMode(path), mode);
 }
 
 void tst_StreamReceiverIdentity::hardwareAddress_data()
