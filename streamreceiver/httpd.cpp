@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
+#include <string>
 #include <strings.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -35,6 +36,7 @@ struct httpd_connection
     int socket = -1;
     void *user = nullptr;
     rtsp_request *request = nullptr;
+    std::string peer; // the sender's address, for log lines
 };
 
 struct httpd
@@ -130,6 +132,10 @@ static void addConnection(httpd *server, int socket, const unsigned char *local,
     slot->socket = socket;
     slot->inUse = true;
     slot->user = user;
+    slot->peer = stream_address_text(remote, remoteLength);
+    if (server->openConnections == server->maxConnections)
+        raop_logger_log_peer(server->logger, RAOP_LOG_WARNING, slot->peer.c_str(),
+                             "Raop all %d connections are in use: new senders wait", server->maxConnections);
 }
 
 // -1 accept failed, 0 the socket was dropped, 1 it was added.
@@ -143,8 +149,9 @@ static int acceptConnection(httpd *server)
         return -1;
     }
     if (result == 0) {
+        // The owner's filter made the refusal and reports it to the owner's log.
         if (accepted.firstRefusal)
-            raop_logger_log(server->logger, RAOP_LOG_WARNING,
+            raop_logger_log(server->logger, RAOP_LOG_INFO,
                             "Raop refused a sender it was not told to accept: %s",
                             stream_address_text(accepted.remoteBytes, accepted.remoteLength).c_str());
         else if (!accepted.refused && accepted.remoteLength > 0)
@@ -180,7 +187,8 @@ static bool isRunning(httpd *server)
 }
 
 // Sends a reply whole. The wait for a peer that reads slowly ends at the
-// deadline, and at once when the server is shut down. 0, or -1.
+// deadline, and at once when the server is shut down. 0; -2 when the peer
+// took too little of it by the deadline; else -1.
 static int sendReply(httpd *server, int socket, const char *data, int length)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendDeadlineMs);
@@ -198,7 +206,7 @@ static int sendReply(httpd *server, int socket, const char *data, int length)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
-            return -1;
+            return -2;
         pollfd fds[2] = {{socket, POLLOUT, 0}, {server->waker.readFd, POLLIN, 0}};
         if (poll(fds, 2, int(left)) < 0 && errno != EINTR)
             return -1;
@@ -223,9 +231,9 @@ static void feedConnection(httpd *server, httpd_connection &connection, const ch
         bytes += consumed;
         count -= consumed;
         if (rtsp_request_has_error(connection.request)) {
-            raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop Error in parsing: %s %d",
-                            rtsp_request_get_error_name(connection.request),
-                            lastRtspPrefix(rtsp_request_get_url(connection.request)));
+            raop_logger_log_peer(server->logger, RAOP_LOG_WARNING, connection.peer.c_str(),
+                                 "Raop Error in parsing: %s %d", rtsp_request_get_error_name(connection.request),
+                                 lastRtspPrefix(rtsp_request_get_url(connection.request)));
             removeConnection(server, connection);
             return;
         }
@@ -244,8 +252,15 @@ static void feedConnection(httpd *server, httpd_connection &connection, const ch
         }
         int length = 0;
         const char *text = rtsp_response_get_data(response, &length);
-        if (sendReply(server, connection.socket, text, length) < 0) {
-            raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop Error in sending data");
+        const int sent = sendReply(server, connection.socket, text, length);
+        if (sent == -2) {
+            raop_logger_log_peer(server->logger, RAOP_LOG_WARNING, connection.peer.c_str(),
+                                 "Raop Error in sending data: the peer took no reply for %d ms", kSendDeadlineMs);
+        } else if (sent < 0 && isRunning(server)) {
+            raop_logger_log_peer(server->logger, RAOP_LOG_WARNING, connection.peer.c_str(),
+                                 "Raop Error in sending data");
+        }
+        if (sent < 0) {
             // The peer would read the rest of a cut reply as the next one.
             rtsp_response_destroy(response);
             removeConnection(server, connection);
@@ -321,9 +336,13 @@ static void runServer(httpd *server)
             const ssize_t received = recv(connection.socket, bytes, sizeof bytes, 0);
             if (received > 0) {
                 feedConnection(server, connection, bytes, int(received));
-            } else if (received == 0 || (errno != EINTR && errno != EAGAIN)) {
-                raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop (read %d) Connection closed for err %d",
-                                int(received), received < 0 ? errno : 0);
+            } else if (received == 0) {
+                raop_logger_log(server->logger, RAOP_LOG_INFO, "Raop (read %d) Connection closed for err %d",
+                                int(received), 0);
+                removeConnection(server, connection);
+            } else if (errno != EINTR && errno != EAGAIN) {
+                raop_logger_log_peer(server->logger, RAOP_LOG_WARNING, connection.peer.c_str(),
+                                     "Raop (read %d) Connection closed for err %d", int(received), errno);
                 removeConnection(server, connection);
             }
         }
@@ -341,7 +360,8 @@ static void runServer(httpd *server)
         std::lock_guard<std::mutex> lock(server->mutex);
         server->running = false;
     }
-    raop_logger_log(server->logger, RAOP_LOG_ERR, "Raop HTTP thread Exiting ,Mirror can't running!");
+    // A stop is no error; a failure that ended the loop was logged as one.
+    raop_logger_log(server->logger, RAOP_LOG_INFO, "Raop HTTP thread Exiting ,Mirror can't running!");
 }
 
 int httpd_listen(httpd *server, unsigned short *port)

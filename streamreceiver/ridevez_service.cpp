@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kMaxClients = 48;
-constexpr int kSilentLevel = 8;
 
 // Entries 5 and 7 reach the owner through this; written once by
 // ridevez_init before any server thread starts.
@@ -46,7 +45,16 @@ void audioFlush(void *, void *) { qDebug() << "audio_flush"; }
 void audioSetVolume(void *, void *, float) { qDebug() << "audio_set_volume"; }
 void audioSetMetadata(void *, void *, const void *, int) { qDebug() << "audio_set_metadata"; }
 void audioSetCoverart(void *, void *, const void *, int) { qDebug() << "audio_set_coverart"; }
-void silentSink(void *, int, const char *) {}
+// The control server's warnings and errors in the program's log (its
+// information and debug lines stay off: they hold the peer's every request).
+// Each line is one line already, and those about a peer are rate-limited.
+void toProgramLog(void *, int level, const char *text)
+{
+    if (level <= RAOP_LOG_ERR)
+        qCCritical(lcStreamReceiver, "control server: %s", text);
+    else
+        qCWarning(lcStreamReceiver, "control server: %s", text);
+}
 
 } // namespace
 
@@ -72,8 +80,7 @@ static int allowSender(void *context, const unsigned char *address, int length)
     return service->allowed.count(std::string(reinterpret_cast<const char *>(address), size_t(length))) > 0;
 }
 
-// The control server's own log is silenced, so its refusals are logged
-// here, once per address.
+// The control server's refusals are logged here, once per address.
 static int allowControlSender(void *context, const unsigned char *address, int length)
 {
     if (allowSender(context, address, length))
@@ -122,8 +129,8 @@ ridevez_service *ridevez_init(StreamReceiverOwner *owner, ridevez_loading_callba
     tcpserver_set_accept_filter(service->data, filter);
     if (service->raop) {
         raop_server_set_accept_filter(service->raop, stream_accept_filter{allowControlSender, service});
-        raop_server_set_log_level(service->raop, kSilentLevel);
-        raop_server_set_log_sink(service->raop, silentSink, nullptr);
+        raop_server_set_log_level(service->raop, RAOP_LOG_WARNING);
+        raop_server_set_log_sink(service->raop, toProgramLog, nullptr);
         qCDebug(lcStreamReceiver) << "RidEvez init success.";
     } else {
         qCDebug(lcStreamReceiver) << "RidEvez init faliled.";

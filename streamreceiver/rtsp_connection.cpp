@@ -291,13 +291,13 @@ static std::string handleSetup(rtsp_connection *connection, rtsp_request *reques
         int codec;
         if (stream.audioFormat == kAudioFormatPcm) {
             codec = RAOP_CODEC_PCM;
-            raop_logger_log(server->logger, RAOP_LOG_ERR, "conn->raop_rtp create pcmdecoder\n");
+            raop_logger_log(server->logger, RAOP_LOG_INFO, "conn->raop_rtp create pcmdecoder");
         } else if (stream.audioFormat == kAudioFormatAlac) {
             codec = RAOP_CODEC_ALAC;
-            raop_logger_log(server->logger, RAOP_LOG_ERR, "conn->raop_rtp create alacdecoder\n");
+            raop_logger_log(server->logger, RAOP_LOG_INFO, "conn->raop_rtp create alacdecoder");
         } else {
             codec = RAOP_CODEC_AAC;
-            raop_logger_log(server->logger, RAOP_LOG_ERR, "conn->raop_rtp create aacdecoder\n");
+            raop_logger_log(server->logger, RAOP_LOG_INFO, "conn->raop_rtp create aacdecoder");
         }
         unsigned short controlPort = 0, timingPort = 0, dataPort = 0;
         connection->rtp = createStream(connection, codec);
@@ -309,9 +309,16 @@ static std::string handleSetup(rtsp_connection *connection, rtsp_request *reques
     return reply;
 }
 
+// The peer's address, for its log lines.
+static std::string peerText(const rtsp_connection *connection)
+{
+    return stream_address_text(connection->remote, connection->remoteLength);
+}
+
 static void handleSetParameter(rtsp_connection *connection, rtsp_request *request)
 {
     raop_logger *logger = connection->server->logger;
+    const std::string peer = peerText(connection);
     const char *type = rtsp_request_get_header(request, "Content-Type");
     if (!type)
         return;
@@ -321,7 +328,7 @@ static void handleSetParameter(rtsp_connection *connection, rtsp_request *reques
     raop_rtp *rtp = connection->rtp;
     if (!strcmp(type, "text/parameters")) {
         if (!rtp) {
-            raop_logger_log(logger, RAOP_LOG_WARNING, "RAOP not initialized at SET_PARAMETER");
+            raop_logger_log_peer(logger, RAOP_LOG_WARNING, peer.c_str(), "RAOP not initialized at SET_PARAMETER");
         } else if (text.compare(0, 8, "volume: ") == 0) {
             raop_rtp_post_volume(rtp, float(strtod(text.c_str() + 8, nullptr)));
         } else if (text.compare(0, 10, "progress: ") == 0) {
@@ -334,13 +341,15 @@ static void handleSetParameter(rtsp_connection *connection, rtsp_request *reques
         if (rtp)
             raop_rtp_post_coverart(rtp, body, length);
         else
-            raop_logger_log(logger, RAOP_LOG_WARNING, "RAOP not initialized at SET_PARAMETER coverart");
+            raop_logger_log_peer(logger, RAOP_LOG_WARNING, peer.c_str(),
+                                 "RAOP not initialized at SET_PARAMETER coverart");
     } else if (!strcmp(type, "application/x-dmap-tagged")) {
         raop_logger_log(logger, RAOP_LOG_INFO, "Got metadata of %d bytes", length);
         if (rtp)
             raop_rtp_post_metadata(rtp, body, length);
         else
-            raop_logger_log(logger, RAOP_LOG_WARNING, "RAOP not initialized at SET_PARAMETER metadata");
+            raop_logger_log_peer(logger, RAOP_LOG_WARNING, peer.c_str(),
+                                 "RAOP not initialized at SET_PARAMETER metadata");
     }
 }
 
@@ -356,7 +365,7 @@ static void handleFlush(rtsp_connection *connection, rtsp_request *request)
     if (connection->rtp)
         raop_rtp_request_flush(connection->rtp, next);
     else
-        raop_logger_log(logger, RAOP_LOG_WARNING, "RAOP not initialized at FLUSH");
+        raop_logger_log_peer(logger, RAOP_LOG_WARNING, peerText(connection).c_str(), "RAOP not initialized at FLUSH");
 }
 
 static void handleTeardown(rtsp_connection *connection, rtsp_request *request,
@@ -437,7 +446,7 @@ void rtsp_connection_handle(void *opaque, rtsp_request *request, rtsp_response *
             raop_logger_log(logger, RAOP_LOG_DEBUG, "Got challenge: %s", challenge);
             raop_logger_log(logger, RAOP_LOG_DEBUG, "Got response: %s", signature);
         } else {
-            raop_logger_log(logger, RAOP_LOG_WARNING, "Can't answer the challenge");
+            raop_logger_log_peer(logger, RAOP_LOG_WARNING, address.c_str(), "Can't answer the challenge");
         }
     } else if (!strcmp(method, "POST") && !strcmp(url, "/fp-setup")) {
     } else if (!strcmp(method, "POST") && !strcmp(url, "/auth-setup")) {

@@ -75,6 +75,34 @@ void handleRequest(void *, rtsp_request *request, rtsp_response **response)
     *response = reply;
 }
 
+// Sends echo requests on the client and never reads, until the server stops
+// taking them: the socket buffers are full of replies nobody reads, and the
+// server is stuck in a send.
+bool stopReading(RawClient &stalled)
+{
+    const int fd = stalled.socket();
+    const QByteArray body(RTSP_REQUEST_MAX_BODY_BYTES, 'e');
+    const QByteArray request = "POST /echo RTSP/1.0\r\nCSeq: 1\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    int offset = 0;
+    int idlePolls = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (idlePolls < 5 && timer.elapsed() < 30000) {
+        const ssize_t sent = ::send(fd, request.constData() + offset, size_t(request.size() - offset), MSG_NOSIGNAL);
+        if (sent > 0) {
+            offset = (offset + int(sent)) % request.size();
+            idlePolls = 0;
+            continue;
+        }
+        pollfd writable{fd, POLLOUT, 0};
+        if (::poll(&writable, 1, 100) == 0)
+            ++idlePolls;
+    }
+    return idlePolls == 5 && g_handled.load() > 0;
+}
+
 } // namespace
 
 class tst_httpd : public QObject
@@ -91,6 +119,8 @@ private slots:
     void closingReplyIsSentWhole();
     void listenTwiceAndShutdown();
     void shutdownWhilePeerStopsReading();
+    void peerThatStopsReadingIsClosedAndLogged();
+    void fullConnectionTableIsLogged();
 
 private:
     raop_logger *m_logger = nullptr;
@@ -219,7 +249,7 @@ void tst_httpd::parseErrorsClose()
     QVERIFY(client.waitClosed());
     QCOMPARE(client.received(), QByteArray());
     QTRY_COMPARE(g_closed.load(), 1);
-    QVERIFY2(logLines().contains("Raop Error in parsing: " + logLine), qPrintable(logLines().join('\n')));
+    QVERIFY2(logLines().contains("Raop Error in parsing: " + logLine + " (peer 127.0.0.1)"), qPrintable(logLines().join('\n')));
 }
 
 void tst_httpd::closingReplyIsSentWhole()
@@ -272,30 +302,7 @@ void tst_httpd::shutdownWhilePeerStopsReading()
 
     RawClient stalled;
     QVERIFY(stalled.connectTo(port));
-    const int fd = stalled.socket();
-    const QByteArray body(RTSP_REQUEST_MAX_BODY_BYTES, 'e');
-    const QByteArray request = "POST /echo RTSP/1.0\r\nCSeq: 1\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-    // Echo requests until the server stops taking them: the socket buffers
-    // are full of replies nobody reads, and the server is stuck in a send.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    int offset = 0;
-    int idlePolls = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (idlePolls < 5 && timer.elapsed() < 30000) {
-        const ssize_t sent = ::send(fd, request.constData() + offset, size_t(request.size() - offset), MSG_NOSIGNAL);
-        if (sent > 0) {
-            offset = (offset + int(sent)) % request.size();
-            idlePolls = 0;
-            continue;
-        }
-        pollfd writable{fd, POLLOUT, 0};
-        if (::poll(&writable, 1, 100) == 0)
-            ++idlePolls;
-    }
-    QCOMPARE(idlePolls, 5);
-    QVERIFY(g_handled.load() > 0);
+    QVERIFY(stopReading(stalled));
 
     std::atomic<bool> done{false};
     std::thread stopper([&] {
@@ -309,6 +316,35 @@ void tst_httpd::shutdownWhilePeerStopsReading()
     stopper.join();
     QTRY_COMPARE(g_closed.load(), 1);
     httpd_free(other);
+}
+
+// A peer that takes no reply for the send deadline loses its connection,
+// and the log says so, naming it.
+void tst_httpd::peerThatStopsReadingIsClosedAndLogged()
+{
+    RawClient stalled;
+    QVERIFY(stalled.connectTo(m_port));
+    QVERIFY(stopReading(stalled));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logLines().contains("Raop Error in sending data: the peer took no reply for 5000 ms (peer 127.0.0.1)"), 20000);
+    // Closed: what the buffers hold drains, then the end of the stream.
+    QVERIFY(stalled.waitClosed(20000));
+}
+
+// The connection that fills the table is logged; the next sender waits.
+void tst_httpd::fullConnectionTableIsLogged()
+{
+    const httpd_callbacks callbacks{nullptr, openConnection, handleRequest, closeConnection, nullptr};
+    httpd *small = httpd_create(m_logger, &callbacks, 2);
+    auto release = qScopeGuard([small] { httpd_free(small); });
+    quint16 port = 0;
+    QCOMPARE(httpd_listen(small, &port), 1);
+    RawClient first, second;
+    QVERIFY(first.connectTo(port));
+    QVERIFY(second.connectTo(port, QStringLiteral("127.0.0.2")));
+    QTRY_COMPARE(g_open.load(), 2);
+    QVERIFY2(logLines().contains("Raop all 2 connections are in use: new senders wait (peer 127.0.0.2)"),
+             qPrintable(logLines().join('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_httpd)

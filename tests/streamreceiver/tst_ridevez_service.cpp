@@ -4,7 +4,10 @@
 // reader, preview/StreamReceiverIdentity.
 #include "streamreceiver/StreamReceiverOwner.h"
 #include "streamreceiver/ridevez_service.h"
+#include "streamreceiver/raop_logger.h"
+#include "streamreceiver/rtsp_request.h"
 #include "tests/streamreceiver/TestKey.h"
+#include "tests/support/RawClient.h"
 #include "tests/support/StreamPusher.h"
 
 #include <QDir>
@@ -77,6 +80,51 @@ int receiverThreads()
     return count;
 }
 
+// The lines of the stream receiver's log category while it lives, as
+// "<level> <text>" ("D", "I", "W", "C"); lines come from the servers' threads.
+class StreamReceiverLog
+{
+public:
+    StreamReceiverLog()
+    {
+        clear();
+        s_previous = qInstallMessageHandler(&StreamReceiverLog::record);
+    }
+    ~StreamReceiverLog() { qInstallMessageHandler(s_previous); }
+
+    static QStringList lines()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_lines;
+    }
+    static int count(const QString &contains)
+    {
+        int n = 0;
+        for (const QString &line : lines())
+            n += line.contains(contains);
+        return n;
+    }
+    static void clear()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_lines.clear();
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (qstrcmp(context.category, "client.streamreceiver") != 0)
+            return;
+        static const char levels[] = {'D', 'W', 'C', 'F', 'I'};
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_lines << QString(QLatin1Char(levels[type])) + QLatin1Char(' ') + text;
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::mutex s_mutex;
+    static inline QStringList s_lines;
+};
+
 QByteArray pattern(int length, int seed)
 {
     QByteArray bytes(length, Qt::Uninitialized);
@@ -96,6 +144,8 @@ private slots:
     void cleanup();
     void startResults_data();
     void startResults();
+    void controlServerFaultsReachTheProgramLog();
+    void controlServerWarningsAreLimitedPerPeer();
     void wholeStreamReachesTheOwner();
     void pusherNotAllowedReachesNothing();
     void closeMidFrameDeliversNothingPartial();
@@ -192,6 +242,65 @@ void tst_ridevez_service::startResults()
     QCOMPARE(ridevez_control_port(m_service) != 0, result == 1);
     QVERIFY(ridevez_data_port(m_service) != 0);
     QCOMPARE(ridevez_start(nullptr), 0);
+}
+
+// The control server's faults are in the program's log: a request it can't
+// parse, one over its limits, a full connection table; its information and
+// debug lines (every request of the peer) are not.
+void tst_ridevez_service::controlServerFaultsReachTheProgramLog()
+{
+    StreamReceiverLog log;
+    QVERIFY(start(testConfig()));
+    const quint16 port = ridevez_control_port(m_service);
+    {
+        RawClient client;
+        QVERIFY(client.connectTo(port));
+        QVERIFY(client.send("OPTIONS * RTSP/1.0\r\nCSeq: 1\r\n\r\n"));
+        QVERIFY(client.readUntil("\r\n\r\n").startsWith("RTSP/1.0 200 OK\r\n"));
+    }
+    for (const QByteArray &request : {QByteArray("FETCH * RTSP/1.0\r\nCSeq: 2\r\n\r\n"),
+                                      "OPTIONS * RTSP/1.0\r\nX-Pad: " + QByteArray(RTSP_REQUEST_MAX_HEAD_BYTES, 'p')
+                                          + "\r\n\r\n"}) {
+        RawClient client;
+        QVERIFY(client.connectTo(port));
+        client.send(request);
+        QVERIFY(client.waitClosed());
+    }
+    QTRY_COMPARE(log.count(QStringLiteral("W control server: Raop Error in parsing: HPE_INVALID_METHOD -1 (peer 127.0.0.1)")), 1);
+    QTRY_COMPARE(log.count(QStringLiteral("W control server: Raop Error in parsing: HPE_HEADER_OVERFLOW -1 (peer 127.0.0.1)")), 1);
+
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 48; ++i) {
+        clients.push_back(std::make_unique<RawClient>());
+        QVERIFY(clients.back()->connectTo(port));
+    }
+    // (Once or, when a closed connection was removed late, twice.)
+    QTRY_VERIFY(log.count(QStringLiteral("W control server: Raop all 48 connections are in use: new senders wait (peer 127.0.0.1)")) >= 1);
+    for (const QString &line : log.lines())
+        QVERIFY2(!line.startsWith(QLatin1String("D control server")) && !line.startsWith(QLatin1String("I control server")),
+                 qPrintable(line));
+}
+
+// One peer's faults fill the log no faster than its budget; another
+// peer's are still logged.
+void tst_ridevez_service::controlServerWarningsAreLimitedPerPeer()
+{
+    StreamReceiverLog log;
+    QVERIFY(start(testConfig()));
+    ridevez_allow_address(m_service, "127.0.0.2");
+    const quint16 port = ridevez_control_port(m_service);
+    auto badRequestFrom = [port](const QString &source) {
+        RawClient client;
+        return client.connectTo(port, source) && client.send("FETCH * RTSP/1.0\r\nCSeq: 1\r\n\r\n")
+            && client.waitClosed();
+    };
+    for (int i = 0; i < RAOP_LOG_PEER_LINES + 10; ++i)
+        QVERIFY(badRequestFrom(QStringLiteral("127.0.0.1")));
+    QVERIFY(badRequestFrom(QStringLiteral("127.0.0.2")));
+    QTRY_COMPARE(log.count(QStringLiteral("(peer 127.0.0.2)")), 1);
+    QCOMPARE(log.count(QStringLiteral("Raop Error in parsing: HPE_INVALID_METHOD -1 (peer 127.0.0.1")),
+             RAOP_LOG_PEER_LINES);
+    QCOMPARE(log.count(QStringLiteral("(peer 127.0.0.1; its further warnings are dropped for 60 s)")), 1);
 }
 
 void tst_ridevez_service::wholeStreamReachesTheOwner()

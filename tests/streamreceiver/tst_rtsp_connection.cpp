@@ -73,6 +73,7 @@ private slots:
     void noMethodOrCSeqNoReply();
     void announce_data();
     void announce();
+    void peerTextIsEscapedInLogLines();
     void challengeAnswer();
     void videoSetup();
     void videoSetupReadByPlistutil();
@@ -239,7 +240,33 @@ void tst_rtsp_connection::announce()
         QVERIFY2(!lines.contains(line), qPrintable(line));
     handle(request("SET_PARAMETER rtsp://x/1 RTSP/1.0\r\nCSeq: 2\r\nContent-Type: text/parameters\r\n",
                    "volume: -3.0\r\n"));
-    QVERIFY(!lines.contains("RAOP not initialized at SET_PARAMETER"));
+    for (const QString &line : lines)
+        QVERIFY2(!line.startsWith("RAOP not initialized at SET_PARAMETER"), qPrintable(line));
+}
+
+// Text from the peer can't end or forge a log line: its control characters
+// (and the backslash that starts an escape) are escaped in every line.
+void tst_rtsp_connection::peerTextIsEscapedInLogLines()
+{
+    QStringList lines;
+    raop_server_set_log_level(m_server.get(), 7);
+    raop_server_set_log_sink(m_server.get(), [](void *context, int, const char *text) {
+        *static_cast<QStringList *>(context) << QString::fromUtf8(text);
+    }, &lines);
+    auto unhook = qScopeGuard([this] { raop_server_set_log_sink(m_server.get(), nullptr, nullptr); });
+    const QByteArray sdp = "c=IN IP4 10.0.0.1\rINFO forged line\n"
+                           "a=rtpmap:96 L16\x1b[31m\n"
+                           "a=fmtp:96\x7f\x08\x01\n"
+                           "a=aesiv:AA\\x41\n";
+    QVERIFY(handle(request("ANNOUNCE rtsp://x/1 RTSP/1.0\r\nCSeq: 1\r\n", sdp)).startsWith("RTSP/1.0 200 OK\r\n"));
+    for (const QString &line : {QStringLiteral("connection: IN IP4 10.0.0.1\\x0dINFO forged line"),
+                                QStringLiteral("rtpmap: 96 L16\\x1b[31m"), QStringLiteral("fmtp: 96\\x7f\\x08\\x01"),
+                                QStringLiteral("aesiv: AA\\\\x41")})
+        QVERIFY2(lines.contains(line), qPrintable(line + " missing from:\n" + lines.join('\n')));
+    for (const QString &line : lines) {
+        for (const QChar c : line)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, qPrintable(line));
+    }
 }
 
 void tst_rtsp_connection::challengeAnswer()
