@@ -24,6 +24,8 @@ constexpr int kNoFlush = -42;
 constexpr int kPollTimeoutMs = 100; // posts and close wake the poll at once
 constexpr int kResendBytes = 8;
 constexpr unsigned char kRetransmittedPacket = 0x56;
+// A retransmitted packet stands behind 4 bytes of the control datagram.
+constexpr int kControlPrefixBytes = 4;
 } // namespace
 
 struct raop_rtp
@@ -206,12 +208,28 @@ static void deliverBlocks(raop_rtp *rtp, void *handle, const char *address, bool
     }
 }
 
+// One datagram into the buffer, with its sender; -1 when none, or when it
+// was longer than the buffer (MSG_TRUNC gives its real length): a cut
+// datagram is dropped, never read as a whole one.
+static ssize_t receiveDatagram(raop_rtp *rtp, int socket, unsigned char *packet, int capacity,
+                               sockaddr_storage *sender, socklen_t *senderLength)
+{
+    *senderLength = sizeof *sender;
+    const ssize_t length = recvfrom(socket, packet, size_t(capacity), MSG_TRUNC,
+                                    reinterpret_cast<sockaddr *>(sender), senderLength);
+    if (length > capacity) {
+        raop_logger_log(rtp->logger, RAOP_LOG_INFO, "Dropped a datagram of %d bytes: longer than %d",
+                        int(length), capacity);
+        return -1;
+    }
+    return length;
+}
+
 static void readControl(raop_rtp *rtp, unsigned char *packet, int capacity)
 {
     sockaddr_storage sender{};
-    socklen_t senderLength = sizeof sender;
-    const ssize_t length = recvfrom(rtp->controlSocket, packet, size_t(capacity), 0,
-                                    reinterpret_cast<sockaddr *>(&sender), &senderLength);
+    socklen_t senderLength = 0;
+    const ssize_t length = receiveDatagram(rtp, rtp->controlSocket, packet, capacity, &sender, &senderLength);
     if (length < 0 || !fromPeer(rtp, sender))
         return;
     rtp->controlSender = sender;
@@ -220,17 +238,16 @@ static void readControl(raop_rtp *rtp, unsigned char *packet, int capacity)
         return;
     const unsigned char type = packet[1] & 0x7F;
     raop_logger_log(rtp->logger, RAOP_LOG_DEBUG, "Got control packet of type 0x%02x", type);
-    if (type == kRetransmittedPacket)
-        audio_jitter_buffer_put(rtp->buffer, packet + 4, int(length) - 4, 1);
+    if (type == kRetransmittedPacket && length - kControlPrefixBytes <= RTP_MAX_PACKET_BYTES)
+        audio_jitter_buffer_put(rtp->buffer, packet + kControlPrefixBytes, int(length) - kControlPrefixBytes, 1);
 }
 
 static void readData(raop_rtp *rtp, void *handle, unsigned char *packet, int capacity)
 {
     sockaddr_storage sender{};
-    socklen_t senderLength = sizeof sender;
-    const ssize_t length = recvfrom(rtp->dataSocket, packet, size_t(capacity), 0,
-                                    reinterpret_cast<sockaddr *>(&sender), &senderLength);
-    if (length < 0 || !fromPeer(rtp, sender))
+    socklen_t senderLength = 0;
+    const ssize_t length = receiveDatagram(rtp, rtp->dataSocket, packet, capacity, &sender, &senderLength);
+    if (length < 0 || length > RTP_MAX_PACKET_BYTES || !fromPeer(rtp, sender))
         return;
     raop_logger_log(rtp->logger, RAOP_LOG_INFO, "recvfrom packetlen %d", int(length));
     if (length >= RTP_MIN_PACKET_BYTES)
@@ -248,8 +265,9 @@ static void runUdp(raop_rtp *rtp)
     pthread_setname_np(pthread_self(), "raop-audio");
     const ridevez_callbacks &cb = rtp->callbacks;
     void *handle = cb.audio_init ? cb.audio_init(cb.context, 16, 2, 44100) : nullptr;
-    // One byte more than the largest packet, so a longer one is seen and rejected.
-    std::vector<unsigned char> packet(RTP_MAX_PACKET_BYTES + 1);
+    // The largest packet behind the control port's prefix; anything longer
+    // is dropped whole.
+    std::vector<unsigned char> packet(RTP_MAX_PACKET_BYTES + kControlPrefixBytes);
     while (takeEvents(rtp, handle)) {
         pollfd fds[4] = {{rtp->waker.readFd, POLLIN, 0},
                          {rtp->controlSocket, POLLIN, 0},

@@ -1,5 +1,6 @@
 // An audio stream on loopback: ordering across sockets, the timing socket,
 // foreign senders and the posted events.
+#include "streamreceiver/audio_jitter_buffer.h"
 #include "streamreceiver/raop_logger.h"
 #include "streamreceiver/raop_rtp.h"
 #include "tests/streamreceiver/CallbackRecorder.h"
@@ -25,6 +26,7 @@ private slots:
     void timingDatagramDoesNotStallData();
     void retransmittedPacketFillsTheGap();
     void foreignSenderIsDropped();
+    void oversizedDatagramsAreDropped();
     void volumeIsClamped_data();
     void volumeIsClamped();
     void flushMetadataAndCover();
@@ -107,6 +109,36 @@ void tst_raop_rtp::foreignSenderIsDropped()
     QVERIFY(peer.send(m_data, UdpSender::rtp(7)));
     QTRY_COMPARE(CallbackRecorder::instance().audioBlockCount(), 1);
     QCOMPARE(CallbackRecorder::instance().audioSequence(), QList<int>{7});
+}
+
+// A datagram longer than the largest RTP packet (after the control port's
+// 4-byte prefix) is dropped whole on both ports, never stored cut to the
+// buffer's size; the largest allowed packet is taken on the control port.
+// The oversized ones carry 0xEE as their first payload byte.
+void tst_raop_rtp::oversizedDatagramsAreDropped()
+{
+    open();
+    const int largestPayload = RTP_MAX_PACKET_BYTES - RTP_MIN_PACKET_BYTES;
+    auto payload = [](int length, char first) {
+        QByteArray bytes(length, 'x');
+        bytes[0] = first;
+        return bytes;
+    };
+    UdpSender sender;
+    QVERIFY(sender.send(m_data, UdpSender::rtp(1)));
+    QTRY_COMPARE(CallbackRecorder::instance().audioBlockCount(), 1);
+    const QByteArray retransmitted = QByteArray::fromHex("80d60002");
+    QVERIFY(sender.send(m_control, retransmitted + UdpSender::rtp(2, payload(largestPayload + 1, char(0xEE)))));
+    QVERIFY(sender.send(m_control, retransmitted + UdpSender::rtp(2, payload(largestPayload, 2))));
+    // The thread reads one datagram of each port per pass, control first: a
+    // repeat of 1 (which delivers nothing) is read no earlier than the first
+    // retransmission, so 3 is read no earlier than the second.
+    QVERIFY(sender.send(m_data, UdpSender::rtp(1)));
+    QVERIFY(sender.send(m_data, UdpSender::rtp(3)));
+    QVERIFY(sender.send(m_data, UdpSender::rtp(4, payload(40000, char(0xEE)))));
+    QVERIFY(sender.send(m_data, UdpSender::rtp(4)));
+    QTRY_COMPARE(CallbackRecorder::instance().audioBlockCount(), 4);
+    QCOMPARE(CallbackRecorder::instance().audioSequence(), (QList<int>{1, 2, 3, 4}));
 }
 
 void tst_raop_rtp::volumeIsClamped_data()
