@@ -129,6 +129,8 @@ QString ReceiverCommandPort::exchange(const QByteArray &request, int timeoutMs, 
         qint64 wait = remaining;
         if (kind == ReplyKind::Text && !reply.isEmpty())
             wait = qBound<qint64>(0, m_idleGapMs - sinceBytes.elapsed(), remaining);
+        else if (kind == ReplyKind::PasswordCheck && !reply.isEmpty() && !mayBecomeAcceptance(reply))
+            wait = qBound<qint64>(0, kPasswordQuietGapMs - sinceBytes.elapsed(), remaining);
         SocketWait::readyRead(m_socket, int(wait), keepGoing);
         if (isCancelled()) {
             result = ReplyStatus::Cancelled;
@@ -204,11 +206,26 @@ bool ReceiverCommandPort::replyComplete(const QByteArray &reply, ReplyKind kind,
     case ReplyKind::Json:
         return object.closed();
     case ReplyKind::PasswordCheck:
-        // A refusal has no end mark; only an acceptance ends the wait early,
-        // so an acceptance that comes in pieces is never read as a refusal.
-        return isPasswordAccepted(QString::fromUtf8(reply));
+        // A refusal has no end mark. It is decided once the text can no
+        // longer become an acceptance: it ends in no beginning of "success"
+        // (an acceptance in pieces, "login su" + "ccess", is waited for) and
+        // the receiver has been quiet for a short spell.
+        if (isPasswordAccepted(QString::fromUtf8(reply)))
+            return true;
+        return !mayBecomeAcceptance(reply) && sinceBytes.isValid() && sinceBytes.elapsed() >= kPasswordQuietGapMs
+            && m_socket->bytesAvailable() == 0;
     case ReplyKind::Text:
         return sinceBytes.isValid() && sinceBytes.elapsed() >= m_idleGapMs && m_socket->bytesAvailable() == 0;
+    }
+    return false;
+}
+
+bool ReceiverCommandPort::mayBecomeAcceptance(const QByteArray &reply)
+{
+    static const QByteArray accepted = QByteArrayLiteral("success");
+    for (int length = qMin(reply.size(), accepted.size() - 1); length > 0; --length) {
+        if (reply.endsWith(accepted.left(length)))
+            return true;
     }
     return false;
 }
