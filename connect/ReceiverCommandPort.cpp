@@ -247,8 +247,12 @@ QByteArray ReceiverCommandPort::latin1Request(const QString &text)
 
 QByteArray ReceiverCommandPort::passwordCheckRequest(const QString &password)
 {
+    // The password is one line of the request: line breaks in it (a pasted
+    // or command-line code) would add request lines.
+    QString oneLine = password;
+    oneLine.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     QTextCodec *codec = QTextCodec::codecForLocale();
-    return codec->fromUnicode(QStringLiteral("CHECKPASSWORD\r\n") + password + QStringLiteral("\r\n\r\n"));
+    return codec->fromUnicode(QStringLiteral("CHECKPASSWORD\r\n") + oneLine + QStringLiteral("\r\n\r\n"));
 }
 
 QByteArray ReceiverCommandPort::clientNameCheckRequest(const QString &clientName)
@@ -257,6 +261,15 @@ QByteArray ReceiverCommandPort::clientNameCheckRequest(const QString &clientName
     QString name = clientName;
     name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     return latin1Request(QStringLiteral("CHECKPASSWORD\r\n") + name + QStringLiteral("\r\n"));
+}
+
+QByteArray ReceiverCommandPort::goodbyeRequest(const QString &clientName)
+{
+    // Plain concatenation: with chained arg() calls a "%1" in the name would
+    // itself be filled by the next call.
+    QString name = clientName;
+    name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar(0));
+    return QByteArrayLiteral("sayByebye\r\n") + name.toUtf8() + QByteArrayLiteral("\r\n2\r\n\r\n");
 }
 
 QByteArray ReceiverCommandPort::passwordConfigRequest()

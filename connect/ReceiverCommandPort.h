@@ -87,10 +87,14 @@ public:
     bool idle(int timeoutMs);
 
     // Requests, byte for byte.
-    // "CHECKPASSWORD\r\n" + password + "\r\n\r\n", in the local 8-bit encoding.
+    // "CHECKPASSWORD\r\n" + password + "\r\n\r\n", in the local 8-bit encoding;
+    // line breaks in the password are left out.
     static QByteArray passwordCheckRequest(const QString &password);
     // "CHECKPASSWORD\r\n" + client name + "\r\n" (no empty line): a presence probe.
     static QByteArray clientNameCheckRequest(const QString &clientName);
+    // "sayByebye\r\n" + client name + "\r\n2\r\n\r\n" in UTF-8: an older
+    // receiver's goodbye; the name is one line, taken as it is.
+    static QByteArray goodbyeRequest(const QString &clientName);
     static QByteArray passwordConfigRequest(); // "GETPASSWORDCONFIG\r\nzelmor\r\n\r\n"
     static QByteArray serverInfoRequest();     // "getServerInfo\r\n1\r\n\r\n"
     static QByteArray listenedPortRequest();   // "getListenedPort \r\n1\r\n\r\n"

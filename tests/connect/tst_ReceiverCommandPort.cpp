@@ -53,6 +53,20 @@ private slots:
         QTest::newRow("client name with line breaks")
             << ReceiverCommandPort::clientNameCheckRequest(QStringLiteral("a\r\nGETPASSWORDCONFIG\nb"))
             << QByteArray("CHECKPASSWORD\r\naGETPASSWORDCONFIGb\r\n");
+        QTest::newRow("password with line breaks")
+            << ReceiverCommandPort::passwordCheckRequest(QStringLiteral("ab\r\ngetServerInfo\r\n1"))
+            << QByteArray("CHECKPASSWORD\r\nabgetServerInfo1\r\n\r\n");
+        // The goodbye to older receivers: the name is taken as it is, a "%1"
+        // in it included, and stays one line.
+        QTest::newRow("goodbye") << ReceiverCommandPort::goodbyeRequest(QStringLiteral("My PC"))
+                                 << QByteArray("sayByebye\r\nMy PC\r\n2\r\n\r\n");
+        QTest::newRow("goodbye, name with %1") << ReceiverCommandPort::goodbyeRequest(QStringLiteral("PC %1 %2"))
+                                               << QByteArray("sayByebye\r\nPC %1 %2\r\n2\r\n\r\n");
+        QTest::newRow("goodbye, name with line breaks")
+            << ReceiverCommandPort::goodbyeRequest(QStringLiteral("PC\r\nCHECKPASSWORD\n"))
+            << QByteArray("sayByebye\r\nPCCHECKPASSWORD\r\n2\r\n\r\n");
+        QTest::newRow("goodbye, name in UTF-8") << ReceiverCommandPort::goodbyeRequest(QString::fromUtf8("Büro"))
+                                                << QByteArray("sayByebye\r\nB\xc3\xbcro\r\n2\r\n\r\n");
     }
     void requestBytes()
     {
