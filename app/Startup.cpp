@@ -70,18 +70,11 @@ int checkAlreadyRunning()
     return checkAlreadyRunning("com.zelmor.pc");
 }
 
-QString buildCommandString(const QStringList &arguments)
-{
-    QString command = QStringLiteral("startArg");
-    for (const QString &argument : arguments)
-        command += QStringLiteral("&&") + argument;
-    return command;
-}
-
 namespace {
 
 const QLatin1String kPinPrefix("pin:");
 const QLatin1String kTokenSeparator("&&");
+const QLatin1String kCommandMarker("startArg2");
 
 bool isModeWord(const QString &token)
 {
@@ -92,6 +85,26 @@ bool isModeWord(const QString &token)
 }
 
 } // namespace
+
+QString buildCommandString(const QStringList &arguments)
+{
+    QString command = kCommandMarker;
+    for (QString argument : arguments) {
+        argument.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char('&'), QLatin1String("%26"));
+        command += kTokenSeparator + argument;
+    }
+    return command;
+}
+
+QStringList commandStringParts(const QString &text)
+{
+    QStringList parts = text.split(kTokenSeparator);
+    if (parts.first() != kCommandMarker)
+        return parts; // the older form: arguments as they were
+    for (int i = 1; i < parts.size(); ++i)
+        parts[i] = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(i).toUtf8()));
+    return parts;
+}
 
 bool isPinToken(const QString &token)
 {

@@ -35,8 +35,14 @@ bool isAddressToken(const QString &token);
 int checkAlreadyRunning(const char *key);
 int checkAlreadyRunning();
 
-// "startArg" followed by "&&" and each argument.
+// The text a later copy hands the running one: "startArg2", then "&&" and
+// each argument with '%' written "%25" and '&' written "%26", so an
+// argument holding or ending in '&' comes over whole.
 QString buildCommandString(const QStringList &arguments);
+// The parts of a command text, the leading marker first, the arguments as
+// they were given. The older form, "startArg" followed by "&&" and each
+// argument as it was, is split on "&&" (empty parts kept).
+QStringList commandStringParts(const QString &text);
 
 // One command-line argument for a log line: a "pin:" argument becomes
 // "pin:***", whatever its password holds (blanks, "&&", dotted quads).

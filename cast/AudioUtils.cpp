@@ -184,6 +184,17 @@ void AudioUtils::switchToNoZelmorAudio()
     }
 }
 
+void AudioUtils::removeLeftoverCastDevice()
+{
+    if (m_installed.loadedHere() || m_busy.load())
+        return;
+    const platform::AudioSink leftover = platform::audio::sinkByName(QString::fromLatin1(platform::audio::kCastSinkName));
+    if (leftover.isNull() || leftover.ownerModule == platform::audio::kNoModule)
+        return;
+    QLOG_INFO() << "AudioUtils: removing the cast audio device left by an earlier run, module" << leftover.ownerModule;
+    platform::audio::unloadModule(leftover.ownerModule);
+}
+
 void AudioUtils::saveDefaultDevice()
 {
     m_savedDefault = getDefaultRenderDevice();

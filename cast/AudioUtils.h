@@ -83,6 +83,10 @@ public:
     // be read), makes each real speaker the default in list order, so the
     // last one ends up as the default. GUI thread.
     void switchToNoZelmorAudio();
+    // Removes the virtual cast device that an earlier run loaded and left
+    // behind (it ended without its clean-up, e.g. a crash mid-cast). Only
+    // this program's own device, and not while this run holds it. GUI thread.
+    void removeLeftoverCastDevice();
 
     void saveDefaultDevice();
     void restoreSavedDefault();

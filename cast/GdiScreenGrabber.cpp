@@ -24,7 +24,10 @@ unsigned char *gdiGrabberGrab(GdiScreenGrabber *grabber)
 {
     if (!grabber)
         return nullptr;
-    if (grabber->capture->grab() && grabber->drawCursor)
+    // A refused grab left the previous picture in the buffer: no picture.
+    if (!grabber->capture->grab())
+        return nullptr;
+    if (grabber->drawCursor)
         gdiDrawCursor(grabber);
     return grabber->pixels;
 }

@@ -24,7 +24,8 @@ struct GdiScreenGrabber
 
 // Null when the window covers nothing on the screen or no display can be reached.
 GdiScreenGrabber *gdiGrabberCreate(quintptr window);
-// The pixels after a copy; the previous contents when the display refused.
+// The pixels after a copy; null when the display refused (the buffer then
+// still holds the previous picture, which is no new one).
 unsigned char *gdiGrabberGrab(GdiScreenGrabber *grabber);
 // Draws the pointer (its hot spot on the pointer position) into the pixels.
 void gdiDrawCursor(GdiScreenGrabber *grabber);

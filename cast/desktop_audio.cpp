@@ -186,7 +186,10 @@ bool desktop_audio::sendAudioRtp(QUdpSocket *socket, const char *data, int lengt
     ++m_sequence;
     if (!socket || m_address.isNull())
         return false;
-    const qint64 written = socket->writeDatagram(datagram, bytes, m_address, m_port);
+    // The encoder's socket is connected to the receiver's audio port.
+    const qint64 written = socket->state() == QAbstractSocket::ConnectedState
+        ? socket->write(datagram, bytes)
+        : socket->writeDatagram(datagram, bytes, m_address, m_port);
     if (written != bytes) {
         // Counted and summed up when the capture ends, not logged per frame.
         ++m_sendFailures;

@@ -46,7 +46,8 @@ public:
     // dropped while paused or silent) and the encoder waits for more sound.
     bool isDrained();
 
-    // Sends one access unit as one datagram on socket (the encoder thread's).
+    // Sends one access unit as one datagram on socket (the encoder thread's,
+    // connected to the receiver's audio port).
     // A payload longer than the datagram allows is dropped and logged.
     bool sendAudioRtp(QUdpSocket *socket, const char *data, int length);
 

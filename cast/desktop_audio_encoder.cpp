@@ -50,6 +50,10 @@ void desktop_audio_encoder::run()
     QUdpSocket socket;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 1024);
+    // Connected to the receiver's audio port: the system then drops
+    // datagrams from anyone else instead of queueing them unread.
+    if (!m_owner->address().isNull())
+        socket.connectToHost(m_owner->address(), m_owner->port());
 
     std::vector<char> work(kWorkBufferBytes);
     QVector<QByteArray> frames;

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstring>
 
-desktop_grab::desktop_grab(int fps) : m_fps(fps)
+desktop_grab::desktop_grab(int fps, GrabberFactory factory)
+    : m_fps(fps)
+    , m_factory(std::move(factory))
 {
     const QSize screen = platform::screenSize();
     m_width = screen.width();
@@ -72,7 +74,7 @@ void desktop_grab::doWork()
 {
     debugLog("desktop_grab doWork begin \n");
     const int period = m_fps > 0 ? 1000 / m_fps : 0;
-    GdiScreenGrabber *grabber = gdiGrabberCreate(platform::desktopWindowId());
+    GdiScreenGrabber *grabber = m_factory ? m_factory() : gdiGrabberCreate(platform::desktopWindowId());
     if (grabber)
         grabber->drawCursor = m_drawCursor;
     m_running = 1;
@@ -88,6 +90,8 @@ void desktop_grab::doWork()
             continue;  // no display: keep the pace, publish nothing
         }
         const unsigned char *pixels = gdiGrabberGrab(grabber);
+        if (!pixels)
+            continue;  // refused by the display: no new picture
         QMutexLocker locker(&m_frameMutex);
         ++m_frameCount;
         // The screen may have changed size since; never copy past either buffer.

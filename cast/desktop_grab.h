@@ -14,25 +14,32 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
+
+struct GdiScreenGrabber;
 
 class desktop_grab : public QObject
 {
     Q_OBJECT
 public:
-    explicit desktop_grab(int fps);
+    // Makes the grabber on the grab thread; the default grabs the desktop.
+    using GrabberFactory = std::function<GdiScreenGrabber *()>;
+
+    explicit desktop_grab(int fps, GrabberFactory factory = GrabberFactory());
     ~desktop_grab() override;
 
     void startGrab();
     void stopGrab();
     // The newest picture once (width * height * 4 bytes, see
-    // GdiScreenGrabber), or null when none came since the last call.
+    // GdiScreenGrabber), or null when none came since the last call. A grab
+    // the display refused brings no picture.
     unsigned char *getFrame();
 
     int width() const { return m_width; }
     int height() const { return m_height; }
-    int frameCount() const { return m_frameCount.load(); }
+    int frameCount() const { return m_frameCount.load(); } // pictures grabbed
     bool isRunning() const { return m_running.load() != 0; }
 
 public slots:
@@ -50,6 +57,7 @@ private:
     std::atomic<int> m_stopRequest{0};
     bool m_drawCursor = false;
     int m_fps = 0;
+    GrabberFactory m_factory;
     int m_width = 0;
     int m_height = 0;
 };

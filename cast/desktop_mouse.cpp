@@ -88,8 +88,13 @@ void desktop_mouse::doWork()
     QElapsedTimer clock;
     clock.start();
     {
+        // Connected to the receiver's cursor port: the system then drops
+        // datagrams from anyone else instead of queueing them unread.
         QUdpSocket socket;
         const QHostAddress destination(QString::fromLatin1(m_host));
+        socket.connectToHost(destination, m_port);
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            QLOG_WARN() << "desktop_mouse: no socket to" << m_host << m_port << socket.errorString();
         // Without it (no display) the picture is fetched on every pass.
         const std::unique_ptr<platform::CursorWatch> watch = platform::CursorWatch::create();
         Picture picture;
@@ -126,7 +131,7 @@ void desktop_mouse::doWork()
             }
             if (!m_paused.load()) {
                 // UDP: a lost or refused datagram is replaced 16 ms later.
-                if (socket.writeDatagram(datagram.encode(), destination, m_port) > 0)
+                if (socket.write(datagram.encode()) > 0)
                     ++sent;
             }
             last = clock.elapsed();

@@ -129,6 +129,8 @@ QString ReceiverCommandPort::exchange(const QByteArray &request, int timeoutMs, 
         qint64 wait = remaining;
         if (kind == ReplyKind::Text && !reply.isEmpty())
             wait = qBound<qint64>(0, m_idleGapMs - sinceBytes.elapsed(), remaining);
+        else if (kind == ReplyKind::PasswordCheck && !reply.isEmpty() && !mayBecomeAcceptance(reply))
+            wait = qBound<qint64>(0, kPasswordQuietGapMs - sinceBytes.elapsed(), remaining);
         SocketWait::readyRead(m_socket, int(wait), keepGoing);
         if (isCancelled()) {
             result = ReplyStatus::Cancelled;
@@ -204,11 +206,26 @@ bool ReceiverCommandPort::replyComplete(const QByteArray &reply, ReplyKind kind,
     case ReplyKind::Json:
         return object.closed();
     case ReplyKind::PasswordCheck:
-        // A refusal has no end mark; only an acceptance ends the wait early,
-        // so an acceptance that comes in pieces is never read as a refusal.
-        return isPasswordAccepted(QString::fromUtf8(reply));
+        // A refusal has no end mark. It is decided once the text can no
+        // longer become an acceptance: it ends in no beginning of "success"
+        // (an acceptance in pieces, "login su" + "ccess", is waited for) and
+        // the receiver has been quiet for a short spell.
+        if (isPasswordAccepted(QString::fromUtf8(reply)))
+            return true;
+        return !mayBecomeAcceptance(reply) && sinceBytes.isValid() && sinceBytes.elapsed() >= kPasswordQuietGapMs
+            && m_socket->bytesAvailable() == 0;
     case ReplyKind::Text:
         return sinceBytes.isValid() && sinceBytes.elapsed() >= m_idleGapMs && m_socket->bytesAvailable() == 0;
+    }
+    return false;
+}
+
+bool ReceiverCommandPort::mayBecomeAcceptance(const QByteArray &reply)
+{
+    static const QByteArray accepted = QByteArrayLiteral("success");
+    for (int length = qMin(reply.size(), accepted.size() - 1); length > 0; --length) {
+        if (reply.endsWith(accepted.left(length)))
+            return true;
     }
     return false;
 }
@@ -230,8 +247,12 @@ QByteArray ReceiverCommandPort::latin1Request(const QString &text)
 
 QByteArray ReceiverCommandPort::passwordCheckRequest(const QString &password)
 {
+    // The password is one line of the request: line breaks in it (a pasted
+    // or command-line code) would add request lines.
+    QString oneLine = password;
+    oneLine.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     QTextCodec *codec = QTextCodec::codecForLocale();
-    return codec->fromUnicode(QStringLiteral("CHECKPASSWORD\r\n") + password + QStringLiteral("\r\n\r\n"));
+    return codec->fromUnicode(QStringLiteral("CHECKPASSWORD\r\n") + oneLine + QStringLiteral("\r\n\r\n"));
 }
 
 QByteArray ReceiverCommandPort::clientNameCheckRequest(const QString &clientName)
@@ -240,6 +261,15 @@ QByteArray ReceiverCommandPort::clientNameCheckRequest(const QString &clientName
     QString name = clientName;
     name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     return latin1Request(QStringLiteral("CHECKPASSWORD\r\n") + name + QStringLiteral("\r\n"));
+}
+
+QByteArray ReceiverCommandPort::goodbyeRequest(const QString &clientName)
+{
+    // Plain concatenation: with chained arg() calls a "%1" in the name would
+    // itself be filled by the next call.
+    QString name = clientName;
+    name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar(0));
+    return QByteArrayLiteral("sayByebye\r\n") + name.toUtf8() + QByteArrayLiteral("\r\n2\r\n\r\n");
 }
 
 QByteArray ReceiverCommandPort::passwordConfigRequest()

@@ -29,13 +29,18 @@ public:
     // A text reply is complete once the receiver has been quiet this long
     // after its last bytes.
     static constexpr int kDefaultReplyIdleGapMs = 150;
+    // A password check is refused once the receiver has been quiet this long
+    // after text that cannot become "success" any more.
+    static constexpr int kPasswordQuietGapMs = 300;
 
     // How a reply's end is found (besides a zero byte, the peer closing or
     // the time-out):
     // Text: a quiet spell of the idle gap after the last bytes.
     // Json: the close of the first object; bytes before its '{' are dropped.
     // PasswordCheck: the text holds "success"; a refusal has no end mark and
-    //   is read until the time-out, so an acceptance in pieces is not lost.
+    //   is decided once the text ends in no beginning of "success" and the
+    //   receiver was quiet for kPasswordQuietGapMs, so an acceptance in
+    //   pieces is not lost and a refusal does not wait out the time-out.
     enum class ReplyKind { Text, Json, PasswordCheck };
     enum class ReplyStatus { Complete, TimedOut, PeerClosed, Oversized, Cancelled, NotConnected };
 
@@ -82,10 +87,14 @@ public:
     bool idle(int timeoutMs);
 
     // Requests, byte for byte.
-    // "CHECKPASSWORD\r\n" + password + "\r\n\r\n", in the local 8-bit encoding.
+    // "CHECKPASSWORD\r\n" + password + "\r\n\r\n", in the local 8-bit encoding;
+    // line breaks in the password are left out.
     static QByteArray passwordCheckRequest(const QString &password);
     // "CHECKPASSWORD\r\n" + client name + "\r\n" (no empty line): a presence probe.
     static QByteArray clientNameCheckRequest(const QString &clientName);
+    // "sayByebye\r\n" + client name + "\r\n2\r\n\r\n" in UTF-8: an older
+    // receiver's goodbye; the name is one line, taken as it is.
+    static QByteArray goodbyeRequest(const QString &clientName);
     static QByteArray passwordConfigRequest(); // "GETPASSWORDCONFIG\r\nzelmor\r\n\r\n"
     static QByteArray serverInfoRequest();     // "getServerInfo\r\n1\r\n\r\n"
     static QByteArray listenedPortRequest();   // "getListenedPort \r\n1\r\n\r\n"
@@ -103,6 +112,8 @@ private:
     bool replyComplete(const QByteArray &reply, ReplyKind kind, const PeerJson::ObjectScanner &object,
                        const QElapsedTimer &sinceBytes) const;
     static QByteArray latin1Request(const QString &text);
+    // True when the reply ends in a beginning of "success" ("su", "succes").
+    static bool mayBecomeAcceptance(const QByteArray &reply);
 
     QString m_host;
     quint16 m_port;

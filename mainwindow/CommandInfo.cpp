@@ -3,7 +3,6 @@
 #include "app/QsLog.h"
 #include "app/Startup.h"
 
-#include <QHostAddress>
 #include <QRegularExpression>
 
 namespace {
@@ -21,10 +20,12 @@ QString CommandInfo::addressInToken(const QString &token)
     const QRegularExpressionMatch match = quad.match(token);
     if (!match.hasMatch())
         return QString();
-    const QHostAddress address(match.captured(0));
-    if (address.protocol() != QAbstractSocket::IPv4Protocol)
-        return QString();
-    return address.toString();
+    // Each octet in decimal as written: "010" is ten. (QHostAddress reads a
+    // zero-led octet as octal and would name another host.)
+    QStringList octets;
+    for (const QString &octet : match.captured(0).split(QLatin1Char('.')))
+        octets << QString::number(octet.toInt(nullptr, 10));
+    return octets.join(QLatin1Char('.'));
 }
 
 void CommandInfo::readToken(const QString &token)
@@ -90,5 +91,5 @@ CommandInfo CommandInfo::fromArgv(int argc, char *argv[], const PasswordLookup &
 
 CommandInfo CommandInfo::fromMessage(const QString &message, const PasswordLookup &lookup)
 {
-    return parse(message.split(QStringLiteral("&&")), 0, lookup);
+    return parse(commandStringParts(message), 0, lookup);
 }

@@ -37,13 +37,15 @@ struct CommandInfo
                                      const PasswordLookup &lookup = shortcutPasswordFor);
     // The same from main()'s arguments 1 to argc - 1, read as UTF-8.
     static CommandInfo fromArgv(int argc, char *argv[], const PasswordLookup &lookup = shortcutPasswordFor);
-    // A later copy's "startArg&&<argument>&&..." text, split on "&&"
-    // (empty parts kept), each part logged with its number from 0.
+    // A later copy's command text (buildCommandString; the older
+    // "startArg&&<argument>&&..." form too), its marker and each argument
+    // logged with its number from 0.
     static CommandInfo fromMessage(const QString &message,
                                    const PasswordLookup &lookup = shortcutPasswordFor);
 
     // The IPv4 address a token holds: the dotted quad found in it, not run
-    // together with further digits or dots. Empty when there is none.
+    // together with further digits or dots, each octet read in decimal
+    // ("010" is 10). Empty when there is none.
     static QString addressInToken(const QString &token);
 
 private:

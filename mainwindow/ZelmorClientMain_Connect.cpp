@@ -7,6 +7,7 @@
 #include "connect/IPConnectDataHelper.h"
 #include "connect/IPConnectHistoryWidget.h"
 #include "connect/Messenger.h"
+#include "connect/ReceiverCommandPort.h"
 #include "connect/desktop_connect_manager_old.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "connect/desktop_heartbeat.h"
@@ -363,7 +364,7 @@ void ZelmorClientMain::sayByebye(const QString &ip)
 {
     if (ip.isEmpty())
         return;
-    const QByteArray message = QStringLiteral("sayByebye\r\n%1\r\n%2\r\n\r\n").arg(getClientName()).arg(2).toUtf8();
+    const QByteArray message = ReceiverCommandPort::goodbyeRequest(getClientName());
     m_oneShots.start(QStringLiteral("sayByebye"), [ip, message] {
         QTcpSocket socket;
         socket.connectToHost(ip, kCommandPort);

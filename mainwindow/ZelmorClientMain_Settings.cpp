@@ -163,7 +163,16 @@ void ZelmorClientMain::initSettings()
     connect(m_networkTimer, &QTimer::timeout, this, &ZelmorClientMain::checkNetwork);
     m_networkTimer->start(kNetworkCheckMs);
     checkNetwork();
-    QTimer::singleShot(kAutoConnectDelayMs, this, &ZelmorClientMain::autoConnectSingleReceiver);
+    QTimer::singleShot(kAutoConnectDelayMs, this, [this] {
+        // A run that ended mid-cast (a crash) left the default output on the
+        // cast device and the device loaded: the sound goes back to a real
+        // speaker and the device goes. A cast started meanwhile keeps both.
+        if (!isCasting()) {
+            AudioUtils::instance()->switchToNoZelmorAudio();
+            AudioUtils::instance()->removeLeftoverCastDevice();
+        }
+        autoConnectSingleReceiver();
+    });
     QTimer::singleShot(kDisplayChoreDelayMs, this, [this] { setHDRModeNew(false); });
 }
 

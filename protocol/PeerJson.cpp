@@ -4,12 +4,29 @@
 #include <QSet>
 #include <QVector>
 
+#include <cstring>
+
 namespace {
+
+// Qt compares a key written with escapes (kept as UTF-16) with one written
+// without (kept as UTF-8) in UTF-8, where an unpaired surrogate becomes
+// U+FFFD: "\ud800" and a written U+FFFD are one key to it.
+void replaceUnpairedSurrogates(QString *text)
+{
+    QChar *c = text->data();
+    const int n = text->size();
+    for (int i = 0; i < n; ++i) {
+        if (c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate())
+            ++i;
+        else if (c[i].isSurrogate())
+            c[i] = QChar(QChar::ReplacementCharacter);
+    }
+}
 
 // Reads the string that starts at text[*pos] == '"' and leaves *pos after
 // its closing quote (or at the end). With key set, the string comes back
-// decoded as Qt's parser decodes it, so that "a" and "\u0061" (or a UTF-8
-// letter and its escape) compare equal.
+// decoded so that two keys Qt's parser takes for one compare equal: "a" and
+// "\u0061", a UTF-8 letter and its escape, "\ud800" and U+FFFD.
 QString readString(const QByteArray &text, int *pos, bool key)
 {
     QString out;
@@ -17,7 +34,16 @@ QString readString(const QByteArray &text, int *pos, bool key)
     int run = i; // start of the bytes not yet decoded
     const int n = text.size();
     auto flush = [&](int upTo) {
-        if (key && upTo > run)
+        if (!key)
+            return;
+        // QString::fromUtf8 drops a byte-order mark at the start of its
+        // input; Qt's parser keeps it as a letter of the key.
+        static const char kBom[] = "\xef\xbb\xbf";
+        while (upTo - run >= 3 && std::memcmp(text.constData() + run, kBom, 3) == 0) {
+            out += QChar(0xFEFF);
+            run += 3;
+        }
+        if (upTo > run)
             out += QString::fromUtf8(text.constData() + run, upTo - run);
     };
     while (i < n) {
@@ -25,6 +51,8 @@ QString readString(const QByteArray &text, int *pos, bool key)
         if (c == '"') {
             flush(i);
             *pos = i + 1;
+            if (key)
+                replaceUnpairedSurrogates(&out);
             return out;
         }
         if (c != '\\') {

@@ -26,7 +26,8 @@ public:
     static bool parseObject(const QByteArray &text, QJsonObject *object, QString *error = nullptr);
 
     // One linear pass over the text: the offset of the first key that repeats
-    // in its object (compared after unescaping), or -1. Text that is no JSON
+    // in its object (compared as Qt keeps keys: unescaped, an unpaired
+    // surrogate as U+FFFD, a written byte-order mark kept), or -1. Text that is no JSON
     // is only scanned as far as it makes sense; the parser rejects it anyway.
     static int repeatedKeyOffset(const QByteArray &text, bool *tooDeep = nullptr);
 

@@ -38,6 +38,9 @@ PACKAGES=(
   libplist-dev libplist-utils libcivetweb-dev
   # stream receiver: RSA, SHA-1 and MD5 (libcrypto), and the key tool its tests use
   libssl-dev openssl
+  # the desktop's secret store (Secret Service) for shortcut passwords; the keyring
+  # daemon serves its tests on a private session bus
+  libsecret-1-dev gnome-keyring
   # X11 and sound
   libx11-dev libx11-xcb-dev libxext-dev libxfixes-dev libxtst-dev libxrandr-dev
   libxcomposite-dev libxdamage-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev

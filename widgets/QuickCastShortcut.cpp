@@ -4,6 +4,7 @@
 #include "app/SettingsFiles.h"
 #include "platform/DesktopShortcut.h"
 #include "platform/SafeFileName.h"
+#include "platform/SecretStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QSaveFile>
 #include <QSettings>
 
+#include <memory>
+
 namespace {
 
 const QString kShortcutPathKey = QStringLiteral("/other/ShortcutPath");
@@ -21,9 +24,19 @@ const QString kDescription = QStringLiteral("Zelmor lnk to share screen");
 const QString kPasswordFileName = QStringLiteral("shortcut_passwords.json");
 constexpr qint64 kMaxPasswordFileBytes = 256 * 1024;
 
+// In the desktop's Secret Service, a shortcut's password is found by the
+// receiver's address.
+const QString kSecretSchema = QStringLiteral("com.zelmor.pc.ShortcutPassword");
+const QString kSecretAttribute = QStringLiteral("receiver");
+
 QString passwordFilePath()
 {
     return settingsfiles::dataFolder() + QLatin1Char('/') + kPasswordFileName;
+}
+
+std::unique_ptr<platform::SecretStore> secretStore()
+{
+    return platform::SecretStore::create(kSecretSchema, kSecretAttribute);
 }
 
 QJsonObject readPasswords()
@@ -42,6 +55,33 @@ QJsonObject readPasswords()
         return {};
     }
     return doc.object();
+}
+
+bool writePasswords(const QJsonObject &passwords)
+{
+    if (!settingsfiles::ensureDataFolder())
+        return false;
+    QSaveFile file(passwordFilePath());
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    file.write(QJsonDocument(passwords).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+// Stores (or, for an empty password, forgets) a password in the owner-only
+// file.
+bool storeInFile(const QString &address, const QString &password)
+{
+    QJsonObject passwords = readPasswords();
+    if (password.isEmpty()) {
+        if (!passwords.contains(address))
+            return true;
+        passwords.remove(address);
+    } else {
+        passwords.insert(address, password);
+    }
+    return writePasswords(passwords);
 }
 
 // The program's icon as a file a launcher can name; the theme name when the
@@ -142,6 +182,10 @@ QString shortcutPasswordFor(const QString &address)
 {
     if (address.isEmpty())
         return QString();
+    QString password;
+    if (secretStore()->lookup(address, &password) == platform::SecretStore::Result::Done)
+        return password;
+    // Kept in the file where no Secret Service ran (or by an older version).
     return readPasswords().value(address).toString();
 }
 
@@ -149,20 +193,24 @@ bool storeShortcutPassword(const QString &address, const QString &password)
 {
     if (address.isEmpty())
         return false;
-    QJsonObject passwords = readPasswords();
-    if (password.isEmpty()) {
-        if (!passwords.contains(address))
-            return true;
-        passwords.remove(address);
-    } else {
-        passwords.insert(address, password);
+    const std::unique_ptr<platform::SecretStore> store = secretStore();
+    if (store->available()) {
+        const QString label = QCoreApplication::applicationName() + QStringLiteral(" shortcut password for ") + address;
+        const platform::SecretStore::Result result =
+            password.isEmpty() ? store->remove(address) : store->store(address, label, password);
+        // Where a Secret Service runs, no password is left in clear text.
+        const bool fileCleared = storeInFile(address, QString());
+        if (result != platform::SecretStore::Result::Done) {
+            QLOG_WARN() << "shortcut passwords:" << "the Secret Service did not take the password of" << address;
+            return false;
+        }
+        QLOG_INFO() << "shortcut passwords:" << "the password of" << address
+                    << (password.isEmpty() ? "is removed from" : "is kept in") << "the Secret Service";
+        return fileCleared;
     }
-    if (!settingsfiles::ensureDataFolder())
-        return false;
-    QSaveFile file(passwordFilePath());
-    if (!file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    file.write(QJsonDocument(passwords).toJson(QJsonDocument::Compact));
-    return file.commit();
+    if (!password.isEmpty()) {
+        QLOG_WARN() << "shortcut passwords:" << "no Secret Service runs; the password of" << address
+                    << "is kept in the owner-only file" << passwordFilePath();
+    }
+    return storeInFile(address, password);
 }

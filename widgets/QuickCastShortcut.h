@@ -4,9 +4,10 @@
 // per-user vexocast.ini ("/other/ShortcutPath").
 //
 // The receiver's password never goes into the launcher: it is kept per
-// receiver address in an owner-only file of the per-user data folder, and the
-// command-line flow asks shortcutPasswordFor() when a shortcut start
-// ("Shortcut") comes without a "pin:" token.
+// receiver address in the desktop's Secret Service (GNOME Keyring, KWallet)
+// where one runs, else in an owner-only file of the per-user data folder
+// (the log says so), and the command-line flow asks shortcutPasswordFor()
+// when a shortcut start ("Shortcut") comes without a "pin:" token.
 // GUI thread only.
 #pragma once
 
@@ -41,8 +42,10 @@ QString readShortcutPath();
 void saveShortcutPath(const QString &path);
 
 // The password stored with the last shortcut for this address; empty when
-// none. Read afresh from the owner-only file at every call.
+// none. Asked afresh at every call: the Secret Service first, then the
+// owner-only file.
 QString shortcutPasswordFor(const QString &address);
-// Stores (or, for an empty password, forgets) the password of an address.
-// False when the file could not be written.
+// Stores (or, for an empty password, forgets) the password of an address:
+// in the Secret Service where one runs (any copy in the file is removed),
+// else in the owner-only file. False when it could not be kept.
 bool storeShortcutPassword(const QString &address, const QString &password);

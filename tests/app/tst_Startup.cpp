@@ -90,9 +90,16 @@ private slots:
 
     void commandString()
     {
-        QCOMPARE(buildCommandString({}), QStringLiteral("startArg"));
+        QCOMPARE(buildCommandString({}), QStringLiteral("startArg2"));
         QCOMPARE(buildCommandString({"192.168.1.20", "sharescreen"}),
-                 QStringLiteral("startArg&&192.168.1.20&&sharescreen"));
+                 QStringLiteral("startArg2&&192.168.1.20&&sharescreen"));
+        // '&' and '%' are written as escapes; the parts come back as given.
+        const QStringList arguments{"pin:a&&b&", "", "100%", "%26"};
+        QCOMPARE(buildCommandString(arguments), QStringLiteral("startArg2&&pin:a%26%26b%26&&&&100%25&&%2526"));
+        QCOMPARE(commandStringParts(buildCommandString(arguments)), QStringList{"startArg2"} + arguments);
+        // An older copy's text is split as it always was.
+        QCOMPARE(commandStringParts(QStringLiteral("startArg&&10.0.0.5&&pin:a%26&&")),
+                 (QStringList{"startArg", "10.0.0.5", "pin:a%26", ""}));
     }
 
     void redaction_data()

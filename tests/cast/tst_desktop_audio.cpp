@@ -7,6 +7,7 @@
 #include "encoder/AacEncoder.h"
 #include "tests/support/AacTestDecoder.h"
 #include "tests/support/RtpAudioPort.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -54,6 +55,7 @@ private slots:
     void stopBeforeCaptureAndUnusableAddress();
     void deviceRemovedDuringCast();
     void leftOverCastDeviceAsDefault();
+    void strangersDatagramsAreDropped();
 };
 
 void tst_desktop_audio::initTestCase()
@@ -312,6 +314,22 @@ void tst_desktop_audio::leftOverCastDeviceAsDefault()
     // Not loaded by this sender, so not removed by it either.
     QVERIFY(pactl::sinkNames().contains(kCast));
     pactl::run({QStringLiteral("unload-module"), module});
+}
+
+// The sender's socket is connected to the receiver's audio port: a datagram
+// from anyone else is dropped by the system instead of queueing unread.
+void tst_desktop_audio::strangersDatagramsAreDropped()
+{
+    TonePlayer player(1000, 0.5);
+    QVERIFY(player.start(QStringLiteral("presentation")));
+    AudioPort receiver;
+    desktop_audio sender(QStringLiteral("127.0.0.1"), receiver.port());
+    sender.startRecorder();
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.count() > 0, 10000);
+    const quint16 senderPort = receiver.got().first().senderPort;
+    QVERIFY(senderPort != 0);
+    QCOMPARE(testhelpers::queueAfterStrangerDatagram(senderPort), qint64(0));
+    sender.stopRecorder();
 }
 
 QTEST_GUILESS_MAIN(tst_desktop_audio)

@@ -2,6 +2,7 @@
 #include "cast/GdiScreenGrabber.h"
 #include "cast/desktop_grab.h"
 #include "platform/DisplayLayout.h"
+#include "platform/WindowState.h"
 #include "tests/cast/SolidWindow.h"
 
 #include <QtTest>
@@ -16,6 +17,48 @@ QRgb pixelAt(const unsigned char *buffer, int width, QPoint at)
 
 const QRect kPlace(300, 200, 100, 80);
 
+// A capture whose grabs succeed only as often as told: each successful grab
+// paints the buffer with the next grey level.
+class ScriptedCapture : public platform::ScreenCapture
+{
+public:
+    ScriptedCapture(QSize size, int successes) : m_size(size), m_successes(successes)
+    {
+        m_pixels.assign(size_t(size.width()) * size.height() * 4, 0);
+    }
+    QRect area() const override { return QRect(QPoint(0, 0), m_size); }
+    unsigned char *pixels() override { return m_pixels.data(); }
+    bool grab() override
+    {
+        ++grabs;
+        if (m_successes.fetchAndAddOrdered(-1) <= 0)
+            return false;
+        std::fill(m_pixels.begin(), m_pixels.end(), static_cast<unsigned char>(grabs.load()));
+        return true;
+    }
+    bool drawCursor() override { return false; }
+    bool usesSharedMemory() const override { return false; }
+
+    QAtomicInt grabs{0};
+
+private:
+    QSize m_size;
+    QAtomicInt m_successes;
+    std::vector<unsigned char> m_pixels;
+};
+
+GdiScreenGrabber *scriptedGrabber(QSize size, int successes, QAtomicPointer<ScriptedCapture> *capture)
+{
+    auto *grabber = new GdiScreenGrabber;
+    auto scripted = std::make_unique<ScriptedCapture>(size, successes);
+    capture->storeRelease(scripted.get());
+    grabber->width = size.width();
+    grabber->height = size.height();
+    grabber->pixels = scripted->pixels();
+    grabber->capture = std::move(scripted);
+    return grabber;
+}
+
 } // namespace
 
 class tst_desktop_grab : public QObject
@@ -25,6 +68,7 @@ private slots:
     void initTestCase();
     void helper();
     void timedFrames();
+    void failedGrabIsNoFrame();
 
 private:
     SolidWindow m_window{QColor(10, 200, 30)};
@@ -82,6 +126,31 @@ void tst_desktop_grab::timedFrames()
     // 20 per second; a slow machine may manage fewer, never more.
     QVERIFY2(grabs <= int(clock.elapsed() / 50) + 2, qPrintable(QString::number(grabs)));
     QVERIFY(grabs >= 1);
+}
+
+// A grab the display refused brings no picture: the helper gives none, and
+// the timed grabber publishes no new frame (the stale one was handed out
+// again before).
+void tst_desktop_grab::failedGrabIsNoFrame()
+{
+    QAtomicPointer<ScriptedCapture> capture;
+    GdiScreenGrabber *helper = scriptedGrabber(QSize(4, 2), 1, &capture);
+    QVERIFY(gdiGrabberGrab(helper));
+    QCOMPARE(gdiGrabberGrab(helper), nullptr);
+    gdiGrabberDestroy(helper);
+
+    const QSize screen = platform::screenSize();
+    capture.storeRelease(nullptr);
+    desktop_grab grab(50, [screen, &capture] { return scriptedGrabber(screen, 1, &capture); });
+    grab.startGrab();
+    QTRY_VERIFY_WITH_TIMEOUT(capture.loadAcquire() && capture.loadAcquire()->grabs.load() >= 4, 10000);
+    const unsigned char *frame = grab.getFrame();
+    QVERIFY(frame);
+    QCOMPARE(int(frame[0]), 1); // the one good grab
+    QCOMPARE(grab.frameCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(capture.loadAcquire()->grabs.load() >= 8, 10000);
+    QCOMPARE(grab.getFrame(), nullptr);
+    grab.stopGrab();
 }
 
 QTEST_MAIN(tst_desktop_grab)

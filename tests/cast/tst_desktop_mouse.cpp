@@ -6,6 +6,7 @@
 #include "cast/CursorDatagram.h"
 #include "cast/desktop_mouse.h"
 #include "tests/support/FakeCastReceiver.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QImage>
 #include <QSettings>
@@ -45,6 +46,7 @@ private slots:
     void pictureOnlyWhenChanged();
     void positionInCaptureArea();
     void pauseAndExtendedScreen();
+    void strangersDatagramsAreDropped();
 
 private:
     // The standard cursor, at (x, y).
@@ -235,6 +237,19 @@ void tst_desktop_mouse::positionInCaptureArea()
     QVERIFY(got && got->visible);
     // Twice the offset within the monitor: 960 x 540 shown as 1920 x 1080.
     QCOMPARE(QPoint(got->x, got->y), (topLeft - monitor.topLeft()) * 2);
+}
+
+// The sender's socket is connected to the receiver's cursor port: a datagram
+// from anyone else is dropped by the system instead of queueing unread.
+void tst_desktop_mouse::strangersDatagramsAreDropped()
+{
+    desktop_mouse sender("127.0.0.1", m_fake->cursor()->port());
+    sender.startSendMouse();
+    QTRY_VERIFY_WITH_TIMEOUT(received() >= 1, kWaitMs);
+    const quint16 senderPort = m_fake->cursor()->received().first().senderPort;
+    QVERIFY(senderPort != 0);
+    QCOMPARE(testhelpers::queueAfterStrangerDatagram(senderPort), qint64(0));
+    sender.stopSendMouse();
 }
 
 QTEST_GUILESS_MAIN(tst_desktop_mouse)

@@ -253,8 +253,18 @@ private slots:
 
     // Objects that repeat a key after an object or array value make Qt
     // 5.15's parser leak; such lines are refused without growing the client.
+    void repeatedKeysDoNotGrowMemory_data()
+    {
+        QTest::addColumn<QByteArray>("first");  // the key written first, with a large value
+        QTest::addColumn<QByteArray>("second"); // the same key as Qt stores it, written otherwise
+        QTest::newRow("same text") << QByteArray("castMode") << QByteArray("castMode");
+        QTest::newRow("unpaired surrogate") << QByteArray("\\ud800") << QByteArray("\xef\xbf\xbd");
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf") << QByteArray("\\ufeff");
+    }
     void repeatedKeysDoNotGrowMemory()
     {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
         Link link;
         link.channel.setConfirmClients(false);
         Messenger messenger(QStringLiteral("127.0.0.1"), fastTiming(), link.port());
@@ -264,8 +274,8 @@ private slots:
             numbers += QByteArray::number(i) + ',';
         numbers.chop(1);
         numbers += ']';
-        const QString line = QString::fromLatin1("{\"castMode\": " + numbers + ", \"castMode\": " + numbers
-                                                 + ", \"castMode\": 1}\n");
+        const QString line = QString::fromUtf8("{\"" + first + "\": " + numbers + ", \"" + second + "\": " + numbers
+                                               + ", \"castMode\": 1}\n");
         const int logLevel = QsLogging::LogDispatcher::instance()->level();
         QsLogging::LogDispatcher::instance()->setLevel(QsLogging::ErrorLevel); // 2,000 refusals
         messenger.dealStateMessage(line); // warm up

@@ -53,6 +53,20 @@ private slots:
         QTest::newRow("client name with line breaks")
             << ReceiverCommandPort::clientNameCheckRequest(QStringLiteral("a\r\nGETPASSWORDCONFIG\nb"))
             << QByteArray("CHECKPASSWORD\r\naGETPASSWORDCONFIGb\r\n");
+        QTest::newRow("password with line breaks")
+            << ReceiverCommandPort::passwordCheckRequest(QStringLiteral("ab\r\ngetServerInfo\r\n1"))
+            << QByteArray("CHECKPASSWORD\r\nabgetServerInfo1\r\n\r\n");
+        // The goodbye to older receivers: the name is taken as it is, a "%1"
+        // in it included, and stays one line.
+        QTest::newRow("goodbye") << ReceiverCommandPort::goodbyeRequest(QStringLiteral("My PC"))
+                                 << QByteArray("sayByebye\r\nMy PC\r\n2\r\n\r\n");
+        QTest::newRow("goodbye, name with %1") << ReceiverCommandPort::goodbyeRequest(QStringLiteral("PC %1 %2"))
+                                               << QByteArray("sayByebye\r\nPC %1 %2\r\n2\r\n\r\n");
+        QTest::newRow("goodbye, name with line breaks")
+            << ReceiverCommandPort::goodbyeRequest(QStringLiteral("PC\r\nCHECKPASSWORD\n"))
+            << QByteArray("sayByebye\r\nPCCHECKPASSWORD\r\n2\r\n\r\n");
+        QTest::newRow("goodbye, name in UTF-8") << ReceiverCommandPort::goodbyeRequest(QString::fromUtf8("Büro"))
+                                                << QByteArray("sayByebye\r\nB\xc3\xbcro\r\n2\r\n\r\n");
     }
     void requestBytes()
     {
@@ -302,41 +316,44 @@ private slots:
         }
     }
 
-    // A password check is read until "success" or its time-out: an
-    // acceptance in two pieces with a pause is still an acceptance, and a
-    // refusal takes the whole time-out.
+    // A password check ends as soon as the reply can no longer become
+    // "success": an acceptance in two pieces with a pause is still an
+    // acceptance (its first piece ends in "su"), and a refusal is decided
+    // after a short quiet spell, long before the reply time-out.
     void passwordCheckInPieces_data()
     {
         QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("chunkBytes");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("accepted") << "abcdefgh" << true;
-        QTest::newRow("refused") << "zzzzzzzz" << false;
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("accepted in pieces") << "abcdefgh" << 8 << true << "login success";
+        QTest::newRow("accepted whole") << "abcdefgh" << 0 << true << "login success";
+        QTest::newRow("refused") << "zzzzzzzz" << 0 << false << "login failed";
+        QTest::newRow("refused in pieces") << "zzzzzzzz" << 8 << false << "login fa";
     }
     void passwordCheckInPieces()
     {
         QFETCH(QString, code);
+        QFETCH(int, chunkBytes);
         QFETCH(bool, accepted);
+        QFETCH(QString, expected);
         FakeCommandPort fake;
         QVERIFY(fake.listen());
         fake.setAcceptedCode("abcdefgh");
-        fake.service()->setReplyChunking(8, 400); // "login su", a pause, "ccess"
+        if (chunkBytes > 0) // "login su", a pause longer than the quiet spell, "ccess"
+            fake.service()->setReplyChunking(chunkBytes, ReceiverCommandPort::kPasswordQuietGapMs + 1700);
         QString reply;
-        qint64 tookMs = 0;
+        Status status = Status::NotConnected;
         QVERIFY(runOnWorker([&] {
             ReceiverCommandPort port(QStringLiteral("127.0.0.1"), fake.port());
             if (!port.connectToReceiver(5000))
                 return;
-            QElapsedTimer clock;
-            clock.start();
-            reply = port.exchange(ReceiverCommandPort::passwordCheckRequest(code), 1500, Kind::PasswordCheck);
-            tookMs = clock.elapsed();
+            reply = port.exchange(ReceiverCommandPort::passwordCheckRequest(code), 20000, Kind::PasswordCheck,
+                                  &status);
         }));
         QCOMPARE(ReceiverCommandPort::isPasswordAccepted(reply), accepted);
-        QCOMPARE(reply, accepted ? QStringLiteral("login success") : QStringLiteral("login failed"));
-        if (accepted)
-            QVERIFY2(tookMs < 1400, qPrintable(QString::number(tookMs)));
-        else
-            QVERIFY2(tookMs >= 1450, qPrintable(QString::number(tookMs)));
+        QCOMPARE(reply, expected);
+        QCOMPARE(status, Status::Complete); // decided before the time-out
     }
 
     // A JSON reply is read from its first brace to its close: text before it

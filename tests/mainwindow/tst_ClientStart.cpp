@@ -68,7 +68,7 @@ private slots:
     void secondCopyHandsOverCommand()
     {
         QCOMPARE(runCopy({"10.0.0.5", "tvmirror"}), 255);
-        QVERIFY(waitForLog("the message: \"startArg&&10.0.0.5&&tvmirror\""));
+        QVERIFY(waitForLog("the message: \"startArg2&&10.0.0.5&&tvmirror\""));
         QVERIFY(log().contains("ScreenMain already start..."));
     }
 

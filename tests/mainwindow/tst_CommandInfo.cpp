@@ -1,5 +1,6 @@
 #include "mainwindow/CommandInfo.h"
 
+#include "app/Startup.h"
 #include "tests/support/CapturedLog.h"
 
 #include <QtTest>
@@ -62,6 +63,13 @@ private slots:
             << "given";
         QTest::newRow("no shortcut: no lookup") << QStringList{"10.0.0.7"} << true << "10.0.0.7" << int(NoMode)
                                                 << false << "";
+        // A dotted quad is decimal, zeros in front or not: never octal.
+        QTest::newRow("zero-led first octet") << QStringList{"010.0.0.1"} << true << "10.0.0.1" << int(NoMode)
+                                              << false << "";
+        QTest::newRow("zero-led octets") << QStringList{"192.168.001.010"} << true << "192.168.1.10"
+                                         << int(NoMode) << false << "";
+        QTest::newRow("zero-led shortcut: password of the address written")
+            << QStringList{"010.000.00.07", "shortcut"} << true << "10.0.0.7" << int(NoMode) << true << "Stored Pw";
         QTest::newRow("unknown tokens ignored") << QStringList{"--verbose", "mirror"} << false << ""
                                                 << int(NoMode) << false << "";
     }
@@ -108,6 +116,32 @@ private slots:
         QVERIFY(!copy.hasCommand && !copy.startedByShortcut);
         QCOMPARE(copy.commandMode, int(quickcast::NoMode));
         QVERIFY(copy.commandIp.isEmpty() && copy.commandPin.isEmpty());
+    }
+
+    // The same arguments give the same command directly and through a later
+    // copy's hand-over text, '&' in them or at their end.
+    void handOverKeepsArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("plain") << QStringList{"10.0.0.5", "sharescreen", "pin:abc"};
+        QTest::newRow("trailing & last") << QStringList{"10.0.0.5", "pin:abc&"};
+        QTest::newRow("trailing & before more") << QStringList{"pin:abc&", "10.0.0.5", "shortcut"};
+        QTest::newRow("&& inside") << QStringList{"pin:a&&b", "10.0.0.5", "tvmirror"};
+        QTest::newRow("only &") << QStringList{"10.0.0.5", "pin:&&&"};
+        QTest::newRow("percent signs") << QStringList{"10.0.0.5", "pin:50%26%"};
+        QTest::newRow("empty argument") << QStringList{"10.0.0.5", "", "pin:x"};
+        QTest::newRow("leading &") << QStringList{"&pin:no", "10.0.0.5", "pin:&yes"};
+    }
+    void handOverKeepsArguments()
+    {
+        QFETCH(QStringList, arguments);
+        const CommandInfo direct = CommandInfo::fromArguments(arguments, storedPassword);
+        const CommandInfo handedOver = CommandInfo::fromMessage(buildCommandString(arguments), storedPassword);
+        QCOMPARE(handedOver.hasCommand, direct.hasCommand);
+        QCOMPARE(handedOver.commandIp, direct.commandIp);
+        QCOMPARE(handedOver.commandMode, direct.commandMode);
+        QCOMPARE(handedOver.startedByShortcut, direct.startedByShortcut);
+        QCOMPARE(handedOver.commandPin, direct.commandPin);
     }
 
     // Every token is logged, and no password reaches the log.

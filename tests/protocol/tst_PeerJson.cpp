@@ -24,6 +24,19 @@ private slots:
         QTest::newRow("braces and commas in strings") << QByteArray("{\"a\":\"},{\\\"a\\\":\",\"b\":\"[,\"}") << true;
         QTest::newRow("same key in sibling objects") << QByteArray("[{\"a\":1},{\"a\":1}]") << true;
         QTest::newRow("case differs") << QByteArray("{\"a\":1,\"A\":1}") << true;
+        // Keys as Qt stores them: an unpaired surrogate escape becomes
+        // U+FFFD, a written byte-order mark stays, a pair is one letter.
+        QTest::newRow("unpaired surrogate and U+FFFD")
+            << QByteArray("{\"\\ud800\":[0],\"\xef\xbf\xbd\":0}") << false;
+        QTest::newRow("unpaired low surrogate after a letter")
+            << QByteArray("{\"x\\udc00\":[0],\"x\xef\xbf\xbd\":0}") << false;
+        QTest::newRow("written and escaped byte-order mark")
+            << QByteArray("{\"\xef\xbb\xbfx\":[0],\"\\ufeffx\":0}") << false;
+        QTest::newRow("byte-order mark after an escape")
+            << QByteArray("{\"\\u0061\xef\xbb\xbf\":[0],\"a\\ufeff\":0}") << false;
+        QTest::newRow("surrogate pair escaped and written")
+            << QByteArray("{\"\\ud83d\\ude00\":[0],\"\xf0\x9f\x98\x80\":0}") << false;
+        QTest::newRow("surrogate pair and a lone half") << QByteArray("{\"\\ud83d\\ude00\":[0],\"\\ud83d\":0}") << true;
         QTest::newRow("deep nesting") << QByteArray(2000, '[') + QByteArray(2000, ']') << false;
     }
     void repeatedKeys()

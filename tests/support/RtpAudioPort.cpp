@@ -22,9 +22,10 @@ RtpAudioPort::RtpAudioPort()
                 continue;
             while (socket.hasPendingDatagrams()) {
                 QByteArray d(int(qMax<qint64>(0, socket.pendingDatagramSize())), Qt::Uninitialized);
-                socket.readDatagram(d.data(), d.size());
+                quint16 senderPort = 0;
+                socket.readDatagram(d.data(), d.size(), nullptr, &senderPort);
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_got.append({d, m_clock.elapsed()});
+                m_got.append({d, m_clock.elapsed(), senderPort});
             }
         }
     });

@@ -21,6 +21,7 @@ public:
     {
         QByteArray datagram;
         qint64 atMs; // since the port was made
+        quint16 senderPort = 0;
     };
 
     RtpAudioPort();

@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <cstdio>
 
@@ -301,4 +302,40 @@ bool testhelpers::waitForClientLog(const QByteArray &needle, int count, int time
     }
     qWarning() << "not in the client's log" << needle << "x" << count << "found" << clientLog().count(needle);
     return false;
+}
+
+qint64 testhelpers::udpReceiveQueueBytes(quint16 localPort)
+{
+    // "sl local_address rem_address st tx_queue:rx_queue ...", addresses
+    // and queues in hexadecimal.
+    const QString portHex = QStringLiteral(":%1").arg(localPort, 4, 16, QLatin1Char('0')).toUpper();
+    for (const char *table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        const QList<QByteArray> lines = readFile(QString::fromLatin1(table)).split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 5 || !fields.at(1).toUpper().endsWith(portHex.toLatin1()))
+                continue;
+            bool ok = false;
+            const qint64 rx = fields.at(4).split(':').value(1).toLongLong(&ok, 16);
+            if (ok)
+                return rx;
+        }
+    }
+    return -1;
+}
+
+qint64 testhelpers::queueAfterStrangerDatagram(quint16 port)
+{
+    QUdpSocket stranger;
+    QUdpSocket witness;
+    if (!stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0)
+        || !witness.bind(QHostAddress(QHostAddress::LocalHost), 0))
+        return -1;
+    const QByteArray datagram("not from the receiver");
+    if (stranger.writeDatagram(datagram, QHostAddress::LocalHost, port) != datagram.size()
+        || stranger.writeDatagram(datagram, QHostAddress::LocalHost, witness.localPort()) != datagram.size())
+        return -1;
+    if (!QTest::qWaitFor([&witness] { return witness.hasPendingDatagrams(); }, 10000))
+        return -1;
+    return udpReceiveQueueBytes(port);
 }

@@ -116,4 +116,15 @@ struct HttpAnswer
 HttpAnswer httpRequestFrom(const QString &fromAddress, quint16 port, const QByteArray &path,
                            const QByteArray &method = "GET");
 
+// The bytes waiting unread in the receive queue of this process's UDP
+// socket on a local port (any local address, IPv4 or IPv6, from
+// /proc/net/udp and udp6); -1 when no such socket is found.
+qint64 udpReceiveQueueBytes(quint16 localPort);
+
+// Sends a datagram from a stranger (127.0.0.2) to 127.0.0.1:port, then the
+// same to a socket of its own; once that one has it, the first was handled
+// too. The receive queue of the socket on port afterwards (as above): a
+// socket connected to its peer has dropped the stranger's datagram.
+qint64 queueAfterStrangerDatagram(quint16 port);
+
 } // namespace testhelpers

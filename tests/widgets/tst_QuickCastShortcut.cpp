@@ -203,7 +203,9 @@ void tst_QuickCastShortcut::passwordStaysOutOfLauncherAndLog()
     QTRY_COMPARE(log.count("appDir:"), 1);
     QCOMPARE(log.count(secret), 0);
 
-    // The command-line flow finds it by address, in an owner-only file.
+    // No Secret Service runs here (no session bus): the command-line flow
+    // finds it by address in an owner-only file, and the log says so.
+    QCOMPARE(log.count("no Secret Service runs"), 1);
     QCOMPARE(shortcutPasswordFor(ip), secret);
     QCOMPARE(shortcutPasswordFor(QStringLiteral("192.168.1.31")), QString());
     const QStringList files = QDir(settingsfiles::dataFolder()).entryList({"*pass*"}, QDir::Files);
