@@ -21,7 +21,7 @@ namespace {
 int readFpsSetting()
 {
     const QSettings settings(settingsfiles::captureIniPath(), QSettings::IniFormat);
-    const int fps = settings.value(QStringLiteral("/Video/fps")).toInt();
+    const int fps = settings.value(QLatin1String(settingsfiles::kCaptureFpsKey)).toInt();
     return fps < 1 ? desktop_namager::kDefaultFps : qMin(fps, desktop_namager::kMaxFps);
 }
 
