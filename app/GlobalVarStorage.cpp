@@ -21,6 +21,23 @@ constexpr int kCapabilityMaskPlain = 0x3043BF;
 constexpr int kCapabilityMaskPassword = 0x3043FF;
 constexpr int kMaxIdentityBytes = 1023;
 
+// The keys both loadAll() and a setter spell.
+constexpr char kNameKey[] = "name";
+constexpr char kSaveDirectoryKey[] = "save_directory";
+constexpr char kFullScreenModeKey[] = "FullScreenMode";
+constexpr char kGroupNeedMirrorKey[] = "group_need_mirror";
+constexpr char kMirrorNameNeedKey[] = "isMirrorNameNeed";
+constexpr char kLogClearKey[] = "log_clear";
+constexpr char kMainWindowStyleKey[] = "main_window_style";
+constexpr char kScreenTypesKey[] = "ScreenTypes";
+constexpr char kNetworkNameKey[] = "ssid";
+constexpr char kNetworkAddressKey[] = "ip";
+constexpr char kNetworkPasswordKey[] = "pwd";
+constexpr char kPinCodeKey[] = "PinCode";
+constexpr char kPasswordKey[] = "password";
+constexpr char kScreenGroupModeKey[] = "screen_group_mode";
+constexpr char kPasswordEnableKey[] = "password_enable";
+
 // Interface languages whose texts run long: Russian, five French, two Italian.
 const QList<int> kLongTextLanguages = {0x0419, 0x040C, 0x080C, 0x0C0C, 0x100C, 0x140C, 0x0410, 0x0810};
 
@@ -134,30 +151,30 @@ void GlobalVarStorage::loadAll()
     GlobalMapLike &maps = *v.maps;
     QSettings &s = m_settings;
 
-    if (!s.contains(QStringLiteral("name"))) {
-        writeValue(QStringLiteral("name"), QString());
+    if (!s.contains(QLatin1String(kNameKey))) {
+        writeValue(QLatin1String(kNameKey), QString());
     }
-    strings.name = textOf(s.value(QStringLiteral("name")));
-    v.saveDirectory = QDir(textOf(s.value(QStringLiteral("save_directory"))));
-    v.logClear = s.value(QStringLiteral("log_clear"), -1).toInt();
+    strings.name = textOf(s.value(QLatin1String(kNameKey)));
+    v.saveDirectory = QDir(textOf(s.value(QLatin1String(kSaveDirectoryKey))));
+    v.logClear = s.value(QLatin1String(kLogClearKey), -1).toInt();
     v.systemName = textOf(s.value(QStringLiteral("system_name"), QString()));
     if (v.systemName.isEmpty())
         v.systemName = QStringLiteral("Zelmor");
-    v.passwordEnabled = switchOf(s.value(QStringLiteral("password_enable"), false));
-    v.pinEnabled = switchOf(s.value(QStringLiteral("PinCode"), QString()));
-    v.groupNeedMirror = switchOf(s.value(QStringLiteral("group_need_mirror"), QString()));
-    values.mirrorNameNeed = switchOf(s.value(QStringLiteral("isMirrorNameNeed"), QString()));
-    v.networkName = textOf(s.value(QStringLiteral("ssid"), QString()));
-    v.networkAddress = textOf(s.value(QStringLiteral("ip"), QString()));
+    v.passwordEnabled = switchOf(s.value(QLatin1String(kPasswordEnableKey), false));
+    v.pinEnabled = switchOf(s.value(QLatin1String(kPinCodeKey), QString()));
+    v.groupNeedMirror = switchOf(s.value(QLatin1String(kGroupNeedMirrorKey), QString()));
+    values.mirrorNameNeed = switchOf(s.value(QLatin1String(kMirrorNameNeedKey), QString()));
+    v.networkName = textOf(s.value(QLatin1String(kNetworkNameKey), QString()));
+    v.networkAddress = textOf(s.value(QLatin1String(kNetworkAddressKey), QString()));
     // Missing passwords get fresh random digits each, kept out of the file.
-    v.networkPassword = textOf(s.value(QStringLiteral("pwd"), randomDigits()));
-    v.screenType = s.value(QStringLiteral("ScreenTypes"), 4).toInt();
+    v.networkPassword = textOf(s.value(QLatin1String(kNetworkPasswordKey), randomDigits()));
+    v.screenType = s.value(QLatin1String(kScreenTypesKey), 4).toInt();
     buildDeviceIdentity();
-    v.screenGroupMode = s.value(QStringLiteral("screen_group_mode"), 1).toInt();
-    v.password = textOf(s.value(QStringLiteral("password"), randomDigits()));
+    v.screenGroupMode = s.value(QLatin1String(kScreenGroupModeKey), 1).toInt();
+    v.password = textOf(s.value(QLatin1String(kPasswordKey), randomDigits()));
     values.pwdEnable = switchOf(s.value(QStringLiteral("pwd_enable"), false));
-    v.fullScreenMode = switchOf(s.value(QStringLiteral("FullScreenMode"), QStringLiteral("1")));
-    v.mainWindowStyle = s.value(QStringLiteral("main_window_style"), 0).toInt();
+    v.fullScreenMode = switchOf(s.value(QLatin1String(kFullScreenModeKey), QStringLiteral("1")));
+    v.mainWindowStyle = s.value(QLatin1String(kMainWindowStyleKey), 0).toInt();
 
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         v.screenWidth = screen->geometry().width();
@@ -235,20 +252,20 @@ void GlobalVarStorage::setSaveDirectory(const QDir &dir)
 {
     QMutexLocker lock(&m_mutex);
     m_current->saveDirectory = dir;
-    writeValue(QStringLiteral("save_directory"), dir.absolutePath());
+    writeValue(QLatin1String(kSaveDirectoryKey), dir.absolutePath());
 }
 
 void GlobalVarStorage::setFullScreenMode(bool on)
 {
     QMutexLocker lock(&m_mutex);
     m_current->fullScreenMode = on;
-    writeValue(QStringLiteral("FullScreenMode"), on ? QStringLiteral("1") : QString());
+    writeValue(QLatin1String(kFullScreenModeKey), on ? QStringLiteral("1") : QString());
 }
 
 void GlobalVarStorage::setGroupNeedMirror(bool on)
 {
     QMutexLocker lock(&m_mutex);
-    writeValue(QStringLiteral("group_need_mirror"), on ? QStringLiteral("1") : QString());
+    writeValue(QLatin1String(kGroupNeedMirrorKey), on ? QStringLiteral("1") : QString());
     m_current->groupNeedMirror = on;
 }
 
@@ -256,21 +273,21 @@ void GlobalVarStorage::setMirrorNameNeed(bool on)
 {
     QMutexLocker lock(&m_mutex);
     m_current->values->mirrorNameNeed = on;
-    writeValue(QStringLiteral("isMirrorNameNeed"), on ? QStringLiteral("1") : QString());
+    writeValue(QLatin1String(kMirrorNameNeedKey), on ? QStringLiteral("1") : QString());
 }
 
 void GlobalVarStorage::setLogClear(int value)
 {
     QMutexLocker lock(&m_mutex);
     m_current->logClear = value;
-    writeValue(QStringLiteral("log_clear"), value);
+    writeValue(QLatin1String(kLogClearKey), value);
 }
 
 void GlobalVarStorage::setMainWindowStyle(int style)
 {
     QMutexLocker lock(&m_mutex);
     m_current->mainWindowStyle = qMax(0, style);
-    writeValue(QStringLiteral("main_window_style"), m_current->mainWindowStyle);
+    writeValue(QLatin1String(kMainWindowStyleKey), m_current->mainWindowStyle);
 }
 
 bool GlobalVarStorage::setScreenType(int index)
@@ -279,7 +296,7 @@ bool GlobalVarStorage::setScreenType(int index)
         return false;
     QMutexLocker lock(&m_mutex);
     m_current->screenType = kScreenCounts[index];
-    writeValue(QStringLiteral("ScreenTypes"), m_current->screenType);
+    writeValue(QLatin1String(kScreenTypesKey), m_current->screenType);
     return true;
 }
 
@@ -289,9 +306,9 @@ void GlobalVarStorage::setNetwork(const QString &name, const QString &password, 
     m_current->networkName = name;
     m_current->networkPassword = password;
     m_current->networkAddress = address;
-    writeValue(QStringLiteral("ssid"), name);
-    writeValue(QStringLiteral("ip"), address);
-    writeValue(QStringLiteral("pwd"), password);
+    writeValue(QLatin1String(kNetworkNameKey), name);
+    writeValue(QLatin1String(kNetworkAddressKey), address);
+    writeValue(QLatin1String(kNetworkPasswordKey), password);
 }
 
 void GlobalVarStorage::setOperationResult(int result)
@@ -306,7 +323,7 @@ void GlobalVarStorage::setPinCode(const QString &pin)
     m_current->pinText = pin;
     // What the next load will read from the same value.
     m_current->pinEnabled = QVariant(pin).toBool();
-    writeValue(QStringLiteral("PinCode"), pin);
+    writeValue(QLatin1String(kPinCodeKey), pin);
     buildDeviceIdentity();
 }
 
@@ -314,7 +331,7 @@ void GlobalVarStorage::setName(const QString &name)
 {
     QMutexLocker lock(&m_mutex);
     m_current->strings->name = name;
-    writeValue(QStringLiteral("name"), name);
+    writeValue(QLatin1String(kNameKey), name);
     buildDeviceIdentity();
 }
 
@@ -322,21 +339,21 @@ void GlobalVarStorage::setPassword(const QString &password)
 {
     QMutexLocker lock(&m_mutex);
     m_current->password = password.isEmpty() ? randomDigits() : password;
-    writeValue(QStringLiteral("password"), m_current->password);
+    writeValue(QLatin1String(kPasswordKey), m_current->password);
 }
 
 void GlobalVarStorage::setScreenGroupMode(int mode)
 {
     QMutexLocker lock(&m_mutex);
     m_current->screenGroupMode = mode;
-    writeValue(QStringLiteral("screen_group_mode"), mode);
+    writeValue(QLatin1String(kScreenGroupModeKey), mode);
 }
 
 void GlobalVarStorage::setPasswordEnable(const QString &value)
 {
     QMutexLocker lock(&m_mutex);
     m_current->passwordEnabled = !value.isEmpty();
-    writeValue(QStringLiteral("password_enable"), value);
+    writeValue(QLatin1String(kPasswordEnableKey), value);
     buildDeviceIdentity();
 }
 

@@ -54,7 +54,7 @@ void writeVexocastText(const QString &key, const QString &value)
 
 QString getClientName()
 {
-    return readVexocastText(QStringLiteral("client_name"));
+    return readVexocastText(QLatin1String(settingsfiles::kClientNameKey));
 }
 
 QString getCastShortcut()
@@ -82,5 +82,5 @@ void saveMuteShortcut(const QString &keys) { writeVexocastText(kMuteShortcutKey,
 int getVolumeSetting()
 {
     QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("/other/volume"), QStringLiteral("100")).toInt();
+    return settings.value(QLatin1String(settingsfiles::kVolumeKey), QStringLiteral("100")).toInt();
 }

@@ -27,6 +27,17 @@ QString driverFolder();           // data folder "driver"
 // Creates the data folder with its parents when missing.
 bool ensureDataFolder();
 
+// The keys that one part writes and another reads, spelled here once.
+// vexocast.ini:
+constexpr char kClientNameKey[] = "client_name";
+constexpr char kCaptureFpsKey[] = "/Video/fps"; // of captureIniPath()
+// settings.ini:
+constexpr char kVolumeKey[] = "/other/volume";
+constexpr char kHardwareEncodeKey[] = "HardwareEncode";
+constexpr char kExtendScreenEnableKey[] = "extend_screen_enable";
+constexpr char kVirtualAudioEnableKey[] = "virtual_audio_enable";
+constexpr char kInviteAutoAcceptKey[] = "invate_cast_auto_accept";
+
 } // namespace settingsfiles
 
 // The name this PC shows on receivers ("client_name"), empty when unset.

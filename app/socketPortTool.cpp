@@ -43,16 +43,21 @@ void socketPortTool::pausePortJson(const QString &report)
         return;
     const QJsonObject ports = object.value(QStringLiteral("ports")).toObject();
 
+    // The report names each service by its default port.
     const struct {
-        const char *key;
+        int defaultPort;
         int socketPortTool::*field;
     } entries[] = {
-        {"51030", &socketPortTool::m_videoDataPort},   {"51040", &socketPortTool::m_rtspPort},
-        {"51060", &socketPortTool::m_heartbeatPort},   {"52020", &socketPortTool::m_remoteInputPort},
-        {"52030", &socketPortTool::m_mirrorStatePort}, {"57395", &socketPortTool::m_messengerPort},
+        {kDefaultVideoDataPort, &socketPortTool::m_videoDataPort},
+        {kDefaultRtspPort, &socketPortTool::m_rtspPort},
+        {kDefaultHeartbeatPort, &socketPortTool::m_heartbeatPort},
+        {kDefaultRemoteInputPort, &socketPortTool::m_remoteInputPort},
+        {kDefaultMirrorStatePort, &socketPortTool::m_mirrorStatePort},
+        {kDefaultMessengerPort, &socketPortTool::m_messengerPort},
     };
     for (const auto &entry : entries) {
-        const QJsonValue value = ports.value(QLatin1String(entry.key));
+        const QString key = QString::number(entry.defaultPort);
+        const QJsonValue value = ports.value(key);
         if (value.isUndefined() || value.isNull())
             continue;
         // Anything but a whole number in 1..65535 (or its decimal text)
@@ -60,7 +65,7 @@ void socketPortTool::pausePortJson(const QString &report)
         // table has.
         const int port = portFromPeer(value);
         if (port == 0) {
-            QLOG_WARN() << "socketPortTool::pausePortJson ignores port" << entry.key << "value"
+            QLOG_WARN() << "socketPortTool::pausePortJson ignores port" << key << "value"
                         << value.toVariant().toString();
             continue;
         }

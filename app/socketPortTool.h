@@ -1,12 +1,14 @@
 // The process-wide table of the ports on which the connected receiver offers
 // its services. Reset to the defaults at every connection attempt started
 // from the receiver list or typed text, and updated from the receiver's port
-// report. The receiver's command port (8121) is fixed and not in the table.
+// report. The receiver's command port is fixed and not in the table.
 //
 // Threads: written by the connect attempt before its connect request reaches
 // the GUI thread through a queued signal; read by the connection's parts
 // when they open their sockets afterwards.
 #pragma once
+
+#include "protocol/ReceiverPorts.h"
 
 #include <QString>
 
@@ -18,13 +20,13 @@ class ZSingletonTemp;
 class socketPortTool
 {
 public:
-    static constexpr int kDefaultVideoDataPort = 51030;
-    static constexpr int kDefaultRtspPort = 51040;
-    static constexpr int kDefaultHeartbeatPort = 51060;
-    static constexpr int kDefaultRemoteInputPort = 52020;
-    static constexpr int kDefaultMirrorStatePort = 52030;
-    static constexpr int kDefaultMessengerPort = 57395;
-    static constexpr int kDefaultSeventhPort = 54696;
+    static constexpr int kDefaultVideoDataPort = ReceiverPorts::kVideoData;
+    static constexpr int kDefaultRtspPort = ReceiverPorts::kRtsp;
+    static constexpr int kDefaultHeartbeatPort = ReceiverPorts::kHeartbeat;
+    static constexpr int kDefaultRemoteInputPort = ReceiverPorts::kRemoteInput;
+    static constexpr int kDefaultMirrorStatePort = ReceiverPorts::kMirrorState;
+    static constexpr int kDefaultMessengerPort = ReceiverPorts::kMessenger;
+    static constexpr int kDefaultSeventhPort = ReceiverPorts::kSeventh;
 
     static socketPortTool *getInstance();
 

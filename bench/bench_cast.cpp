@@ -95,7 +95,7 @@ bool runOurs(int seconds, int fps, Result &result, std::vector<double> &headerLa
     }
     socketPortTool::getInstance()->setVideoDataPort(listener.port());
     settingsfiles::ensureDataFolder();
-    QSettings(settingsfiles::captureIniPath(), QSettings::IniFormat).setValue(QStringLiteral("/Video/fps"), fps);
+    QSettings(settingsfiles::captureIniPath(), QSettings::IniFormat).setValue(QLatin1String(settingsfiles::kCaptureFpsKey), fps);
 
     std::vector<double> grabs;
     std::mutex grabMutex;

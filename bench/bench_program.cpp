@@ -20,6 +20,7 @@
 #include "bench/FrameListener.h"
 #include "bench/ScreenAnimator.h"
 #include "cast/desktop_namager.h"
+#include "protocol/ReceiverPorts.h"
 #include "tests/support/FakeWholeReceiver.h"
 #include "tests/support/RtpAudioPort.h"
 #include "tests/support/TestHelpers.h"
@@ -48,10 +49,6 @@ extern "C" {
 
 namespace {
 
-// The receiver's command port and cursor port, where the real program
-// looks for them.
-constexpr quint16 kCommandPort = 8121;
-constexpr quint16 kCursorPort = 51050;
 // Control channel, keep-alive, server information and the port report.
 constexpr const char *kFeatureMask = "0x11100300";
 constexpr int kFirstFrameTimeoutMs = 30000;
@@ -237,7 +234,7 @@ void printLogTail()
 bool runProgram(int seconds, int askedFps, ProgramResult &result)
 {
     FakeWholeReceiver receiver;
-    if (!receiver.start(kCommandPort, kCursorPort))
+    if (!receiver.start(ReceiverPorts::kCommand, ReceiverPorts::kCursor))
         return false;
     receiver.commandPort()->setPasswordConfigReply("nopass");
     receiver.commandPort()->setServerInfo(
@@ -256,7 +253,7 @@ bool runProgram(int seconds, int askedFps, ProgramResult &result)
                                              {QStringLiteral("feature"), QStringLiteral("1")}});
     }
     RtpAudioPort audio;
-    receiver.cast()->setAudioSetupReply(audio.port(), 0, kCursorPort);
+    receiver.cast()->setAudioSetupReply(audio.port(), 0, ReceiverPorts::kCursor);
     // The video data goes to a reader of its own instead of the fake's port
     // on this thread's event loop.
     bench::FrameListener listener(true);
@@ -266,7 +263,7 @@ bool runProgram(int seconds, int askedFps, ProgramResult &result)
     }
     QJsonObject report = QJsonDocument::fromJson(receiver.portReport()).object();
     QJsonObject ports = report.value(QStringLiteral("ports")).toObject();
-    ports.insert(QStringLiteral("51030"), listener.port());
+    ports.insert(QString::number(ReceiverPorts::kVideoData), listener.port());
     report.insert(QStringLiteral("ports"), ports);
     receiver.commandPort()->setPortReport(QJsonDocument(report).toJson(QJsonDocument::Compact));
     const auto frames = [&listener] { return listener.count(bench::FrameListener::kFrame); };

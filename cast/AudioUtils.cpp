@@ -31,7 +31,7 @@ bool deviceNameMatches(const QString &shownName, const QStringList &words)
 bool isVirtualAudioEnabled()
 {
     QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("virtual_audio_enable"), QStringLiteral("1")).toInt() != 0;
+    return settings.value(QLatin1String(settingsfiles::kVirtualAudioEnableKey), QStringLiteral("1")).toInt() != 0;
 }
 
 namespace {

@@ -33,12 +33,12 @@ QSize captureSize(WId window)
 
 bool isExtendScreenEnabled()
 {
-    return readSettingsInt(QStringLiteral("extend_screen_enable"), 0) != 0;
+    return readSettingsInt(QLatin1String(settingsfiles::kExtendScreenEnableKey), 0) != 0;
 }
 
 int isHardwareEncodeEnabled()
 {
-    return readSettingsInt(QStringLiteral("HardwareEncode"), 1);
+    return readSettingsInt(QLatin1String(settingsfiles::kHardwareEncodeKey), 1);
 }
 
 QRect virtualMonitorIn(const QList<platform::MonitorInfo> &monitors)

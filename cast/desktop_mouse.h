@@ -14,6 +14,7 @@
 #pragma once
 
 #include "cast/CastEnvironment.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -29,7 +30,7 @@ class desktop_mouse : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr quint16 kCursorPort = 51050;
+    static constexpr quint16 kCursorPort = ReceiverPorts::kCursor;
     static constexpr int kIntervalMs = 16;
     // How often the captured area is asked for (monitors and windows may
     // move meanwhile).

@@ -21,7 +21,7 @@ namespace {
 int readFpsSetting()
 {
     const QSettings settings(settingsfiles::captureIniPath(), QSettings::IniFormat);
-    const int fps = settings.value(QStringLiteral("/Video/fps")).toInt();
+    const int fps = settings.value(QLatin1String(settingsfiles::kCaptureFpsKey)).toInt();
     return fps < 1 ? desktop_namager::kDefaultFps : qMin(fps, desktop_namager::kMaxFps);
 }
 
@@ -205,7 +205,7 @@ void desktop_namager::doWork()
         if (!m_stopRequest.load()) {
             QLOG_INFO() << "desktop_namager: no video data connection to" << m_host << m_dataPort
                         << m_socket->errorString();
-            m_errorCode = DataConnectFailed;
+            m_errorCode = CastStatus::VideoConnectFailed;
         }
         QThread::msleep(40);
     } else {
@@ -268,7 +268,7 @@ void desktop_namager::frameLoop()
                 continue;
             if (!platform::windowExists(window)) {
                 QLOG_DEBUG() << "window closed";
-                m_errorCode = WindowClosed;
+                m_errorCode = CastStatus::WindowClosed;
                 m_stopRequest = 1;
                 screenEncoderUninit();
                 screenCaptureUninit();
@@ -398,7 +398,7 @@ void desktop_namager::frameLoop()
             result = sendFramePacket(m_output.data(), size, MirrorFrameHeader::TypeFrame);
         }
         if (result < 0) {
-            m_errorCode = SendFailed;
+            m_errorCode = CastStatus::StreamLost;
             break;
         }
         // m.

@@ -7,8 +7,8 @@
 // from a shared presentation window, and substitutes the secure-desktop
 // pictures another process of this user publishes in shared memory.
 //
-// Outcome: errorCode() (0, or one of the ErrorCode values) and
-// firstFrameSent(), polled by the session.
+// Outcome: errorCode() (0, or CastStatus::VideoConnectFailed, StreamLost or
+// WindowClosed) and firstFrameSent(), polled by the session.
 //
 // Threads: startMirror()/stopMirror() are called from one controlling
 // thread (the session's); the setters may be called from any thread and
@@ -17,6 +17,7 @@
 #pragma once
 
 #include "cast/CastEnvironment.h"
+#include "cast/CastStatus.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -35,13 +36,6 @@ class desktop_namager : public QObject
 {
     Q_OBJECT
 public:
-    enum ErrorCode {
-        NoError = 0,
-        DataConnectFailed = 260, // video data connection not open within kConnectTimeoutMs
-        SendFailed = 259,        // a frame send found the connection closed or stuck
-        WindowClosed = -261,     // the shared window was closed
-    };
-
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kWriteTimeoutMs = 3000;
     static constexpr int kPieceBytes = 600;

@@ -210,7 +210,7 @@ void desktop_rtsp::doWork()
         if (!m_stopRequest.load()) {
             QLOG_INFO() << "desktop_rtsp: no control connection to" << m_host << m_controlPort
                         << m_socket->errorString();
-            finished(StatusControlConnectFailed);
+            finished(CastStatus::ControlConnectFailed);
         }
     } else {
         startCastSession();
@@ -230,7 +230,7 @@ void desktop_rtsp::doWork()
             if (!firstFrameReported && m_video && m_video->firstFrameSent()) {
                 firstFrameReported = true;
                 debugLog("isConnectSuccess true");
-                finished(StatusFirstFrameSent);
+                finished(CastStatus::FirstFrameSent);
             }
             QThread::msleep(kLoopMs);
             {
@@ -251,7 +251,7 @@ void desktop_rtsp::doWork()
             }
             if (m_socket->state() != QAbstractSocket::ConnectedState) {
                 m_heartbeatFailures = kHeartbeatFailureLimit;
-                finished(StatusStreamLost);
+                finished(CastStatus::StreamLost);
                 QLOG_INFO() << "Rtsp socket exit with socket state: " << m_socket->state();
                 break;
             }

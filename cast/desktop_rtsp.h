@@ -15,6 +15,7 @@
 #include "app/HardInfoManager.h"
 #include "cast/CastAudioSender.h"
 #include "cast/CastEnvironment.h"
+#include "cast/CastStatus.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -35,15 +36,6 @@ class desktop_rtsp : public QObject
 {
     Q_OBJECT
 public:
-    // The values of notifyStatus.
-    enum Status {
-        StatusFirstFrameSent = 0,
-        StatusControlConnectFailed = 256, // control connection not open within kConnectTimeoutMs
-        StatusStreamLost = 259,           // a stream connection lost or a send failed
-        StatusVideoConnectFailed = 260,   // video data connection not open in time
-        StatusWindowClosed = -261,        // the shared window was closed
-    };
-
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kSetupReplyTimeoutMs = 2000;
     static constexpr int kHeartbeatReplyTimeoutMs = 1000;
@@ -93,7 +85,7 @@ public:
     static int getAspectRatioSetting();
 
 signals:
-    void notifyStatus(int status);
+    void notifyStatus(int status); // a CastStatus::Code
     void notifyFPS(QString *log);
 
 public slots:

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "app/WorkerThread.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QAtomicInt>
 #include <QList>
@@ -107,7 +108,7 @@ private:
     int m_nextId = 0;
     QSharedPointer<Attempt> m_current;
     workerthread::OneShotThreads m_threads;
-    quint16 m_commandPort = 8121;
+    quint16 m_commandPort = ReceiverPorts::kCommand;
     QString m_hostOverride;
     Timeouts m_timeouts;
     LocalAddressProvider m_localAddresses;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/WorkerThread.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QAtomicInt>
 #include <QList>
@@ -61,7 +62,7 @@ signals:
 private:
     void deliver(int checkId, Result result);
 
-    quint16 m_port = 8121;
+    quint16 m_port = ReceiverPorts::kCommand;
     Timings m_timings;
     int m_currentId = 0;
     int m_lastId = 0;

@@ -15,6 +15,8 @@
 // successful one works the same way.
 #pragma once
 
+#include "protocol/ReceiverPorts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,7 +41,7 @@ public:
 
     static constexpr int kLookupTimeoutMs = 6000;
     static constexpr int kCheckTimeoutMs = 4000;
-    static constexpr quint16 kCommandPort = 8121;
+    static constexpr quint16 kCommandPort = ReceiverPorts::kCommand;
     // A lookup reply is a small JSON object; anything larger is refused.
     static constexpr qint64 kMaxReplyBytes = 64 * 1024;
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "protocol/PeerJson.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QAtomicInt>
 #include <QByteArray>
@@ -23,7 +24,7 @@ class QTcpSocket;
 class ReceiverCommandPort
 {
 public:
-    static constexpr quint16 kDefaultPort = 8121;
+    static constexpr quint16 kDefaultPort = ReceiverPorts::kCommand;
     // Replies are a few hundred bytes; a peer sending more is dropped.
     static constexpr int kMaxReplyBytes = 64 * 1024;
     // A text reply is complete once the receiver has been quiet this long

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/desktop_thread.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +27,7 @@ public:
         StatusTimeout = 3,      // no connection in time, instead of 1 and 2; the work ends
     };
 
-    static constexpr quint16 kDefaultPort = 8121;
+    static constexpr quint16 kDefaultPort = ReceiverPorts::kCommand;
 
     struct Timing
     {

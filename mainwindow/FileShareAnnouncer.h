@@ -9,6 +9,8 @@
 // its own copy of the messages.
 #pragma once
 
+#include "protocol/ReceiverPorts.h"
+
 #include <QAtomicInt>
 #include <QByteArray>
 #include <QList>
@@ -55,7 +57,7 @@ private:
     static void run(const QSharedPointer<Job> &job, QPointer<FileShareAnnouncer> owner);
     void finish(const QSharedPointer<Job> &job, bool ok, const QString &reason);
 
-    quint16 m_commandPort = 8121;
+    quint16 m_commandPort = ReceiverPorts::kCommand;
     Timing m_timing;
     QSharedPointer<Job> m_current;
     QList<QPointer<QThread>> m_threads;

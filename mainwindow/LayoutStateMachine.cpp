@@ -2,6 +2,7 @@
 
 #include "app/QsLog.h"
 #include "connect/Messenger.h"
+#include "connect/desktop_connect_manager_old.h"
 #include "mainwindow/ReceiverViewer.h"
 
 #include <QThread>
@@ -260,7 +261,8 @@ void LayoutStateMachine::onConnected()
     e.updateFullScreenUI();
     if (!m_session.receiverIp.isEmpty() && m_session.receiverIp == m_session.commandIp) {
         const int mode = m_session.commandMode;
-        if (mode == 1 || mode == 2 || (mode == 3 && e.isExtendScreenSupported())) {
+        if (mode == quickcast::ShareScreen || mode == quickcast::TvMirror
+            || (mode == quickcast::ShareExtendScreen && e.isExtendScreenSupported())) {
             m_scheduledCommand = mode;
             e.startTimer(LayoutTimer::CommandAction, m_timing.commandDelayMs);
         }
@@ -466,7 +468,7 @@ void LayoutStateMachine::timerExpired(LayoutTimer timer)
         break;
     case LayoutTimer::CommandAction:
         m_effects->runCommandAction(m_scheduledCommand);
-        m_scheduledCommand = 0;
+        m_scheduledCommand = quickcast::NoMode;
         break;
     }
 }
@@ -574,16 +576,16 @@ void LayoutStateMachine::dealCMD(short code, const QString &value)
 void LayoutStateMachine::connectManagerUpdateUI(int status)
 {
     switch (status) {
-    case 0:
+    case desktop_connect_manager_old::StatusConnecting:
         emit signalNotifyStatus(STATUS_CONNECTING);
         break;
-    case 1:
+    case desktop_connect_manager_old::StatusConnected:
         emit signalNotifyStatus(STATUS_CONNECTED);
         break;
-    case 2:
+    case desktop_connect_manager_old::StatusDisconnected:
         emit signalNotifyStatus(STATUS_DISCONNECT);
         break;
-    case 3:
+    case desktop_connect_manager_old::StatusTimeout:
         emit signalNotifyStatus(STATUS_CONNECT_TIMEOUT);
         break;
     default:

@@ -10,6 +10,7 @@
 
 #include "mainwindow/LayoutEffects.h"
 #include "mainwindow/LayoutStatus.h"
+#include "widgets/QuickCastShortcut.h"
 
 #include <QObject>
 #include <QString>
@@ -30,8 +31,8 @@ struct ReceiverSession
     short productType = -1;
     bool supportMirror = true;
     QString downloadUrl;
-    // A command-line action waiting for this receiver (0: none).
-    int commandMode = 0;
+    // A command-line action waiting for this receiver.
+    int commandMode = quickcast::NoMode; // quickcast::CastMode
     QString commandIp;
 };
 
@@ -96,5 +97,5 @@ private:
     RequestKind m_requestKind = RequestKind::None;
     qint64 m_lastRestartMs = 0;
     bool m_restartPending = false;
-    int m_scheduledCommand = 0;
+    int m_scheduledCommand = quickcast::NoMode;
 };

@@ -28,23 +28,23 @@ void saveSetting(const QString &key, const QString &value)
 
 void saveVolume(int volume)
 {
-    saveSetting(QStringLiteral("/other/volume"), QString::number(volume));
+    saveSetting(QLatin1String(settingsfiles::kVolumeKey), QString::number(volume));
 }
 
-void saveHardwareEncode(bool enable) { saveFlag("HardwareEncode", enable); }
-void saveInviteAutoAccept(bool enable) { saveFlag("invate_cast_auto_accept", enable); }
-void saveExtendScreenEnable(bool enable) { saveFlag("extend_screen_enable", enable); }
-void saveVirtualAudioEnable(bool enable) { saveFlag("virtual_audio_enable", enable); }
+void saveHardwareEncode(bool enable) { saveFlag(settingsfiles::kHardwareEncodeKey, enable); }
+void saveInviteAutoAccept(bool enable) { saveFlag(settingsfiles::kInviteAutoAcceptKey, enable); }
+void saveExtendScreenEnable(bool enable) { saveFlag(settingsfiles::kExtendScreenEnableKey, enable); }
+void saveVirtualAudioEnable(bool enable) { saveFlag(settingsfiles::kVirtualAudioEnableKey, enable); }
 
 void saveClientName(const QString &name)
 {
-    writeKey(settingsfiles::vexocastIniPath(), QStringLiteral("client_name"), name);
+    writeKey(settingsfiles::vexocastIniPath(), QLatin1String(settingsfiles::kClientNameKey), name);
 }
 
 int isInviteAutoAccept()
 {
     QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("invate_cast_auto_accept"), QStringLiteral("1")).toInt();
+    return settings.value(QLatin1String(settingsfiles::kInviteAutoAcceptKey), QStringLiteral("1")).toInt();
 }
 
 bool isNetworkCheckEnabled()

@@ -4,6 +4,7 @@
 #include "mainwindow/ZelmorClientMain.h"
 
 #include "app/QsLog.h"
+#include "cast/CastStatus.h"
 #include "cast/MirrorStateManager.h"
 #include "cast/desktop_rtsp.h"
 #include "connect/desktop_heartbeat.h"
@@ -115,7 +116,7 @@ void ZelmorClientMain::resumeCast()
 void ZelmorClientMain::mirroringStatus(int code)
 {
     QLOG_INFO() << "ZelmorClientMain::mirroringStatus" << " status:" << code;
-    if (code == desktop_rtsp::StatusFirstFrameSent) {
+    if (code == CastStatus::FirstFrameSent) {
         QLOG_ERROR() << "the mirror success";
         emit signalNotifyStatus(STATUS_MIRROR_SUCCESS);
         return;
@@ -124,7 +125,7 @@ void ZelmorClientMain::mirroringStatus(int code)
     if (currentPage() != MainPage::Connected)
         return;
     switch (code) {
-    case desktop_rtsp::StatusStreamLost:
+    case CastStatus::StreamLost:
         QLOG_INFO() << "STATUS_ERROR_STREAM_H264";
         // The receiver may have ended the cast itself: its stop text comes
         // on the mirror-state channel. Wait for it without blocking.
@@ -143,7 +144,7 @@ void ZelmorClientMain::mirroringStatus(int code)
         }
         m_streamLostWait->start(kStreamLostWaitMs);
         break;
-    case desktop_rtsp::StatusWindowClosed:
+    case CastStatus::WindowClosed:
         // The window is gone for good: the next cast shows the whole
         // screen, not the closed window again.
         setMirrorScreen();

@@ -70,7 +70,7 @@ void ZelmorClientMain::connectByCommand()
 void ZelmorClientMain::clearCommand()
 {
     m_command.clear();
-    m_machine->setPendingCommand(0, QString());
+    m_machine->setPendingCommand(quickcast::NoMode, QString());
 }
 
 // Scheduled by the connected state for the command's receiver; runs only
@@ -78,19 +78,19 @@ void ZelmorClientMain::clearCommand()
 void ZelmorClientMain::runCommandAction(int action)
 {
     const QString ip = m_machine->session().receiverIp;
-    if (action == 0 || m_command.commandMode != action || ip.isEmpty() || ip != m_command.commandIp)
+    if (action == quickcast::NoMode || m_command.commandMode != action || ip.isEmpty() || ip != m_command.commandIp)
         return;
-    m_command.commandMode = 0;
-    m_machine->setPendingCommand(0, m_command.commandIp);
+    m_command.commandMode = quickcast::NoMode;
+    m_machine->setPendingCommand(quickcast::NoMode, m_command.commandIp);
     switch (action) {
-    case 1:
+    case quickcast::ShareScreen:
         QLOG_INFO() << "cmd start mirror::" << ip;
         emit signalNotifyStatus(STATUS_START_MIRROR);
         break;
-    case 2:
+    case quickcast::TvMirror:
         emit signalNotifyStatus(STATUS_TV_MIRROR);
         break;
-    case 3:
+    case quickcast::ShareExtendScreen:
         QLOG_INFO() << "cmd start extend mirror::" << ip;
         setCastSource(1);
         emit signalNotifyStatus(STATUS_START_MIRROR);

@@ -16,6 +16,7 @@
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSettings.h"
 #include "mainwindow/ReceiverViewer.h"
+#include "protocol/ReceiverPorts.h"
 #include "ui_ZelmorClientMain.h"
 
 #include "app/HardInfoManager.h"
@@ -32,7 +33,6 @@ using namespace LayoutStatus;
 
 namespace {
 
-constexpr quint16 kCommandPort = 8121;
 constexpr int kByeConnectTimeoutMs = 3000;
 // Checks in a row without an address before the connection is dropped.
 constexpr int kNetworkErrorLimit = 3;
@@ -367,7 +367,7 @@ void ZelmorClientMain::sayByebye(const QString &ip)
     const QByteArray message = ReceiverCommandPort::goodbyeRequest(getClientName());
     m_oneShots.start(QStringLiteral("sayByebye"), [ip, message] {
         QTcpSocket socket;
-        socket.connectToHost(ip, kCommandPort);
+        socket.connectToHost(ip, ReceiverPorts::kCommand);
         if (!socket.waitForConnected(kByeConnectTimeoutMs)) {
             QLOG_WARN() << "sayByebye: no connection to" << ip;
             return;

@@ -15,6 +15,7 @@
 #include "mainwindow/widget_voice.h"
 #include "platform/AudioDevices.h"
 #include "platform/ListeningPorts.h"
+#include "protocol/ReceiverPorts.h"
 #include "ui_ZelmorClientMain.h"
 #include "widgets/DialogAbout.h"
 #include "widgets/DialogShortcut.h"
@@ -181,10 +182,11 @@ void ZelmorClientMain::initSettings()
 void ZelmorClientMain::checkPortsAtStart()
 {
     const qint64 self = QCoreApplication::applicationPid();
-    QLOG_INFO() << "port_51040:" << platform::isPortAvailable(51040, self)
-                << " port_51030:" << platform::isPortAvailable(51030, self)
-                << " port_8121:" << platform::isPortAvailable(8121, self)
-                << " port_52020 " << platform::isPortAvailable(52020, self);
+    QString line;
+    for (const quint16 port : {ReceiverPorts::kStreamReceiverControl, ReceiverPorts::kStreamReceiverData,
+                               ReceiverPorts::kCommand, ReceiverPorts::kRemoteInput})
+        line += QStringLiteral(" port_%1: %2").arg(port).arg(platform::isPortAvailable(port, self) ? "true" : "false");
+    QLOG_INFO() << line.trimmed();
 }
 
 // The display's high-dynamic-range output has no switch under X11.

@@ -2,6 +2,19 @@
 
 #include "app/HardInfoManager.h"
 #include "preview/StreamReceiverIdentity.h"
+#include "streamreceiver/ridevez_callbacks.h"
+
+#include <cstddef>
+
+// The hub's table mirrors the receiver's entry by entry: a change to one
+// must be made to the other.
+static_assert(sizeof(StreamReceiverCallbacks) == sizeof(ridevez_callbacks),
+              "the hub's callback table and the stream receiver's have the same size");
+static_assert(offsetof(StreamReceiverCallbacks, packet) == offsetof(ridevez_callbacks, packet)
+                  && offsetof(StreamReceiverCallbacks, audio_process) == offsetof(ridevez_callbacks, audio_process)
+                  && offsetof(StreamReceiverCallbacks, audio_set_coverart)
+                         == offsetof(ridevez_callbacks, audio_set_coverart),
+              "the hub's callback entries sit where the stream receiver's do");
 
 RidevezReceiverLink::RidevezReceiverLink(const StreamReceiverCallbacks &table, void *owner,
                                          const ridevez_config &config)

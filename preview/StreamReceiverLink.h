@@ -1,6 +1,7 @@
 // What the stream hub needs from the PC-side stream receiver: the table of
 // entries through which the receiver reports (same order and arguments as
-// the receiver's own callback table), and a handle to start it and to tell
+// the receiver's own callback table, streamreceiver/ridevez_callbacks.h;
+// RidevezReceiverLink.cpp checks the two stay the same size), and a handle to start it and to tell
 // it which senders it may take streams from.
 //
 // The hub is the owner: it builds the table, creates the link through the

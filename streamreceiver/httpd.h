@@ -12,8 +12,6 @@ struct rtsp_request;
 struct rtsp_response;
 struct httpd;
 
-constexpr unsigned short RTSP_CONTROL_PORT = 51040;
-
 struct httpd_callbacks
 {
     void *opaque;

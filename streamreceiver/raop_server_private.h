@@ -2,6 +2,7 @@
 // handling of rtsp_connection only.
 #pragma once
 
+#include "protocol/ReceiverPorts.h"
 #include "streamreceiver/ridevez_callbacks.h"
 
 #include <atomic>
@@ -24,7 +25,7 @@ struct raop_server
     int hwAddressLength = 0;
     char password[RAOP_PASSWORD_MAX + 1] = {};
     void *owner = nullptr;
-    std::atomic<unsigned short> dataPort{51030};
+    std::atomic<unsigned short> dataPort{ReceiverPorts::kStreamReceiverData};
 };
 
 // The connection entries the connection server calls (on its thread).

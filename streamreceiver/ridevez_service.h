@@ -1,9 +1,11 @@
 // The stream receiver as a service: the program's callback table, the
-// control server (RTSP, TCP 51040 by default) and the mirror data server
-// (TCP 51030 by default), created by ridevez_init and started by
+// control server (RTSP) and the mirror data server, on the ports of
+// protocol/ReceiverPorts.h by default, created by ridevez_init and started by
 // ridevez_start. Only senders the owner allows are accepted by either
 // server; the list starts empty.
 #pragma once
+
+#include "protocol/ReceiverPorts.h"
 
 #include <string>
 #include <vector>
@@ -18,8 +20,8 @@ struct ridevez_config
     std::string keyPem;                    // PKCS#1 PEM text of the private key
     std::vector<unsigned char> hwAddress;  // 6 bytes, mixed into challenge answers
     std::string password;                  // empty: no authentication
-    unsigned short controlPort = 51040;    // 0: any free port (tests)
-    unsigned short dataPort = 51030;       // 0: any free port (tests)
+    unsigned short controlPort = ReceiverPorts::kStreamReceiverControl; // 0: any free port (tests)
+    unsigned short dataPort = ReceiverPorts::kStreamReceiverData;       // 0: any free port (tests)
 };
 
 // Null owner: payloads and audio go nowhere. The record exists also when

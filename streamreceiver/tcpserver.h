@@ -8,7 +8,6 @@
 struct ridevez_callbacks;
 struct tcpserver;
 
-constexpr unsigned short MIRROR_DATA_PORT = 51030;
 constexpr int TCPSERVER_MAX_CONNECTIONS = 8;
 
 // The table must outlive the server. Port 0 binds any free port.

@@ -544,7 +544,7 @@ void tst_desktop_namager::dataPortNeverOpens()
     SyntheticScreen screen;
     desktop_namager sender("127.0.0.1", screen.environment());
     sender.startMirror();
-    QTRY_COMPARE_WITH_TIMEOUT(sender.errorCode(), int(desktop_namager::DataConnectFailed), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sender.errorCode(), int(CastStatus::VideoConnectFailed), kWaitMs);
     QVERIFY(!sender.firstFrameSent());
     sender.stopMirror();
     QCOMPARE(screen.grabbersMade.load(), 0);
@@ -558,7 +558,7 @@ void tst_desktop_namager::receiverClosesDataConnection()
     sender.startMirror();
     QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 2, kWaitMs);
     m_fake->video()->closeConnection();
-    QTRY_COMPARE_WITH_TIMEOUT(sender.errorCode(), int(desktop_namager::SendFailed), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sender.errorCode(), int(CastStatus::StreamLost), kWaitMs);
     sender.stopMirror();
 }
 
@@ -579,7 +579,7 @@ void tst_desktop_namager::receiverStopsReading()
     desktop_namager sender("127.0.0.1", screen.environment());
     sender.setCaptureWindow(0);
     sender.startMirror();
-    QTRY_COMPARE_WITH_TIMEOUT(sender.errorCode(), int(desktop_namager::SendFailed), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(sender.errorCode(), int(CastStatus::StreamLost), 60000);
     sender.stopMirror();
     QVERIFY(peer);
 }

@@ -1,3 +1,4 @@
+#include "protocol/ReceiverPorts.h"
 #include "tests/mainwindow/CastingReceiverRig.h"
 #include "tests/support/TestHelpers.h"
 #include "tests/support/XTestPointer.h"
@@ -17,8 +18,8 @@ class tst_CastButtonsEndToEnd : public QObject
 {
     Q_OBJECT
 private:
-    static constexpr quint16 kCommandPort = 8121;
-    static constexpr quint16 kCursorPort = 51050;
+    static constexpr quint16 kCommandPort = ReceiverPorts::kCommand;
+    static constexpr quint16 kCursorPort = ReceiverPorts::kCursor;
     // Button centres inside the 880 x 800 window (render_mainwindow prints
     // them): the share button of the connected page, pause and stop on the
     // casting bar.

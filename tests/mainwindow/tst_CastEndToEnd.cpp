@@ -1,3 +1,4 @@
+#include "protocol/ReceiverPorts.h"
 #include "tests/mainwindow/CastingReceiverRig.h"
 #include "tests/support/TestHelpers.h"
 #include "tests/support/XTestKeyboard.h"
@@ -20,8 +21,8 @@ class tst_CastEndToEnd : public QObject
 {
     Q_OBJECT
 private:
-    static constexpr quint16 kCommandPort = 8121;
-    static constexpr quint16 kCursorPort = 51050;
+    static constexpr quint16 kCommandPort = ReceiverPorts::kCommand;
+    static constexpr quint16 kCursorPort = ReceiverPorts::kCursor;
 
     CastingReceiverRig m_rig;
     QProcess m_client;

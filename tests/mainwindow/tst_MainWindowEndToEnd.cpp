@@ -1,3 +1,4 @@
+#include "protocol/ReceiverPorts.h"
 #include "tests/mainwindow/ReceiverRig.h"
 #include "tests/support/FakeDiscoveryReceiver.h"
 #include "tests/support/PrivateBus.h"
@@ -77,7 +78,7 @@ private slots:
     void initTestCase()
     {
         PREPARE_CLIENT_TEST(false);
-        QVERIFY(m_rig.listen(m_address, 8121, 51060, 57395));
+        QVERIFY(m_rig.listen(m_address, ReceiverPorts::kCommand, ReceiverPorts::kHeartbeat, ReceiverPorts::kMessenger));
         QVERIFY(m_probes.bind(QHostAddress::AnyIPv4, kDiscoveryPort,
                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
         QVERIFY(m_answers.bind(m_address, 0));

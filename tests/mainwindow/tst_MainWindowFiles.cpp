@@ -1,5 +1,6 @@
 #include "mainwindow/FileExchange.h"
 #include "mainwindow/FileServer.h"
+#include "protocol/ReceiverPorts.h"
 #include "tests/mainwindow/ConnectedWindow.h"
 #include "tests/support/TestHelpers.h"
 #include "tests/support/LoopbackHttp.h"
@@ -21,7 +22,7 @@ class tst_MainWindowFiles : public QObject
 {
     Q_OBJECT
 private:
-    static constexpr quint16 kCommandPort = 8121;
+    static constexpr quint16 kCommandPort = ReceiverPorts::kCommand;
 
     static int lastValue(const FakeControlChannel *control, const QString &key)
     {

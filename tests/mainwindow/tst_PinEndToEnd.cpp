@@ -1,3 +1,4 @@
+#include "protocol/ReceiverPorts.h"
 #include "tests/support/FakeWholeReceiver.h"
 #include "tests/support/TestHelpers.h"
 
@@ -12,7 +13,7 @@ class tst_PinEndToEnd : public QObject
 {
     Q_OBJECT
 private:
-    static constexpr quint16 kCommandPort = 8121;
+    static constexpr quint16 kCommandPort = ReceiverPorts::kCommand;
     // The usual receiver, and bit 6: it asks for a password.
     static constexpr const char *kMask = "0x11100340";
     static constexpr const char *kPassword = "73914682";
