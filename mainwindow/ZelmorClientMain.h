@@ -17,6 +17,7 @@
 #include "app/WorkerThread.h"
 #include "mainwindow/CastObjects.h"
 #include "mainwindow/CommandInfo.h"
+#include "mainwindow/DrawBoardAccess.h"
 #include "mainwindow/ConnectionObjects.h"
 #include "mainwindow/LayoutEffects.h"
 #include "mainwindow/ReceiverViewer.h"
@@ -56,7 +57,6 @@ class DialogSaveFile;
 class FileShareSession;
 class QFileDialog;
 class CamereProMonitor;
-class DrawBoardAccess;
 class desktop_preview;
 class desktop_preview_v2;
 struct DeviceInfo;
