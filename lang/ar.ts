@@ -620,12 +620,53 @@
         <source>vexo cast</source>
         <translation>vexo cast</translation>
     </message>
+    <message>
+        <source>Screen record of the Receiver is occupied</source>
+        <translation>تسجيل شاشة جهاز الاستقبال مشغول</translation>
+    </message>
+    <message>
+        <source>camera is disable</source>
+        <translation>الكاميرا غير متاحة</translation>
+    </message>
+    <message>
+        <source>camera open fail</source>
+        <translation>تعذر فتح الكاميرا</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>
     <message>
         <source>connect</source>
         <translation>اتصال</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview</name>
+    <message>
+        <source>Quillor</source>
+        <translation>Quillor</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>جارٍ التحميل...</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_base</name>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>عطّل جهاز الاستقبال هذه الميزة!</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_v2</name>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Loading desktop...</source>
+        <translation>جارٍ تحميل سطح المكتب...</translation>
     </message>
 </context>
 <context>

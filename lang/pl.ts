@@ -613,12 +613,53 @@
         <source>vexo cast</source>
         <translation>vexo cast</translation>
     </message>
+    <message>
+        <source>Screen record of the Receiver is occupied</source>
+        <translation>Nagrywanie ekranu odbiornika jest zajęte</translation>
+    </message>
+    <message>
+        <source>camera is disable</source>
+        <translation>Kamera jest niedostępna</translation>
+    </message>
+    <message>
+        <source>camera open fail</source>
+        <translation>Nie udało się otworzyć kamery</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>
     <message>
         <source>connect</source>
         <translation>Połącz</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview</name>
+    <message>
+        <source>Quillor</source>
+        <translation>Quillor</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Ładowanie...</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_base</name>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>Odbiornik wyłączył tę funkcję!</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_v2</name>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Loading desktop...</source>
+        <translation>Ładowanie pulpitu...</translation>
     </message>
 </context>
 <context>

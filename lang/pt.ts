@@ -620,12 +620,53 @@
         <source>vexo cast</source>
         <translation>vexo cast</translation>
     </message>
+    <message>
+        <source>Screen record of the Receiver is occupied</source>
+        <translation>A gravação de tela do receptor está ocupada</translation>
+    </message>
+    <message>
+        <source>camera is disable</source>
+        <translation>A câmera não está disponível</translation>
+    </message>
+    <message>
+        <source>camera open fail</source>
+        <translation>Falha ao abrir a câmera</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>
     <message>
         <source>connect</source>
         <translation>Conectar</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview</name>
+    <message>
+        <source>Quillor</source>
+        <translation>Quillor</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Carregando...</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_base</name>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>O receptor desativou este recurso!</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_v2</name>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Loading desktop...</source>
+        <translation>Carregando área de trabalho...</translation>
     </message>
 </context>
 <context>

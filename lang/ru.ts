@@ -620,12 +620,53 @@
         <source>vexo cast</source>
         <translation>vexo cast</translation>
     </message>
+    <message>
+        <source>Screen record of the Receiver is occupied</source>
+        <translation>Запись экрана приёмника уже занята</translation>
+    </message>
+    <message>
+        <source>camera is disable</source>
+        <translation>Камера недоступна</translation>
+    </message>
+    <message>
+        <source>camera open fail</source>
+        <translation>Не удалось открыть камеру</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>
     <message>
         <source>connect</source>
         <translation>Подключить</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview</name>
+    <message>
+        <source>Quillor</source>
+        <translation>Quillor</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Загрузка...</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_base</name>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>Приёмник отключил эту функцию!</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_v2</name>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Loading desktop...</source>
+        <translation>Загрузка рабочего стола...</translation>
     </message>
 </context>
 <context>

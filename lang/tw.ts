@@ -620,12 +620,53 @@
         <source>vexo cast</source>
         <translation>vexo cast</translation>
     </message>
+    <message>
+        <source>Screen record of the Receiver is occupied</source>
+        <translation>接收端的螢幕錄製已被佔用</translation>
+    </message>
+    <message>
+        <source>camera is disable</source>
+        <translation>攝影機無法使用</translation>
+    </message>
+    <message>
+        <source>camera open fail</source>
+        <translation>攝影機開啟失敗</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>
     <message>
         <source>connect</source>
         <translation>連線</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview</name>
+    <message>
+        <source>Quillor</source>
+        <translation>Quillor</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>載入中...</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_base</name>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>接收端已停用此功能！</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_v2</name>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Loading desktop...</source>
+        <translation>正在載入桌面...</translation>
     </message>
 </context>
 <context>

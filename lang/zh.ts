@@ -620,12 +620,53 @@
         <source>vexo cast</source>
         <translation>vexo cast</translation>
     </message>
+    <message>
+        <source>Screen record of the Receiver is occupied</source>
+        <translation>接收端的屏幕录制已被占用</translation>
+    </message>
+    <message>
+        <source>camera is disable</source>
+        <translation>摄像头不可用</translation>
+    </message>
+    <message>
+        <source>camera open fail</source>
+        <translation>摄像头打开失败</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>
     <message>
         <source>connect</source>
         <translation>连接</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview</name>
+    <message>
+        <source>Quillor</source>
+        <translation>Quillor</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_base</name>
+    <message>
+        <source>Server has disabled this feature!</source>
+        <translation>接收端已禁用此功能！</translation>
+    </message>
+</context>
+<context>
+    <name>desktop_preview_v2</name>
+    <message>
+        <source>Zelmor</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Loading desktop...</source>
+        <translation>正在加载桌面...</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,11 @@
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSettings.h"
+#include "mainwindow/DrawBoardAccess.h"
+#include "mainwindow/ViewerControl.h"
+#include "preview/CamereProMonitor.h"
+#include "preview/desktop_preview.h"
+#include "preview/desktop_preview_v2.h"
 #include "platform/SleepNotifier.h"
 #include "ui_ZelmorClientMain.h"
 
@@ -53,6 +58,7 @@ ZelmorClientMain::ZelmorClientMain(Options options, QWidget *parent)
     m_helper = options.connectHelper ? options.connectHelper : ConnectServerHelper::getInstance();
     m_machine = new LayoutStateMachine(this, this);
     initLayout();
+    initViewers(options);
     initConnections(options);
     initSettings();
     ui->btn_group->hide();
@@ -63,6 +69,7 @@ ZelmorClientMain::~ZelmorClientMain()
 {
     m_cast.reset();
     m_connection.reset();
+    endViewers();
     delete ui;
 }
 
@@ -606,14 +613,3 @@ qint64 ZelmorClientMain::nowMs() const
     return m_clock.elapsed();
 }
 
-// Buttons whose flows are built later log that they were pressed.
-
-void ZelmorClientMain::on_btn_draw_clicked()
-{
-    QLOG_INFO() << "ZelmorClientMain: the annotation board is not built yet";
-}
-
-void ZelmorClientMain::on_btn_camera_clicked()
-{
-    QLOG_INFO() << "ZelmorClientMain: the camera bridge is not built yet";
-}

@@ -17,9 +17,11 @@
 #include "app/WorkerThread.h"
 #include "mainwindow/CastObjects.h"
 #include "mainwindow/CommandInfo.h"
+#include "mainwindow/DrawBoardAccess.h"
 #include "mainwindow/ConnectionObjects.h"
 #include "mainwindow/LayoutEffects.h"
 #include "mainwindow/ReceiverViewer.h"
+#include "mainwindow/ViewerControl.h"
 #include "mainwindow/WindowScale.h"
 
 #include <QElapsedTimer>
@@ -54,6 +56,9 @@ class FileOfferHandler;
 class DialogSaveFile;
 class FileShareSession;
 class QFileDialog;
+class CamereProMonitor;
+class desktop_preview;
+class desktop_preview_v2;
 struct DeviceInfo;
 
 class ZelmorClientMain : public QMainWindow, private LayoutEffects
@@ -67,6 +72,10 @@ public:
         std::unique_ptr<SleepNotifier> sleepNotifier; // null: the system's
         bool startDiscovery = true;
         ConnectServerHelper *connectHelper = nullptr; // null: the process-wide one
+        // The annotation board; null: none (the pen entry opens nothing).
+        std::unique_ptr<DrawBoardAccess> board;
+        // The receiver's camera service port.
+        quint16 cameraPort = 8600;
     };
 
     explicit ZelmorClientMain(QWidget *parent = nullptr);
@@ -87,6 +96,16 @@ public:
     int currentPageIndex() const;
     double scaleFactor() const { return m_metrics.scale; }
     bool isConnectionOpen() const { return m_connection.isConnected(); }
+    // The viewers made at start-up, the current one, and the camera bridge.
+    desktop_preview *stillsViewer() const { return m_stillsViewer.get(); }
+    desktop_preview_v2 *tvViewer() const { return m_tvViewer.get(); }
+    desktop_preview_v2 *cameraHost() const { return m_cameraHost.get(); }
+    ReceiverViewer *currentViewer() const { return viewer(); }
+    CamereProMonitor *cameraMonitor() const { return m_cameraMonitor.get(); }
+    bool isCameraBridgeAvailable() const { return m_cameraBridgeAvailable; }
+    bool isBoardShown() const { return m_boardShown; }
+    static constexpr int kCameraConnectDelayMs = 50;
+    static constexpr int kCameraRestartDelayMs = 2000;
     // How many fast presses in a row open the log folder, and how fast.
     static constexpr int kLogFolderPresses = 10;
     static constexpr int kFastPressMs = 500;
@@ -182,6 +201,15 @@ public slots:
     void dealVolume(int value);
     void shortCutKeyMute();
 
+    // Viewers, camera and board (ZelmorClientMain_Viewers.cpp).
+    void dealServerStopPreview();
+    void dealByomRequestAgain();
+    void camera_connected_slot();
+    void camera_disconnect_slot();
+    void camera_support_slot(bool support);
+    void camera_restart_slot();
+    void openDrawBoard(bool state);
+
     // Command line (ZelmorClientMain_Commands.cpp).
     void connectByCommand();
     void clearCommand();
@@ -251,6 +279,17 @@ private:
     // copy of the address.
     void sayByebye(const QString &ip);
 
+    // Viewers, camera and board (ZelmorClientMain_Viewers.cpp).
+    void initViewers(Options &options);
+    void endViewers();
+    // The current viewer for a receiver with (true) or without the
+    // second-version viewer feature.
+    void chooseViewer(bool pushedStream);
+    void setCameraOn(bool on);
+    void showCameraDisabled();
+    void showCameraClosed();
+    void endCamera();
+
     // Cast (ZelmorClientMain_Cast.cpp).
     bool isCasting() const override;
     void startMirror() override;
@@ -309,7 +348,19 @@ private:
     desktop_mdns *m_discovery = nullptr;
     std::unique_ptr<SleepNotifier> m_sleepNotifier;
     std::unique_ptr<MainWindowDialogs> m_dialogs;
-    std::unique_ptr<ReceiverViewer> m_viewer;
+    std::unique_ptr<desktop_preview> m_stillsViewer;
+    std::unique_ptr<desktop_preview_v2> m_tvViewer;
+    std::unique_ptr<desktop_preview_v2> m_cameraHost;
+    std::unique_ptr<ViewerControl> m_viewer;
+    std::unique_ptr<CamereProMonitor> m_cameraMonitor;
+    std::unique_ptr<DrawBoardAccess> m_board;
+    QTimer *m_cameraConnectedTimer = nullptr;
+    QTimer *m_cameraRestartTimer = nullptr;
+    quint16 m_cameraPort = 8600;
+    bool m_cameraBridgeAvailable = false;
+    // While set, the camera button carries its "camera is disable" tip.
+    bool m_cameraDisabled = true;
+    bool m_boardShown = false;
     QSystemTrayIcon *m_tray = nullptr;
     QHash<int, QTimer *> m_timers;
     QElapsedTimer m_clock;

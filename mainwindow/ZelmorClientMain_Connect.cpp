@@ -16,6 +16,7 @@
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSettings.h"
 #include "mainwindow/ReceiverViewer.h"
+#include "mainwindow/ViewerControl.h"
 #include "protocol/ReceiverPorts.h"
 #include "ui_ZelmorClientMain.h"
 
@@ -37,24 +38,6 @@ constexpr int kByeConnectTimeoutMs = 3000;
 // Checks in a row without an address before the connection is dropped.
 constexpr int kNetworkErrorLimit = 3;
 constexpr int kHistorySlideMs = 300;
-
-// The receiver viewers are built later; this one logs and never previews.
-class PendingViewer : public ReceiverViewer
-{
-public:
-    void startPreview(const QString &ip, const QString &, bool) override
-    {
-        QLOG_INFO() << "TV mirror of" << ip << "asked for: the receiver viewer is not built yet";
-    }
-    void stopPreview() override {}
-    bool isPreviewing() const override { return false; }
-    void setTouchEnabled(bool) override {}
-    void setRotation(int) override {}
-    void resetServerRotation(int) override {}
-    void checkTouchDisabled() override {}
-    void showPreviewNormal() override {}
-    void bringToFront() override {}
-};
 
 } // namespace
 
@@ -141,8 +124,7 @@ void ZelmorClientMain::startConnectDevices(const QString &ip, bool isPro, const 
     s.productType = productType;
     QLOG_INFO() << "ZelmorClientMain::startConnectDevices" << " isPreviewV2Version:" << isPreviewV2Version;
     updateShortcutTooltip();
-    if (!m_viewer)
-        m_viewer = std::make_unique<PendingViewer>();
+    chooseViewer(isPreviewV2Version);
 
     m_connection.reset();
     m_connection.keepAlive = std::make_unique<desktop_heartbeat>(ip.toLatin1().constData());
@@ -188,6 +170,8 @@ void ZelmorClientMain::disconnectServer()
     endFileExchange();
     if (m_viewer && m_viewer->isPreviewing())
         m_viewer->stopPreview();
+    openDrawBoard(false);
+    endCamera();
     showPage(m_devices->isDeviceListEmpty() ? MainPage::NotFound : MainPage::Devices);
     m_connection.reset();
     closeReconnect();
@@ -351,11 +335,6 @@ void ZelmorClientMain::raiseHeartbeatMissLimit()
 ReceiverViewer *ZelmorClientMain::viewer() const
 {
     return m_viewer.get();
-}
-
-void ZelmorClientMain::startCameraMonitor()
-{
-    QLOG_DEBUG() << "ZelmorClientMain: the camera monitor is not built yet";
 }
 
 // The goodbye of an older receiver on its command port. The worker gets its

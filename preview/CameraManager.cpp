@@ -80,6 +80,24 @@ int CameraManager::chooseDevice()
     return -1;
 }
 
+bool CameraManager::hasQualifyingDevice()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_open)
+        return true;
+    if (CameraInit() < 0)
+        return false;
+    const QByteArray label = deviceLabel().toUtf8();
+    bool found = false;
+    for (int i = 0; i < GetNumDevices() && !found; ++i) {
+        char name[kNameBufferBytes] = {};
+        GetDeviceFriendlyName(i, name, sizeof(name));
+        found = virtualwebcam::isLoopbackOutput(i) && std::strstr(name, label.constData());
+    }
+    CameraUnInit();
+    return found;
+}
+
 int CameraManager::uninit()
 {
     QMutexLocker lock(&m_mutex);

@@ -36,6 +36,9 @@ public:
     // Selects the first qualifying device: a loopback output device whose
     // card name holds the configured label. 0, or -1.
     int chooseDevice();
+    // Whether a qualifying device is present (the camera bridge can be
+    // offered); lists the devices without opening any. GUI thread.
+    bool hasQualifyingDevice();
 
     bool isOpen() const;
     // The label read from settings.ini, kDefaultLabel when unset or empty.

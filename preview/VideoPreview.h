@@ -26,6 +26,7 @@ public:
     bool setCameraRunning(const QString &address, bool run);
     bool isCameraRunning() const;
     VideoPreviewImpl *impl() const { return m_impl; }
+    VideoPreviewServer *server() const { return m_server; }
 
 signals:
     void VideoLoadingStatus(int status);

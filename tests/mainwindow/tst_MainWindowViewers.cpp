@@ -1,0 +1,288 @@
+// The main window's side of the receiver view, the camera bridge and the
+// board, against a loopback receiver, a stand-in camera service and a fake
+// virtual webcam: the viewer chosen per connection, the TV-mirror button
+// reaching the receiver's command port, the receiver refusing the screen
+// recording, the camera button's states, and the board entry.
+#include "connect/ZelmorDeviceListView.h"
+#include "mainwindow/DevicesWidget.h"
+#include "mainwindow/DrawBoardAccess.h"
+#include "mainwindow/LayoutStateMachine.h"
+#include "mainwindow/ViewerControl.h"
+#include "mainwindow/ZelmorClientMain.h"
+#include "preview/CamereProMonitor.h"
+#include "preview/desktop_preview.h"
+#include "preview/desktop_preview_v2.h"
+#include "tests/mainwindow/FakeSleepNotifier.h"
+#include "tests/mainwindow/ReceiverRig.h"
+#include "tests/support/FakeVirtualWebcam.h"
+
+#include "connect/ConnectServerHelper.h"
+#include "connect/DeviceInfo.h"
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace {
+
+// The receiver's camera service: "1" to every availability check, "ok" to
+// anything else; keeps every byte.
+class CameraService : public QObject
+{
+public:
+    CameraService()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    const QByteArray bytes = socket->readAll();
+                    raw += bytes;
+                    socket->write(bytes.contains("CameraAvailabilityCheck") ? QByteArray("1") : QByteArray("ok"));
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    QByteArray raw;
+
+private:
+    QTcpServer m_server;
+};
+
+class FakeBoardWindow : public QObject
+{
+    Q_OBJECT
+public:
+    QList<bool> shown;
+public slots:
+    void LocalShowDrawBoard(bool show) { shown << show; }
+};
+
+class FakeBall : public QObject
+{
+    Q_OBJECT
+public:
+    QList<bool> shown;
+    void click() { emit signalLocalShowDraw(true); }
+signals:
+    void signalLocalShowDraw(bool show);
+public slots:
+    void showSuspendBall(bool show) { shown << show; }
+};
+
+class FakeBoard : public DrawBoardAccess
+{
+public:
+    FakeBoardWindow window;
+    FakeBall floatingBall;
+    QObject *board() override { return &window; }
+    QObject *ball() override { return &floatingBall; }
+};
+
+bool messageShown(const QString &text)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QLabel *label : top->findChildren<QLabel *>())
+            if (label->text() == text)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_MainWindowViewers : public QObject
+{
+    Q_OBJECT
+
+    struct Window
+    {
+        ConnectServerHelper helper;
+        FakeBoard *board = nullptr;
+        std::unique_ptr<ZelmorClientMain> window;
+
+        explicit Window(quint16 cameraPort = 1)
+        {
+            ZelmorClientMain::Options options;
+            options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
+            options.startDiscovery = false;
+            options.connectHelper = &helper;
+            auto fakeBoard = std::make_unique<FakeBoard>();
+            board = fakeBoard.get();
+            options.board = std::move(fakeBoard);
+            options.cameraPort = cameraPort;
+            window = std::make_unique<ZelmorClientMain>(std::move(options));
+        }
+        QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(QLatin1String(name)); }
+    };
+
+    // Connects the window to the rig with the given feature mask.
+    static bool connectTo(Window &w, ReceiverRig &rig, const char *mask)
+    {
+        rig.commandPort.setServerInfo(FakeCommandPort::serverInfoJson(QStringLiteral("Room 1"), QLatin1String(mask)));
+        w.helper.setCommandPort(rig.commandPort.port());
+        w.window->show();
+        DeviceInfo d;
+        d.name = QStringLiteral("Room 1");
+        d.ip = QStringLiteral("127.0.0.1");
+        d.sn = QLatin1String(mask);
+        w.window->deviceAvailibleList({d});
+        auto *row = w.window->devicesWidget()->listView()->findChild<QPushButton *>();
+        if (!row)
+            return false;
+        QTest::mouseClick(row, Qt::LeftButton);
+        return QTest::qWaitFor([&] { return w.window->currentPageIndex() == int(MainPage::Connected); }, 10000);
+    }
+
+    static desktop_preview_control *current(const Window &w)
+    {
+        auto *control = static_cast<ViewerControl *>(w.window->currentViewer());
+        return control ? control->viewer() : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        DeviceInfo::registerMetaTypes();
+    }
+
+    // The viewer follows the receiver's second-version viewer feature; the
+    // TV-mirror button starts it and the pushed-stream viewer asks the
+    // receiver's command port for the stream; the receiver refusing the
+    // recording is told to the user.
+    void viewerPerConnection()
+    {
+        FakeVirtualWebcam webcam;
+        webcam.install();
+        ReceiverRig rig;
+        QVERIFY(rig.listen(QHostAddress::LocalHost, 0, 0, 0));
+        Window w;
+        QVERIFY(w.window->stillsViewer() && w.window->tvViewer() && w.window->cameraHost());
+        QVERIFY(!w.window->cameraHost()->isVisible());
+
+        QVERIFY(connectTo(w, rig, "0x11100300"));
+        QCOMPARE(current(w), static_cast<desktop_preview_control *>(w.window->stillsViewer()));
+        w.window->on_btn_disconnect_device_clicked();
+        QTRY_VERIFY(!w.window->isConnectionOpen());
+
+        w.window->tvViewer()->setCommandPort(rig.commandPort.port());
+        QVERIFY(connectTo(w, rig, "0x11300300"));
+        QCOMPARE(current(w), static_cast<desktop_preview_control *>(w.window->tvViewer()));
+        rig.control.sendMessage({{QStringLiteral("mirrorMode"), 1}});
+        QTRY_VERIFY(w.window->stateMachine()->session().tvMirrorAuthMode == 1);
+        w.button("btn_tv_mirror")->click();
+        QTRY_VERIFY(w.window->tvViewer()->isPreviewing());
+        QTRY_VERIFY(rig.commandPort.commands().contains(QStringLiteral("TVMirrorStart")));
+        // A second press only brings the viewer back.
+        w.button("btn_tv_mirror")->click();
+        QCOMPARE(rig.commandPort.commands().count(QStringLiteral("TVMirrorStart")), 1);
+
+        w.window->tvViewer()->SLOT_VideoLoadingStatus(desktop_preview_v2::LoadingEndedByReceiver);
+        QVERIFY(!w.window->tvViewer()->isPreviewing());
+        QTRY_VERIFY(messageShown(QStringLiteral("Screen record of the Receiver is occupied")));
+        QTRY_VERIFY(rig.commandPort.commands().contains(QStringLiteral("TVMirrorStop")));
+        w.window->on_btn_disconnect_device_clicked();
+        QTRY_VERIFY(!w.window->isConnectionOpen());
+    }
+
+    void cameraHiddenWithoutWebcam()
+    {
+        FakeVirtualWebcam webcam;
+        webcam.install();
+        webcam.addDevice(QStringLiteral("/dev/video4"), QStringLiteral("Some Camera"));   // not the bridge's
+        CameraService service;
+        ReceiverRig rig;
+        QVERIFY(rig.listen(QHostAddress::LocalHost, 0, 0, 0));
+        Window w(service.port());
+        QVERIFY(!w.window->isCameraBridgeAvailable());
+        QVERIFY(w.button("btn_camera")->isHidden());
+        QVERIFY(connectTo(w, rig, "0x11100300"));
+        QVERIFY(!w.window->cameraMonitor());
+    }
+
+    // Disabled until the receiver reports its camera; on: 50 ms later the
+    // webcam is fed and the receiver's camera switched on; off: both end.
+    // The webcam failing to open tells the user and closes the button.
+    void cameraButton()
+    {
+        FakeVirtualWebcam webcam;
+        webcam.install();
+        webcam.addDevice(QStringLiteral("/dev/video7"), QStringLiteral("Ridi Doraror Camera"));
+        CameraService service;
+        ReceiverRig rig;
+        QVERIFY(rig.listen(QHostAddress::LocalHost, 0, 0, 0));
+        Window w(service.port());
+        QPushButton *camera = w.button("btn_camera");
+        QVERIFY(!camera->isHidden());
+        QVERIFY(!camera->isEnabled());
+        QCOMPARE(camera->toolTip(), QStringLiteral("camera is disable"));
+        QVERIFY(camera->styleSheet().contains("ic_camera_disable.png"));
+
+        QVERIFY(connectTo(w, rig, "0x11100300"));
+        QVERIFY(w.window->cameraMonitor());
+        QTRY_VERIFY(camera->isEnabled());
+        QVERIFY(camera->styleSheet().contains("ic_camera_close.png"));
+        QCOMPARE(camera->toolTip(), QString());
+
+        camera->click();
+        QVERIFY(camera->styleSheet().contains("ic_camera_open.png"));
+        QVERIFY(!w.window->cameraHost()->isCameraRunning());
+        QTRY_VERIFY(w.window->cameraHost()->isCameraRunning());
+        QTRY_VERIFY(service.raw.contains(CamereProMonitor::kCameraStart));
+        QVERIFY(webcam.openCount() >= 1);
+
+        camera->click();
+        QVERIFY(!w.window->cameraHost()->isCameraRunning());
+        QVERIFY(camera->styleSheet().contains("ic_camera_close.png"));
+        QTRY_VERIFY(service.raw.contains(CamereProMonitor::kCameraStop));
+
+        // The webcam disappears: opening it fails.
+        FakeVirtualWebcam gone;
+        gone.install();
+        service.raw.clear();
+        camera->click();
+        QTRY_VERIFY(messageShown(QStringLiteral("camera open fail")));
+        QVERIFY(!w.window->cameraHost()->isCameraRunning());
+        QVERIFY(camera->styleSheet().contains("ic_camera_close.png"));
+        QVERIFY(camera->isEnabled());
+        QVERIFY(!service.raw.contains(CamereProMonitor::kCameraStart));
+
+        w.window->on_btn_disconnect_device_clicked();
+        QTRY_VERIFY(!w.window->isConnectionOpen());
+        QVERIFY(!w.window->cameraMonitor());
+        QVERIFY(!camera->isEnabled());
+    }
+
+    // The pen entry toggles the board; a ball click shows it once however
+    // often the board was opened; a disconnect closes it.
+    void drawBoard()
+    {
+        FakeVirtualWebcam webcam;
+        webcam.install();
+        Window w;
+        FakeBoard *board = w.board;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(QMetaObject::invokeMethod(w.window.get(), "on_btn_draw_clicked"));
+        QCOMPARE(board->window.shown, (QList<bool>{true, true}));
+        QCOMPARE(board->floatingBall.shown, QList<bool>{false});
+        QVERIFY(w.window->isBoardShown());
+        board->floatingBall.click();
+        QCOMPARE(board->window.shown, (QList<bool>{true, true, true}));
+        w.window->disconnectServer();
+        QVERIFY(!w.window->isBoardShown());
+        QCOMPARE(board->floatingBall.shown, (QList<bool>{false, false}));
+        QVERIFY(QMetaObject::invokeMethod(w.window.get(), "on_btn_draw_clicked"));
+        QCOMPARE(board->window.shown.last(), true);
+    }
+};
+
+QTEST_MAIN(tst_MainWindowViewers)
+#include "tst_MainWindowViewers.moc"
