@@ -54,6 +54,7 @@ class FileOfferHandler;
 class DialogSaveFile;
 class FileShareSession;
 class QFileDialog;
+class UpdateManager;
 struct DeviceInfo;
 
 class ZelmorClientMain : public QMainWindow, private LayoutEffects
@@ -87,6 +88,7 @@ public:
     int currentPageIndex() const;
     double scaleFactor() const { return m_metrics.scale; }
     bool isConnectionOpen() const { return m_connection.isConnected(); }
+    UpdateManager *updateManager() const { return m_update; }
     // How many fast presses in a row open the log folder, and how fast.
     static constexpr int kLogFolderPresses = 10;
     static constexpr int kFastPressMs = 500;
@@ -283,7 +285,11 @@ private:
     void updateVolumeButton();
 
     // Update (ZelmorClientMain_Update.cpp).
+    void initUpdate();
     void checkUpdateEvent();
+    void alreadyNewestVerson();
+    void newVersionEvent();
+    void updaterNetworkErrorEvent();
 
     Ui::ZelmorClientMain *ui;
     MainWindowMetrics m_metrics;
@@ -332,6 +338,7 @@ private:
     DialogSaveFile *m_saveDialog = nullptr;
     FileShareSession *m_fileShare = nullptr;
     QFileDialog *m_openDialog = nullptr;
+    UpdateManager *m_update = nullptr;
     CommandInfo m_command;
     // The password this connection was accepted with (kept for the desktop
     // shortcut; never logged).
