@@ -14,6 +14,10 @@ void DownloadManager::download(const QUrl &url)
 {
     QLOG_INFO() << "DownloadManager::download" << "(" << url.toDisplayString() << ")";
     m_url = url;
+    // A transfer still running goes on and reports; an ended or paused one
+    // can no longer be resumed through the manager, so it goes.
+    if (m_transfer && !m_transfer->isRunning())
+        m_transfer->deleteLater();
     m_transfer = new DownloadManagerHTTP(this);
     m_transfer->setIdleTimeoutMs(m_idleMs);
     m_transfer->setDefaultSuffix(m_defaultSuffix);

@@ -2,7 +2,7 @@
 // the path the user chose) and the software update (the package, into the
 // Downloads folder). Each download() runs a fresh DownloadManagerHTTP
 // transfer, a child of the manager, whose four events the manager passes on
-// as its own; an earlier transfer goes on and still reports.
+// as its own; an earlier transfer that still runs goes on and still reports.
 //
 // GUI thread only.
 #pragma once

@@ -98,7 +98,8 @@ void VersionUpdate::Slot_EventDownloadFinish(const QString &file)
         return;
     }
     QLOG_ERROR() << "MD5 check failed" << file;
-    if (!QFile::remove(file))
+    if (!QFile::remove(file)) {
         QLOG_ERROR() << "VersionUpdate: cannot delete" << file;
+    }
     emit EventCheckingFileFailed();
 }
