@@ -391,6 +391,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>تحديث</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>تجاهل</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>تنبيه</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>جارٍ التنزيل</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>خطأ في التنزيل!</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>جارٍ التحقق من الملف</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>فشل التحقق من الملف!</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>تعذر فتح الحزمة: %1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -631,6 +681,14 @@
     <message>
         <source>camera open fail</source>
         <translation>تعذر فتح الكاميرا</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>هذا هو أحدث إصدار</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>تعذر الوصول إلى الخادم! يرجى التحقق من الشبكة والمحاولة مرة أخرى</translation>
     </message>
 </context>
 <context>

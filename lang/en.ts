@@ -391,6 +391,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>Attention</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>Download error!</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>Checking file</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>Check file failed!</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>The package could not be opened: %1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -631,6 +681,14 @@
     <message>
         <source>camera open fail</source>
         <translation>The camera could not be opened</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>This is the latest version</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>Failed to access the server! Please check your network and try again</translation>
     </message>
 </context>
 <context>

@@ -391,6 +391,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorar</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>Atención</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>Descargando</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>¡Error de descarga!</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>Comprobando el archivo</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>¡Error al comprobar el archivo!</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>No se pudo abrir el paquete: %1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -631,6 +681,14 @@
     <message>
         <source>camera open fail</source>
         <translation>No se pudo abrir la cámara</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>Esta es la versión más reciente</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>¡No se pudo acceder al servidor! Compruebe la red e inténtelo de nuevo</translation>
     </message>
 </context>
 <context>

@@ -391,6 +391,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>Perbarui</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Abaikan</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>Perhatian</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>Mengunduh</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>Kesalahan unduhan!</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>Memeriksa berkas</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>Pemeriksaan berkas gagal!</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>Paket tidak dapat dibuka: %1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -631,6 +681,14 @@
     <message>
         <source>camera open fail</source>
         <translation>Kamera gagal dibuka</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>Ini adalah versi terbaru</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>Gagal mengakses server! Periksa jaringan Anda dan coba lagi</translation>
     </message>
 </context>
 <context>

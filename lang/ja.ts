@@ -391,6 +391,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>無視</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>お知らせ</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>ダウンロード中</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>ダウンロードエラー！</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>ファイルを確認しています</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>ファイルの確認に失敗しました！</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>パッケージを開けませんでした: %1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -631,6 +681,14 @@
     <message>
         <source>camera open fail</source>
         <translation>カメラを開けませんでした</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>最新バージョンです</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>サーバーにアクセスできません！ネットワークを確認して再試行してください</translation>
     </message>
 </context>
 <context>

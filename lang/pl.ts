@@ -384,6 +384,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>Aktualizuj</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Pomiń</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>Uwaga</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>Pobieranie</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>Błąd pobierania!</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>Sprawdzanie pliku</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>Weryfikacja pliku nie powiodła się!</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>Nie można otworzyć pakietu: %1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -624,6 +674,14 @@
     <message>
         <source>camera open fail</source>
         <translation>Nie udało się otworzyć kamery</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>To jest najnowsza wersja</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>Nie można połączyć się z serwerem! Sprawdź sieć i spróbuj ponownie</translation>
     </message>
 </context>
 <context>

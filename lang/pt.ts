@@ -391,6 +391,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>Atualizar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorar</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>Atenção</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>Baixando</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>Erro no download!</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>Verificando o arquivo</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>Falha na verificação do arquivo!</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>Não foi possível abrir o pacote: %1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -631,6 +681,14 @@
     <message>
         <source>camera open fail</source>
         <translation>Falha ao abrir a câmera</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>Esta é a versão mais recente</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>Falha ao acessar o servidor! Verifique sua rede e tente novamente</translation>
     </message>
 </context>
 <context>

@@ -391,6 +391,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>Внимание</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>Загрузка</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>Ошибка загрузки!</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>Проверка файла</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>Проверка файла не пройдена!</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>Не удалось открыть пакет: %1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -631,6 +681,14 @@
     <message>
         <source>camera open fail</source>
         <translation>Не удалось открыть камеру</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>Установлена последняя версия</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>Не удалось связаться с сервером! Проверьте сеть и повторите попытку</translation>
     </message>
 </context>
 <context>

@@ -391,6 +391,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>正在下載</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>下載錯誤！</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>正在校驗檔案</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>檔案校驗失敗！</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>無法開啟安裝套件：%1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -631,6 +681,14 @@
     <message>
         <source>camera open fail</source>
         <translation>攝影機開啟失敗</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>目前已是最新版本</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>無法存取伺服器！請檢查網路後重試</translation>
     </message>
 </context>
 <context>

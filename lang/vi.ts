@@ -391,6 +391,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>Cập nhật</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Bỏ qua</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>Chú ý</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>Đang tải xuống</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>Lỗi tải xuống!</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>Đang kiểm tra tệp</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>Kiểm tra tệp thất bại!</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>Không thể mở gói: %1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -631,6 +681,14 @@
     <message>
         <source>camera open fail</source>
         <translation>Không mở được camera</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>Đây là phiên bản mới nhất</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>Không thể truy cập máy chủ! Vui lòng kiểm tra mạng và thử lại</translation>
     </message>
 </context>
 <context>

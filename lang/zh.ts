@@ -391,6 +391,56 @@
     </message>
 </context>
 <context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <source>updateTip</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgressDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>正在下载</translation>
+    </message>
+    <message>
+        <source>DownloadError</source>
+        <translation>下载出错！</translation>
+    </message>
+    <message>
+        <source>CheckingFile</source>
+        <translation>正在校验文件</translation>
+    </message>
+    <message>
+        <source>CheckingFileFailed</source>
+        <translation>文件校验失败！</translation>
+    </message>
+    <message>
+        <source>OpenFileFailed %1</source>
+        <translation>无法打开安装包：%1</translation>
+    </message>
+</context>
+<context>
     <name>ZelmorClientMain</name>
     <message>
         <source>MainWindow</source>
@@ -631,6 +681,14 @@
     <message>
         <source>camera open fail</source>
         <translation>摄像头打开失败</translation>
+    </message>
+    <message>
+        <source>The current version is the latest version</source>
+        <translation>当前已是最新版本</translation>
+    </message>
+    <message>
+        <source>The current update is network error!</source>
+        <translation>无法访问服务器！请检查网络后重试</translation>
     </message>
 </context>
 <context>

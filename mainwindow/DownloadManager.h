@@ -1,58 +1,54 @@
-// Downloads a file the receiver offers, once the user accepted it, into the
-// path the user chose. Only http and https URLs are fetched. The bytes go to
-// a temporary file beside the target that replaces it only when the whole
-// body arrived, so a failed or paused download leaves no torn file.
+// The downloader its callers keep: the file exchange (offered files, into
+// the path the user chose) and the software update (the package, into the
+// Downloads folder). Each download() runs a fresh DownloadManagerHTTP
+// transfer, a child of the manager, whose four events the manager passes on
+// as its own; an earlier transfer that still runs goes on and still reports.
 //
-// GUI thread; nothing here waits: the transfer runs on the event loop.
+// GUI thread only.
 #pragma once
 
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
-#include <memory>
-
-class QNetworkAccessManager;
-class QSaveFile;
+class DownloadManagerHTTP;
 
 class DownloadManager : public QObject
 {
     Q_OBJECT
 public:
-    // A transfer that moves no byte for this long fails.
-    static constexpr int kDefaultStallMs = 30000;
-
     explicit DownloadManager(QObject *parent = nullptr);
-    ~DownloadManager() override;
 
-    void setDownloadSaveFile(const QString &path) { m_savePath = path; }
-    QString downloadSaveFile() const { return m_savePath; }
-    void setStallTimeoutMs(int ms) { m_stallMs = ms; }
-
-    // Starts the download of url into the save file. False (with
-    // EventDownloadError) when the URL is not http or https, no save file
-    // is set, the file cannot be created, or a download runs already.
-    bool download(const QUrl &url);
-    // Stops the running download (at disconnect); it reports an error.
-    void pause();
-    bool isDownloading() const { return m_reply != nullptr; }
+    // For the transfers started from now on.
+    void setIdleTimeoutMs(int ms) { m_idleMs = ms; }
+    void setDefaultSuffix(const QString &suffix) { m_defaultSuffix = suffix; }
+    QString downloadSaveFile() const { return m_saveFilePath; }
+    DownloadManagerHTTP *transfer() const { return m_transfer; }
 
 signals:
     void EventDownloadStart();
-    void EventDownloadError(const QString &reason);
+    void EventDownloadProgress(qint64 read, qint64 total);
     void EventDownloadFinish(const QString &file);
+    void EventDownloadError();
+
+public slots:
+    void download(const QUrl &url);
+    // Stops the running transfer, keeping its bytes; reports nothing.
+    void pause();
+    // Goes on from the bytes kept (EventDownloadStart again).
+    void resume();
+    // The target of the following downloads; empty: the Downloads folder.
+    void setDownloadSaveFile(const QString &filePath) { m_saveFilePath = filePath; }
+
+    void Slot_EventDownloadStart() { emit EventDownloadStart(); }
+    void Slot_EventDownloadFinish(const QString &file) { emit EventDownloadFinish(file); }
+    void Slot_EventDownloadProgress(qint64 read, qint64 total) { emit EventDownloadProgress(read, total); }
+    void Slot_EventDownloadError() { emit EventDownloadError(); }
 
 private:
-    void onReadyRead();
-    void onFinished();
-    void fail(const QString &reason);
-
-    QNetworkAccessManager *m_network;
-    QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QSaveFile> m_file;
-    QString m_savePath;
-    int m_stallMs = kDefaultStallMs;
-    bool m_paused = false;
+    QUrl m_url;
+    DownloadManagerHTTP *m_transfer = nullptr;
+    QString m_saveFilePath;
+    QString m_defaultSuffix;
+    int m_idleMs = 0;
 };

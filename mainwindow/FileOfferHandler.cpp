@@ -14,8 +14,8 @@ FileOfferHandler::FileOfferHandler(DownloadManager *downloads, QObject *parent)
         m_downloading = true;
         QLOG_INFO() << "download file start ";
     });
-    connect(m_downloads, &DownloadManager::EventDownloadError, this, [this](const QString &reason) {
-        QLOG_WARN() << "download file error" << reason;
+    connect(m_downloads, &DownloadManager::EventDownloadError, this, [this] {
+        QLOG_WARN() << "download file error";
         m_downloading = false;
         emit shareFileState(DownloadFailed);
     });
@@ -71,5 +71,11 @@ void FileOfferHandler::answerOffer(int offer, int result, const QString &savePat
 void FileOfferHandler::cancelAll()
 {
     m_pending.clear();
+    // A pause reports nothing; the receiver still hears that the file did
+    // not arrive. The bytes so far stay beside the target for a later offer.
     m_downloads->pause();
+    if (m_downloading) {
+        m_downloading = false;
+        emit shareFileState(DownloadFailed);
+    }
 }

@@ -40,8 +40,9 @@ public:
     bool offer(const QString &downloadUrl);
     // The user's answer to an offer shown earlier; unknown numbers are ignored.
     void answerOffer(int offer, int result, const QString &savePath);
-    // At disconnect: forgets the open offers and stops a running download,
-    // which reports DownloadFailed.
+    // At disconnect: forgets the open offers and pauses a running download
+    // (its part file stays for a later offer of the same target), which is
+    // reported as DownloadFailed.
     void cancelAll();
 
 signals:

@@ -59,6 +59,7 @@ class QFileDialog;
 class CamereProMonitor;
 class desktop_preview;
 class desktop_preview_v2;
+class UpdateManager;
 struct DeviceInfo;
 
 class ZelmorClientMain : public QMainWindow, private LayoutEffects
@@ -106,6 +107,7 @@ public:
     bool isBoardShown() const { return m_boardShown; }
     static constexpr int kCameraConnectDelayMs = 50;
     static constexpr int kCameraRestartDelayMs = 2000;
+    UpdateManager *updateManager() const { return m_update; }
     // How many fast presses in a row open the log folder, and how fast.
     static constexpr int kLogFolderPresses = 10;
     static constexpr int kFastPressMs = 500;
@@ -322,7 +324,11 @@ private:
     void updateVolumeButton();
 
     // Update (ZelmorClientMain_Update.cpp).
+    void initUpdate();
     void checkUpdateEvent();
+    void alreadyNewestVerson();
+    void newVersionEvent();
+    void updaterNetworkErrorEvent();
 
     Ui::ZelmorClientMain *ui;
     MainWindowMetrics m_metrics;
@@ -383,6 +389,7 @@ private:
     DialogSaveFile *m_saveDialog = nullptr;
     FileShareSession *m_fileShare = nullptr;
     QFileDialog *m_openDialog = nullptr;
+    UpdateManager *m_update = nullptr;
     CommandInfo m_command;
     // The password this connection was accepted with (kept for the desktop
     // shortcut; never logged).

@@ -148,6 +148,7 @@ void ZelmorClientMain::initSettings()
     m_aboutDialog = new DialogAbout(this);
     m_aboutDialog->hide();
     connect(m_aboutDialog, &DialogAbout::updtateClickSignal, this, &ZelmorClientMain::checkUpdateEvent);
+    initUpdate();
 
     // The volume popup and button.
     m_volume = new widget_voice(this);

@@ -39,7 +39,8 @@ private slots:
         QTest::newRow("peer stalls") << 200 << int(LoopbackHttp::Mode::Stall) << 0;
     }
     // Accepted: answer 1 first, the body into the chosen file only when
-    // complete, then the outcome; a failure leaves no file.
+    // complete, then the outcome; a failure leaves no file at the target
+    // (at most the part file beside it, for a later resume).
     void downloads()
     {
         QFETCH(int, status);
@@ -48,7 +49,7 @@ private slots:
         const QByteArray body = QByteArray("offered bytes ").repeated(20000);
         LoopbackHttp peer;
         peer.setReply(status, body, LoopbackHttp::Mode(mode));
-        m_downloads->setStallTimeoutMs(500);
+        m_downloads->setIdleTimeoutMs(500);
 
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("saved.bin"));
@@ -68,12 +69,15 @@ private slots:
         QCOMPARE(states.at(0).at(0).toInt(), state);
         QVERIFY(!m_handler->isDownloading());
         // The URL is fetched as received.
-        QVERIFY(peer.request().startsWith("GET /files/%E6%96%87.bin HTTP/1.1\r\n"));
+        QVERIFY(peer.request().startsWith("HEAD /files/%E6%96%87.bin HTTP/1.1\r\n"));
+        if (state == 1)
+            QVERIFY(peer.request("GET").startsWith("GET /files/%E6%96%87.bin HTTP/1.1\r\n"));
         if (state == 1) {
             QCOMPARE(testhelpers::readFile(target), body);
         } else {
             QVERIFY(!QFile::exists(target));
-            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            QVERIFY(left.isEmpty() || left == QStringList{QStringLiteral("saved.bin.part")});
         }
         // A second answer to the same offer does nothing.
         m_handler->answerOffer(1, FileOfferHandler::kAnswerSaved, target);

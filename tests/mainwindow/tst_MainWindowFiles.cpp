@@ -80,7 +80,7 @@ private slots:
         QTRY_COMPARE(lastValue(control, QStringLiteral("replyShareFile")), 1);
         QTRY_COMPARE_WITH_TIMEOUT(lastValue(control, QStringLiteral("shareFileStatus")), 1, 10000);
         QVERIFY(proposed.endsWith(QLatin1Char('/') + name));
-        QVERIFY(http.request().startsWith("GET /files/%E4%BC%9A%E8%AE%AE%20notes.txt HTTP/1.1\r\n"));
+        QVERIFY(http.request("GET").startsWith("GET /files/%E4%BC%9A%E8%AE%AE%20notes.txt HTTP/1.1\r\n"));
         QCOMPARE(testhelpers::readFile(chosen), body);
 
         LoopbackHttp refusedHttp;

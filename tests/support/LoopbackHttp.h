@@ -1,9 +1,16 @@
-// A loopback HTTP peer that offers one file: it answers each request with a
-// canned status and body, in chunks a little apart, and can stop early or
-// stall. It records the first request's bytes. Lives on the test's thread.
+// A loopback HTTP peer that offers one file (or one canned answer): it
+// answers every request (HEAD, GET, POST) with a canned status and body, in
+// chunks a little apart, and can misbehave on purpose. Switches: the
+// "Accept-Ranges" header ("bytes", "BYTES" or none), the Content-Length
+// (present or not: then the end of the body is the close), 206 with the
+// asked range or the whole body with 200 for a "Range: bytes=N-" request,
+// and the modes below. It records every request's bytes (a POST with its
+// body). Listens on 127.0.0.1 and lives on the test's thread.
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QTcpServer>
 
@@ -12,22 +19,48 @@ class QTcpSocket;
 class LoopbackHttp : public QObject
 {
 public:
-    enum class Mode { Whole, CloseMidBody, Stall };
+    enum class Mode {
+        Whole,        // the whole answer
+        CloseMidBody, // a GET's body stops half way and the peer closes
+        Stall,        // nothing is answered
+        StallMidBody, // a GET's body stops half way, the connection stays
+        StallGet,     // HEAD is answered, GET is not
+    };
+    enum class Ranges { Absent, Bytes, BytesUpperCase };
+    enum class RangeAnswer { Partial206, Whole200 };
 
     // Listens on 127.0.0.1, on a port the system picks.
     LoopbackHttp();
+    ~LoopbackHttp() override;
 
     quint16 port() const { return m_server.serverPort(); }
-    QByteArray request() const { return m_request; }
+    // The first request's bytes, empty before one came.
+    QByteArray request() const { return m_requests.value(0); }
+    QList<QByteArray> requests() const { return m_requests; }
+    // The first request with this method ("GET", "HEAD", "POST"); empty if none.
+    QByteArray request(const QByteArray &method) const;
+    // The value of a header of a request, empty when absent.
+    static QByteArray headerOf(const QByteArray &request, const QByteArray &name);
+    static QByteArray bodyOf(const QByteArray &request);
+
     void setReply(int status, const QByteArray &body, Mode mode = Mode::Whole);
+    void setRanges(Ranges ranges) { m_ranges = ranges; }
+    void setRangeAnswer(RangeAnswer answer) { m_rangeAnswer = answer; }
+    void setSendLength(bool send) { m_sendLength = send; }
+    void setContentType(const QByteArray &type) { m_contentType = type; }
 
 private:
-    void answer(QTcpSocket *socket);
+    void take(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const QByteArray &request);
 
     QTcpServer m_server;
-    QByteArray m_request;
-    bool m_answered = false;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    QList<QByteArray> m_requests;
     int m_status = 200;
     QByteArray m_body;
+    QByteArray m_contentType;
     Mode m_mode = Mode::Whole;
+    Ranges m_ranges = Ranges::Bytes;
+    RangeAnswer m_rangeAnswer = RangeAnswer::Partial206;
+    bool m_sendLength = true;
 };

@@ -1,0 +1,102 @@
+// One resumable HTTP download, the worker behind DownloadManager. A HEAD
+// request learns the length and whether the server serves byte ranges; the
+// body goes to "<target>.part", which a later download of the same target
+// continues ("Range: bytes=N-") when the server allows it; the part file
+// takes the target's name only when the whole body arrived.
+//
+// Every download ends in exactly one EventDownloadFinish or
+// EventDownloadError (a pause ends nothing: resume() goes on). Only http and
+// https URLs are fetched; TLS errors are never ignored.
+//
+// GUI thread only; everything runs on the event loop.
+#pragma once
+
+#include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+class DownloadManagerHTTP : public QObject
+{
+    Q_OBJECT
+public:
+    // A download that moves no byte for this long fails (the part file stays).
+    static constexpr int kIdleTimeoutMs = 5000;
+    // The suffix of the default file name when none is set: nothing a
+    // desktop would run.
+    static const QString kNeutralSuffix; // ".bin"
+
+    explicit DownloadManagerHTTP(QObject *parent = nullptr);
+    ~DownloadManagerHTTP() override;
+
+    void setIdleTimeoutMs(int ms) { m_idleMs = ms; }
+    // The suffix of the default name "Zelmor_<yyyyMMddhhmmss><suffix>",
+    // used when no save path is set.
+    void setDefaultSuffix(const QString &suffix) { m_defaultSuffix = suffix; }
+    // The target path once the HEAD answer came (empty before).
+    QString targetPath() const { return m_fileName; }
+    bool isRunning() const { return m_reply != nullptr; }
+
+    static bool isFetchableUrl(const QUrl &url);
+
+signals:
+    void EventDownloadStart();
+    // read and total count from the start of the file; total is -1 when the
+    // server tells no length.
+    void EventDownloadProgress(qint64 read, qint64 total);
+    void EventDownloadFinish(const QString &file);
+    void EventDownloadError();
+
+public slots:
+    // HEAD phase.
+    void download(const QUrl &url);
+    // GET phase, from the part file's length on.
+    void download();
+    void finishedHead();
+    void finished();
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void error(QNetworkReply::NetworkError code);
+    void timeout();
+    void pause();
+    void resume();
+    void DownloadSaveFileName(const QString &filePath) { m_saveFileName = filePath; }
+
+private:
+    enum class Phase { Idle, Head, Get, Paused, Done, Failed };
+
+    void metaDataChanged();
+    void readyRead();
+    bool acceptStatus();
+    bool writeBuffered();
+    void dropReply();
+    void fail(const QString &reason);
+    void armIdleTimer();
+
+    QUrl m_url;
+    QString m_fileName;
+    QString m_defaultFileName;
+    QString m_defaultSuffix = kNeutralSuffix;
+    QString m_saveFileName;
+    QNetworkAccessManager *m_manager = nullptr;
+    QNetworkRequest m_request;
+    QNetworkReply *m_reply = nullptr;
+    std::unique_ptr<QFile> m_file;
+    qint64 m_totalSize = 0;
+    bool m_acceptRanges = false;
+    qint64 m_heldBytes = 0;
+    qint64 m_startOffset = 0;
+    // The status of the running GET was checked (and a whole-body answer to
+    // a range request made the part file start again).
+    bool m_statusChecked = false;
+    QTimer m_idleTimer;
+    int m_idleMs = kIdleTimeoutMs;
+    Phase m_phase = Phase::Idle;
+    Phase m_pausedIn = Phase::Idle;
+};
