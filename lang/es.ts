@@ -620,6 +620,10 @@
         <source>vexo cast</source>
         <translation>vexo cast</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>Esta función aún no está disponible</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

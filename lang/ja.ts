@@ -620,6 +620,10 @@
         <source>vexo cast</source>
         <translation>vexo cast</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>この機能はまだ利用できません</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -613,6 +613,10 @@
         <source>vexo cast</source>
         <translation>vexo cast</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>Ta funkcja nie jest jeszcze dostępna</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -620,6 +620,10 @@
         <source>vexo cast</source>
         <translation>vexo cast</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>Эта функция пока недоступна</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>
