@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QThread>
 
+#include <limits>
+
 // Resource trees of static libraries are registered by hand.
 static void registerResources()
 {
@@ -27,6 +29,11 @@ const char *const kRunningMarkerKey = "com.zelmor.pc";
 constexpr int kSingleInstanceTimeoutMs = 100;
 constexpr qint64 kLogMaxBytes = 10485760;
 constexpr int kLogOldFiles = 2;
+// The toolkit's network bearer would scan the interfaces every 10 s. A
+// negative period stops that too, but its bearer thread then warns on every
+// start ("Timers cannot have negative intervals"); the longest period a
+// timer takes (24.8 days) never comes round in a session and warns nothing.
+constexpr int kBearerPollNeverMs = std::numeric_limits<int>::max();
 
 void setUpLogging()
 {
@@ -51,7 +58,7 @@ void setUpLogging()
 int main(int argc, char *argv[])
 {
     registerResources();
-    qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(-1));
+    qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(kBearerPollNeverMs));
     installCrashHandler();
 
     SingleApplication app(argc, argv, true, SingleApplication::User, kSingleInstanceTimeoutMs);

@@ -160,6 +160,7 @@ void DevieceNotFoundWidget::setScale(float factor)
     scaler->setWidgetFontPixelSize(m_input, int(factor * 16), QFont::Normal);
     scaler->setWidgetFontPixelSize(m_helpText, int(factor * 16), QFont::Normal);
     scaler->setWidgetFontPixelSize(m_empty, int(factor * 15), QFont::Normal);
+    scaler->fitPlaceholder(m_input);
     m_expansion->hide();
 }
 

@@ -690,6 +690,10 @@
         <source>The current update is network error!</source>
         <translation>تعذر الوصول إلى الخادم! يرجى التحقق من الشبكة والمحاولة مرة أخرى</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>هذه الوظيفة غير متاحة بعد</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -690,6 +690,10 @@
         <source>The current update is network error!</source>
         <translation>Failed to access the server! Please check your network and try again</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>This function is not available yet</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

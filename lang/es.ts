@@ -690,6 +690,10 @@
         <source>The current update is network error!</source>
         <translation>¡No se pudo acceder al servidor! Compruebe la red e inténtelo de nuevo</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>Esta función aún no está disponible</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -690,6 +690,10 @@
         <source>The current update is network error!</source>
         <translation>Gagal mengakses server! Periksa jaringan Anda dan coba lagi</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>Fungsi ini belum tersedia</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -690,6 +690,10 @@
         <source>The current update is network error!</source>
         <translation>サーバーにアクセスできません！ネットワークを確認して再試行してください</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>この機能はまだ利用できません</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -683,6 +683,10 @@
         <source>The current update is network error!</source>
         <translation>Nie można połączyć się z serwerem! Sprawdź sieć i spróbuj ponownie</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>Ta funkcja nie jest jeszcze dostępna</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -690,6 +690,10 @@
         <source>The current update is network error!</source>
         <translation>Falha ao acessar o servidor! Verifique sua rede e tente novamente</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>Esta função ainda não está disponível</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

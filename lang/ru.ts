@@ -690,6 +690,10 @@
         <source>The current update is network error!</source>
         <translation>Не удалось связаться с сервером! Проверьте сеть и повторите попытку</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>Эта функция пока недоступна</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

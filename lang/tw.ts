@@ -690,6 +690,10 @@
         <source>The current update is network error!</source>
         <translation>無法存取伺服器！請檢查網路後重試</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>此功能尚未提供</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

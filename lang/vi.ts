@@ -690,6 +690,10 @@
         <source>The current update is network error!</source>
         <translation>Không thể truy cập máy chủ! Vui lòng kiểm tra mạng và thử lại</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>Chức năng này chưa khả dụng</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -690,6 +690,10 @@
         <source>The current update is network error!</source>
         <translation>无法访问服务器！请检查网络后重试</translation>
     </message>
+    <message>
+        <source>This function is not available yet</source>
+        <translation>此功能暂不可用</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -46,6 +46,7 @@ public:
         place(&m_message);
         m_message.showMessage(title, text);
     }
+    void closeMessage() override { close(&m_message, false); }
     void showRequest(const QString &title, const QString &text) override
     {
         place(&m_request);

@@ -6,6 +6,7 @@
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/WindowScale.h"
 #include "ui_DevicesWidget.h"
+#include "widgets/UiScaler.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -181,5 +182,6 @@ void DevicesWidget::setScale(float scale)
     pixelFont(ui->lineEdit_pincode, 16, QFont::Normal);
     pixelFont(ui->label_ssid, 16, QFont::Normal);
     pixelFont(ui->label_empty, 15, QFont::Normal);
+    uiScalerInstance()->fitPlaceholder(ui->lineEdit_pincode);
     ui->btn_expansion->hide();
 }

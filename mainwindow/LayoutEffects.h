@@ -66,6 +66,8 @@ public:
 
     // Dialogs.
     virtual void showMessage(UiText title, UiText text) = 0;
+    // Closes the message card, if one is open.
+    virtual void closeMessage() = 0;
     virtual void showRequestDialog(UiText title) = 0;
     virtual bool isRequestDialogVisible() const = 0;
     virtual void closeRequestDialog(bool accept) = 0;

@@ -82,6 +82,9 @@ void LayoutStateMachine::updateLayoutStatus(int state)
         onStartMirror();
         break;
     case STATUS_MIRROR_SUCCESS:
+        // A cast started or ended: an open message card (a request that
+        // timed out, a refusal) no longer applies.
+        e.closeMessage();
         if (e.currentPage() == MainPage::Connected) {
             e.minimizeWindow();
             e.closeReconnect();
@@ -93,6 +96,7 @@ void LayoutStateMachine::updateLayoutStatus(int state)
         break;
     case STATUS_MIRROR_ERROR:
         QLOG_DEBUG() << ".....STATUS_MIRROR_ERROR";
+        e.closeMessage();
         e.showCastingBar(false);
         e.stopMirror(false);
         e.showWindowNormal();
@@ -112,12 +116,14 @@ void LayoutStateMachine::updateLayoutStatus(int state)
         break;
     case STATUS_STOP_MIRROR:
     case STATUS_SERVER_STOP_MIRROR:
+        e.closeMessage();
         e.moveToPrimaryScreen();
         e.stopMirror(true);
         e.showCastingBar(false);
         e.bringToFront();
         break;
     case STATUS_STOP_MIRROR_RESTORE:
+        e.closeMessage();
         e.moveToPrimaryScreen();
         e.stopMirror(true);
         e.showCastingBar(false);

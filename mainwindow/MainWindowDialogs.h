@@ -20,6 +20,7 @@ public:
     using QObject::QObject;
 
     virtual void showMessage(const QString &title, const QString &text) = 0;
+    virtual void closeMessage() = 0;
     // The waiting page with a cancel button (cancelRequest).
     virtual void showRequest(const QString &title, const QString &text) = 0;
     virtual bool isRequestVisible() const = 0;

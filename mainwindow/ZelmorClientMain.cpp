@@ -22,19 +22,24 @@
 #include "preview/desktop_preview.h"
 #include "preview/desktop_preview_v2.h"
 #include "platform/SleepNotifier.h"
+#include "widgets/DialogAbout.h"
 #include "ui_ZelmorClientMain.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QTextDocument>
 #include <QUrl>
 
 using namespace LayoutStatus;
@@ -61,6 +66,7 @@ ZelmorClientMain::ZelmorClientMain(Options options, QWidget *parent)
     initViewers(options);
     initConnections(options);
     initSettings();
+    disableUnbuiltFeatures();
     ui->btn_group->hide();
     ui->label_signal->hide();
 }
@@ -78,13 +84,15 @@ void ZelmorClientMain::initLayout()
     m_metrics = MainWindowMetrics::current();
     const double scale = m_metrics.scale;
     setFixedSize(m_metrics.windowSize);
-    letStretchFactorsShare(this);
+    // The central widget, not the window: the window's own layout lists no items.
+    letStretchFactorsShare(ui->centralwidget);
     m_devices = new DevicesWidget(ui->widget_devices, m_helper);
     m_devices->setScale(float(scale));
     m_history = new HistoryWidget(ui->widget_devices);
     m_history->move(0, int(-1000 * scale));
     initHistorySlide();
     m_ipHistory = new IPConnectHistoryWidget(this);
+    m_ipHistory->installEventFilter(this);
     m_notFound = new DevieceNotFoundWidget(ui->widget_not_found);
     m_notFound->setConnectHelper(m_helper);
     m_notFound->setScale(float(scale));
@@ -99,6 +107,41 @@ void ZelmorClientMain::initLayout()
     ui->btn_shortcut->setFixedSize(iconSide, iconSide);
     ui->btn_fullscreen->setFixedSize(iconSide, iconSide);
     ui->btn_disconnect_device->setFixedSize(iconSide, iconSide);
+    updateBandMask();
+}
+
+// The band under the card holds only the address history's drop-down.
+// Where a compositor runs it is translucent; without one it would be an
+// opaque slab, so the window is shaped to the card, and to the drop-down
+// while that shows.
+void ZelmorClientMain::updateBandMask()
+{
+    // Shaped windows are an X11 matter here (the shape extension).
+    if (testAttribute(Qt::WA_TranslucentBackground) || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        clearMask();
+        return;
+    }
+    QRegion shape(0, 0, width(), height() - MainWindowMetrics::kBottomBandHeight);
+    if (m_ipHistory && m_ipHistory->isVisible())
+        shape += m_ipHistory->geometry();
+    setMask(shape);
+}
+
+bool ZelmorClientMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ipHistory) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            updateBandMask();
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ZelmorClientMain::applyFontSizes()
@@ -246,6 +289,17 @@ void ZelmorClientMain::closeEvent(QCloseEvent *event)
     exitApp();
 }
 
+void ZelmorClientMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_askNameOnShow)
+        return;
+    m_askNameOnShow = false;
+    // After this showing is done, so the dialog is placed by where the
+    // window now is and maps after it (its transient parent) on top.
+    QTimer::singleShot(0, this, &ZelmorClientMain::showChangeNameDialog);
+}
+
 void ZelmorClientMain::restoreMainWindow()
 {
     if (m_viewer && m_viewer->isPreviewing())
@@ -384,7 +438,10 @@ void ZelmorClientMain::showReceiverName(const QString &name)
 void ZelmorClientMain::updateShortcutTooltip()
 {
     const ReceiverSession &s = m_machine->session();
-    ui->btn_shortcut->setToolTip(uiText(UiText::ShortcutTip, s.receiverName.isEmpty() ? s.receiverIp : s.receiverName));
+    // A tool tip guesses its format: the receiver's name goes in escaped, so
+    // markup in it shows as written.
+    const QString tip = uiText(UiText::ShortcutTip, s.receiverName.isEmpty() ? s.receiverIp : s.receiverName);
+    ui->btn_shortcut->setToolTip(Qt::convertFromPlainText(tip));
 }
 
 QString ZelmorClientMain::pauseHotKeyText() const
@@ -537,6 +594,11 @@ void ZelmorClientMain::showMessage(UiText title, UiText text)
     showMessage(uiText(title), uiText(text));
 }
 
+void ZelmorClientMain::closeMessage()
+{
+    m_dialogs->closeMessage();
+}
+
 void ZelmorClientMain::showRequestDialog(UiText title)
 {
     m_dialogs->showRequest(uiText(title), uiText(UiText::WaitingPermission));
@@ -613,3 +675,25 @@ qint64 ZelmorClientMain::nowMs() const
     return m_clock.elapsed();
 }
 
+// Controls of features not built yet: disabled, with a tool tip that says
+// so, so that no click is lost without a word. A feature that lands drops
+// its line here.
+namespace {
+
+void markNotAvailableYet(QWidget *control, const QString &tip)
+{
+    control->setEnabled(false);
+    control->setToolTip(tip);
+    // Picture buttons have no disabled picture: they are dimmed instead.
+    auto *dim = new QGraphicsOpacityEffect(control);
+    dim->setOpacity(0.4);
+    control->setGraphicsEffect(dim);
+}
+
+} // namespace
+
+void ZelmorClientMain::disableUnbuiltFeatures()
+{
+    const QString tip = tr("This function is not available yet");
+    markNotAvailableYet(ui->btn_draw, tip);                             // the annotation board
+}

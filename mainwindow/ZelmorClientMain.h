@@ -91,6 +91,13 @@ public:
     void dealCommandMessage(const QString &message);
     const CommandInfo &pendingCommand() const { return m_command; }
 
+    // The connect helper found the receiver (connected to its signal by
+    // pointer). Not a slot: its "on_" name would have the form's
+    // connect-by-name look for an object called "clicked".
+    void on_clicked_connect_device(QString ip, bool isPro, QString name, bool havePassword, bool byIp,
+                                   bool isPreviewV2Version, bool isProVersion, QString pincode, bool byCmd,
+                                   bool isWindows, int productType);
+
     // For tests and the gallery.
     LayoutStateMachine *stateMachine() const { return m_machine; }
     DevicesWidget *devicesWidget() const { return m_devices; }
@@ -133,9 +140,6 @@ public slots:
     void connectManagerUpdateUI(int status);
 
     // Connect and disconnect.
-    void on_clicked_connect_device(QString ip, bool isPro, QString name, bool havePassword, bool byIp,
-                                   bool isPreviewV2Version, bool isProVersion, QString pincode, bool byCmd,
-                                   bool isWindows, int productType);
     void startConnectDevices(const QString &ip, bool isPro, const QString &name, bool havePassword,
                              bool isPreviewV2Version, const QString &password);
     void disconnectServer() override;
@@ -222,6 +226,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Construction (ZelmorClientMain.cpp).
@@ -231,6 +237,8 @@ private:
     void initTray();
     void applyFontSizes();
     void countPressForLogFolder();
+    void updateBandMask();
+    void disableUnbuiltFeatures();
 
     // LayoutEffects: pages, labels, window (ZelmorClientMain.cpp).
     MainPage currentPage() const override;
@@ -252,6 +260,7 @@ private:
     void refreshDevices() override;
     void setNetworkState(bool present) override;
     void showMessage(UiText title, UiText text) override;
+    void closeMessage() override;
     void showRequestDialog(UiText title) override;
     bool isRequestDialogVisible() const override;
     void closeRequestDialog(bool accept) override;
@@ -408,4 +417,6 @@ private:
     qint64 m_lastPressMs = -1;
     int m_pressCount = 0;
     bool m_exiting = false;
+    // The first start's name dialog waits for the window to show.
+    bool m_askNameOnShow = false;
 };

@@ -273,15 +273,14 @@ void ZelmorClientMain::placeDialog(QWidget *dialog)
 }
 
 // A client without a name takes the start of the host name, and the user
-// is asked to confirm or change it.
+// is asked to confirm or change it once the window shows (showEvent): the
+// dialog then goes centred over the window and above it.
 void ZelmorClientMain::checkClientName()
 {
     if (!getClientName().isEmpty())
         return;
     saveClientName(QHostInfo::localHostName().left(kClientNameChars));
-    m_nameDialog->loadCurrentName();
-    m_nameDialog->setModal(true);
-    m_nameDialog->show();
+    m_askNameOnShow = true;
 }
 
 void ZelmorClientMain::showSettingsMenu(QWidget *button)

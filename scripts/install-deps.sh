@@ -54,6 +54,8 @@ PACKAGES=(
   fonts-font-awesome fonts-noto-core fonts-noto-cjk
   # test harness
   xvfb xauth openbox x11-utils x11-xserver-utils iproute2 util-linux dbus procps
+  # a compositing manager, for the dialogs' translucent band under test
+  xcompmgr
   # desktop launchers are checked with desktop-file-validate
   desktop-file-utils
 )

@@ -1,6 +1,7 @@
 #include "widgets/ShadowFrameDialog.h"
 
 #include "app/ScreenSize.h"
+#include "platform/Compositing.h"
 #include "widgets/UiScaler.h"
 
 #include <QPainter>
@@ -10,6 +11,7 @@
 
 namespace {
 int g_longSideOverride = 0;
+int g_compositingOverride = -1;
 } // namespace
 
 ShadowFrameDialog::ShadowFrameDialog(QWidget *parent) : QDialog(parent)
@@ -18,7 +20,28 @@ ShadowFrameDialog::ShadowFrameDialog(QWidget *parent) : QDialog(parent)
     // embed it as a child widget).
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Translucency only where something blends it; otherwise the window
+    // system would show undefined (mostly black) pixels in the band.
+    setAttribute(Qt::WA_TranslucentBackground, compositingActive());
+}
+
+void ShadowFrameDialog::setCompositingOverride(int composited)
+{
+    g_compositingOverride = composited;
+}
+
+bool ShadowFrameDialog::compositingActive()
+{
+    if (g_compositingOverride >= 0)
+        return g_compositingOverride != 0;
+    return platform::isCompositingManagerRunning();
+}
+
+void ShadowFrameDialog::setVisible(bool visible)
+{
+    if (visible && !testAttribute(Qt::WA_WState_Created))
+        setAttribute(Qt::WA_TranslucentBackground, compositingActive());
+    QDialog::setVisible(visible);
 }
 
 int ShadowFrameDialog::baseLength(double factor, int floor)
@@ -49,6 +72,8 @@ void ShadowFrameDialog::paintShadowFrame(QPainter &painter, const QSize &size)
 void ShadowFrameDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!testAttribute(Qt::WA_TranslucentBackground))
+        painter.fillRect(rect(), Qt::white);
     paintShadowFrame(painter, size());
 }
 

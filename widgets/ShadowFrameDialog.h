@@ -1,6 +1,9 @@
-// Base of the program's small frameless dialogs: a translucent, frameless,
-// stay-on-top window that paints a white panel inset 10 px with a ten-step
-// shadow around it, and the sizing rule those dialogs share. GUI thread only.
+// Base of the program's small frameless dialogs: a frameless, stay-on-top
+// window that paints a white panel inset 10 px with a ten-step shadow around
+// it, and the sizing rule those dialogs share. Where a compositor runs the
+// band around the panel is translucent; without one it is painted opaque
+// white with the shadow's outlines as a faint frame, so no black or stale
+// pixels show around the panel. GUI thread only.
 #pragma once
 
 #include <QDialog>
@@ -22,6 +25,16 @@ public:
 
     // The frame itself, for widgets that are not dialogs of this kind.
     static void paintShadowFrame(QPainter &painter, const QSize &size);
+
+    // Forces the compositor answer for new dialogs (tests): 1 composited,
+    // 0 not, -1 ask the display again.
+    static void setCompositingOverride(int composited);
+    static bool compositingActive();
+    // Whether this dialog's band is translucent (decided when it is first shown).
+    bool softShadow() const { return testAttribute(Qt::WA_TranslucentBackground); }
+    // Asks for the compositor again before the window is first created, so
+    // a dialog built at start-up follows a compositor started since.
+    void setVisible(bool visible) override;
 
     // The two button looks of these dialogs: the quiet one (cancel) and the
     // accent one (save, OK).

@@ -11,6 +11,7 @@
 #include "widgets/ZLabel.h"
 #include "widgets/ZPushButton.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 #include <cstring>
@@ -127,6 +128,17 @@ void UiScaler::setWidgetFontPixelSize(QWidget *widget, int pixelSize, int weight
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     widget->setFont(font);
+}
+
+void UiScaler::fitPlaceholder(QLineEdit *edit) const
+{
+    if (!edit || edit->placeholderText().isEmpty())
+        return;
+    // The entry's size hint is room for 17 "x" plus its frame, margins and
+    // padding (style sheet included); swap the 17 "x" for the placeholder.
+    const QFontMetrics metrics = edit->fontMetrics();
+    const int overhead = edit->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17;
+    edit->setMinimumWidth(metrics.horizontalAdvance(edit->placeholderText()) + overhead + 1);
 }
 
 void UiScaler::applyNamedStyles(QWidget *root, const QStringList &classNames) const

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
 class QWidget;
 
 class UiScaler
@@ -35,6 +36,9 @@ public:
     void fixPushButtonSizes(QWidget *root, int width, int height, float factor) const;
     // Sets the font's pixel size and weight when the size is 1..299.
     void setWidgetFontPixelSize(QWidget *widget, int pixelSize, int weight) const;
+    // Gives the entry the minimum width that shows its whole placeholder in
+    // its current font (call again after the font or the text changes).
+    void fitPlaceholder(QLineEdit *edit) const;
     // Restyles every descendant whose class name one of classNames contains,
     // through the state-style parser, with the first such entry as type.
     void applyNamedStyles(QWidget *root, const QStringList &classNames) const;

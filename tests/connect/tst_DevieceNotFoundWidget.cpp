@@ -6,10 +6,13 @@
 #include "connect/DevieceNotFoundWidget.h"
 #include "connect/MyLineEdit.h"
 #include "tests/support/FakeCommandPort.h"
+#include "tests/widgets/PlaceholderCheck.h"
+#include "widgets/KitFonts.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -192,6 +195,38 @@ private slots:
         QCOMPARE(page.findChild<QLabel *>("label_connect_same_net")->font().pixelSize(), hintFont);
         QVERIFY(!page.findChild<QPushButton *>("btn_expansion")->isVisibleTo(&page));
         QVERIFY(!page.findChild<QPushButton *>("btn_help")->isVisibleTo(&page));
+    }
+
+    // The address entry shows its whole placeholder at the window's scale
+    // factors (1920, 2560 and 3840 wide desktops), in English and in the
+    // language with the longest placeholder.
+    void placeholderShownWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<float>("scale");
+        for (const char *language : {"en", "ru"}) {
+            for (float scale : {1.0f, 1126.0f / 860, 1689.0f / 860})
+                QTest::addRow("%s %.2f", language, double(scale)) << QString::fromLatin1(language) << scale;
+        }
+    }
+
+    void placeholderShownWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(float, scale);
+        initLanguageCatalogues();
+        KitFonts::installAliases();
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/lang/%1.qm").arg(language)));
+        QCoreApplication::installTranslator(&translator);
+        DevieceNotFoundWidget page;
+        page.setScale(scale);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY2(testplaceholder::shownWhole(page.input()),
+                 qPrintable(QStringLiteral("%1 px for \"%2\"")
+                                .arg(testplaceholder::textWidth(page.input()))
+                                .arg(page.input()->placeholderText())));
     }
 
     void networkStates()

@@ -46,6 +46,7 @@ public:
     bool hasViewer = true;
     bool requestVisible = false;
     bool inviteVisible = false;
+    bool messageVisible = false;
     bool reconnecting = false;
     bool autoAccept = false;
     bool extendSupported = false;
@@ -90,7 +91,14 @@ public:
 
     void showMessage(UiText title, UiText t) override
     {
+        messageVisible = true;
         log << QStringLiteral("message %1|%2").arg(text(title), text(t));
+    }
+    void closeMessage() override
+    {
+        if (messageVisible)
+            log << QStringLiteral("close message");
+        messageVisible = false;
     }
     void showRequestDialog(UiText title) override
     {

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 
 // Starts the real client under the private X server the test runner made.
@@ -63,6 +64,28 @@ private slots:
         // 880 x 800 window on the 1920 x 1080 screen: x = (1919 - 880) / 2,
         // y = (1079 - 800 + 150) / 2.
         QTRY_COMPARE_WITH_TIMEOUT(testhelpers::clientWindowPosition(), QPoint(519, 214), 5000);
+    }
+
+    // A start with nothing wrong logs no warning. The test machine has no
+    // system bus and no sound server: those two warnings are expected; no
+    // other may come by the second network check (3 s after the start), the
+    // toolkit's included (a negative bearer poll period, a slot named like
+    // a form connection without its object).
+    void startLogsNoWarning()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (log().count("the network error count") < 2 && waited.elapsed() < 20000)
+            QTest::qWait(50);
+        QVERIFY(log().count("the network error count") >= 2);
+        const QList<QByteArray> expected = {"SleepNotifier: no system bus", "PulseAudio: cannot connect"};
+        for (const QByteArray &line : log().split('\n')) {
+            if (!line.startsWith("WARN "))
+                continue;
+            const bool known = std::any_of(expected.begin(), expected.end(),
+                                           [&line](const QByteArray &text) { return line.contains(text); });
+            QVERIFY2(known, line.trimmed().constData());
+        }
     }
 
     void secondCopyHandsOverCommand()

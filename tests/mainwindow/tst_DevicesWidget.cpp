@@ -1,9 +1,12 @@
 #include "connect/ConnectServerHelper.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
+#include "tests/widgets/PlaceholderCheck.h"
+#include "widgets/KitFonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTranslator>
 #include <QtTest>
 
 // The receiver-list page: merge of discovery results, the sweep, the input.
@@ -133,6 +136,39 @@ private slots:
         QCOMPARE(page.size(), QSize(1290, 885));
         QCOMPARE(page.input()->font().pixelSize(), 24);
         QVERIFY(page.findChild<QWidget *>(QStringLiteral("btn_expansion"))->isHidden());
+    }
+
+    // The address entry shows its whole placeholder ("Enter IP or PIN code
+    // to connect") at the window's scale factors (1920, 2560 and 3840 wide
+    // desktops), in the language with the longest one too.
+    void placeholderShownWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<float>("scale");
+        for (const char *language : {"en", "ru"}) {
+            for (float scale : {1.0f, 1126.0f / 860, 1689.0f / 860})
+                QTest::addRow("%s %.2f", language, double(scale)) << QString::fromLatin1(language) << scale;
+        }
+    }
+
+    void placeholderShownWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(float, scale);
+        initLanguageCatalogues();
+        KitFonts::installAliases();
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/lang/%1.qm").arg(language)));
+        QCoreApplication::installTranslator(&translator);
+        ConnectServerHelper helper;
+        DevicesWidget page(nullptr, &helper);
+        page.setScale(scale);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY2(testplaceholder::shownWhole(page.input()),
+                 qPrintable(QStringLiteral("%1 px for \"%2\"")
+                                .arg(testplaceholder::textWidth(page.input()))
+                                .arg(page.input()->placeholderText())));
     }
 };
 

@@ -16,7 +16,7 @@ private:
     // "tv=N", "casting", "previewing", "page=N", "nomsg", "noviewer",
     // "reqvis", "invvis", "auto", "reconnect", "extend", "prev=N" (state
     // before), "kind=N" (pending request), "name=X", "rot=N", "product=N",
-    // "cmd=N" (command for this receiver).
+    // "cmd=N" (command for this receiver), "msgvis" (a message card open).
     static void apply(const QString &setup, RecordingEffects &fx, LayoutStateMachine &m)
     {
         ReceiverSession &s = m.session();
@@ -36,6 +36,7 @@ private:
             else if (key == QLatin1String("noviewer")) fx.hasViewer = false;
             else if (key == QLatin1String("reqvis")) fx.requestVisible = true;
             else if (key == QLatin1String("invvis")) fx.inviteVisible = true;
+            else if (key == QLatin1String("msgvis")) fx.messageVisible = true;
             else if (key == QLatin1String("auto")) fx.autoAccept = true;
             else if (key == QLatin1String("reconnect")) fx.reconnecting = true;
             else if (key == QLatin1String("extend")) fx.extendSupported = true;
@@ -101,8 +102,12 @@ private slots:
         QTest::newRow("6 on connected page")
             << "page=2" << 6 << QStringList{"minimize", "close reconnect", "casting bar 1"};
         QTest::newRow("6 on device list") << "page=1" << 6 << QStringList{"stop mirror 1"};
+        QTest::newRow("6 closes an open message")
+            << "page=2 msgvis" << 6 << QStringList{"close message", "minimize", "close reconnect", "casting bar 1"};
         QTest::newRow("7 cast error")
             << "" << 7 << QStringList{"casting bar 0", "stop mirror 0", "show normal", "front"};
+        QTest::newRow("7 closes an open message")
+            << "msgvis" << 7 << QStringList{"close message", "casting bar 0", "stop mirror 0", "show normal", "front"};
         QTest::newRow("8 pause")
             << "" << 8
             << QStringList{"paused look 1", "state text has stop mirror", "minimize", "timer PauseCast 300",
@@ -110,6 +115,8 @@ private slots:
         QTest::newRow("9 resume") << "" << 9 << QStringList{"paused look 0", "resume cast", "state text casting"};
         QTest::newRow("10 stop")
             << "" << 10 << QStringList{"primary screen", "stop mirror 1", "casting bar 0", "front"};
+        QTest::newRow("10 closes an open message")
+            << "msgvis" << 10 << QStringList{"close message", "primary screen", "stop mirror 1", "casting bar 0", "front"};
         QTest::newRow("11 previewing")
             << "cc tv=1 previewing rot=90" << 11
             << QStringList{"viewer rotation 90", "viewer show normal", "viewer front"};
@@ -196,8 +203,13 @@ private slots:
         QTest::newRow("34 while previewing") << "previewing" << 34 << QStringList{stopTvFirst};
         QTest::newRow("35 receiver stops")
             << "" << 35 << QStringList{"primary screen", "stop mirror 1", "casting bar 0", "front"};
+        QTest::newRow("35 closes an open message")
+            << "msgvis" << 35 << QStringList{"close message", "primary screen", "stop mirror 1", "casting bar 0", "front"};
         QTest::newRow("36 stop and restore")
             << "" << 36 << QStringList{"primary screen", "stop mirror 1", "casting bar 0", "show normal", "front"};
+        QTest::newRow("36 closes an open message")
+            << "msgvis" << 36
+            << QStringList{"close message", "primary screen", "stop mirror 1", "casting bar 0", "show normal", "front"};
         QTest::newRow("37 TV mirror offered") << "" << 37 << QStringList{"tv entries 1"};
         QTest::newRow("38 exit") << "" << 38 << QStringList{"exit"};
         QTest::newRow("39 disabled") << "cc cast=0" << 39 << QStringList{"hide picker", disabled};
@@ -241,6 +253,26 @@ private slots:
         QCOMPARE(machine.currentLayoutState(), int(STATUS_REQUEST_TIMEOUT));
         QCOMPARE(fx.log, (QStringList{"stop timer Request", "request dialog close 0",
                                       "message cast result|Request timeout!"}));
+    }
+
+    // A request that timed out leaves its message card open; when an
+    // invitation then starts a cast, the first frame closes the card, which
+    // would otherwise stay over the casting page.
+    void castStartedByInvitationClosesTheTimedOutCard()
+    {
+        RecordingEffects fx;
+        LayoutStateMachine machine(&fx);
+        apply(QStringLiteral("cc cast=2 page=2"), fx, machine);
+        machine.updateLayoutStatus(STATUS_START_MIRROR);
+        machine.timerExpired(LayoutTimer::Request);
+        QVERIFY(fx.messageVisible);
+        machine.dealCMD(MessengerCmd::InviteCast, QStringLiteral("Room"));
+        machine.updateLayoutStatus(STATUS_INVITE_ACCEPT);
+        QVERIFY(fx.log.contains(QStringLiteral("start mirror")));
+        fx.log.clear();
+        machine.updateLayoutStatus(STATUS_MIRROR_SUCCESS);
+        QVERIFY(!fx.messageVisible);
+        QCOMPARE(fx.log.first(), QStringLiteral("close message"));
     }
 
     // Restarts keep at least a second apart without sleeping: the second of

@@ -3,14 +3,19 @@
 #include "connect/ConnectServerHelper.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
+#include "connect/Messenger.h"
 #include "mainwindow/LayoutStateMachine.h"
+#include "mainwindow/MainWindowSettings.h"
 #include "mainwindow/ZelmorClientMain.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/mainwindow/ReceiverRig.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QtTest>
 
 // The window as a whole, in this process: size rule, log-folder presses,
@@ -59,6 +64,28 @@ private:
         auto *button = window->devicesWidget()->listView()->findChild<QPushButton *>();
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Every visible widget of the program that would render this text's
+    // markup: a label that takes it as rich text, or a tool tip (tool tips
+    // guess the format).
+    static QString renderedAsMarkup(const QString &markup)
+    {
+        QStringList found;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (!widget->isVisible())
+                continue;
+            if (auto *label = qobject_cast<QLabel *>(widget)) {
+                const QString text = label->text();
+                const bool rich = label->textFormat() == Qt::RichText
+                                  || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+                if (text.contains(markup) && rich)
+                    found << label->objectName() + QStringLiteral(": ") + text;
+            }
+            if (widget->toolTip().contains(markup) && Qt::mightBeRichText(widget->toolTip()))
+                found << widget->objectName() + QStringLiteral(" tool tip: ") + widget->toolTip();
+        }
+        return found.join(QLatin1Char('\n'));
     }
 
 private slots:
@@ -144,6 +171,105 @@ private slots:
         QCoreApplication::sendEvent(w.window.get(), &move);
         QTest::mouseRelease(w.window.get(), Qt::RightButton, {}, QPoint(90, 70));
         QCOMPARE(w.window->pos(), start);
+    }
+
+    // Entries of features not built yet are disabled and say so in a tool
+    // tip, so that no click is lost without a word; "share application" is
+    // one of them and cannot fall back to the whole screen.
+    void unbuiltFeaturesAreDisabledWithATip()
+    {
+        Window w;
+        w.window->show();
+        const QString tip = ZelmorClientMain::tr("This function is not available yet");
+        // The board is not built yet: its pen says so.
+        auto *pen = w.window->findChild<QPushButton *>(QStringLiteral("btn_draw"));
+        QVERIFY(pen);
+        QVERIFY(!pen->isEnabled());
+        QCOMPARE(pen->toolTip(), tip);
+        // Built features are not marked.
+        for (const char *name : {"btn_tv_mirror", "btn_camera", "btn_update"}) {
+            auto *button = w.window->findChild<QPushButton *>(QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QVERIFY2(button->toolTip() != tip, name);
+        }
+        auto *update = w.window->findChild<QPushButton *>(QStringLiteral("btn_update"));
+        QVERIFY(update->isEnabled());
+        auto *sources = w.window->findChild<QMenu *>(QStringLiteral("MirrorContent"));
+        QVERIFY(sources);
+        QAction *application = nullptr;
+        for (QAction *entry : sources->actions())
+            if (entry->text() == uiText(UiText::ShareApplication))
+                application = entry;
+        QVERIFY(application);
+        QVERIFY(application->isEnabled());
+        QVERIFY(application->toolTip() != tip);
+    }
+
+    // A message card left open (a request that timed out) closes when a
+    // cast starts: it would otherwise stay over the casting page.
+    void castStartClosesAStaleMessageCard()
+    {
+        Window w;
+        w.window->show();
+        ReceiverSession &s = w.window->stateMachine()->session();
+        s.receiverName = QStringLiteral("Room 1");
+        s.receiverIp = QStringLiteral("192.168.7.7");
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+        const QString text = QStringLiteral("Request timeout!");
+        w.window->showMessage(QStringLiteral("cast result"), text);
+        QWidget *card = nullptr;
+        for (QLabel *label : w.window->findChildren<QLabel *>())
+            if (label->text() == text && label->isVisible())
+                card = label->window();
+        QVERIFY(card && card != w.window.get());
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_SUCCESS);
+        QTRY_VERIFY(!card->isVisible());
+    }
+
+    // A receiver's name is shown as written, never as markup: in the list,
+    // the connected page's header (also after a rename), the shortcut
+    // button's tool tip, the invitation, the refusal message, and the
+    // network name beside the address entry.
+    void peerTextShowsAsPlainText()
+    {
+        const int autoAccept = isInviteAutoAccept();
+        saveInviteAutoAccept(false);
+        Window w;
+        w.window->show();
+        const QString name = QStringLiteral("Room <b>7</b>");
+        DeviceInfo d = record(QStringLiteral("192.168.7.7"));
+        d.name = name;
+        w.window->deviceAvailibleList({d});
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>7</b>")), QString());
+        w.window->devicesWidget()->setCurrentNet(name);
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>7</b>")), QString());
+
+        ReceiverSession &s = w.window->stateMachine()->session();
+        s.receiverName = name;
+        s.receiverIp = QStringLiteral("192.168.7.7<i>");
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::Connected));
+        auto *header = w.window->findChild<QLabel *>(QStringLiteral("label_name"));
+        QCOMPARE(header->text(), name);
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>7</b>")), QString());
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<i>")), QString());
+
+        const QString renamed = QStringLiteral("Room <b>8</b>");
+        w.window->dealCMD(MessengerCmd::DeviceName, renamed);
+        QCOMPARE(header->text(), renamed);
+        auto *shortcut = w.window->findChild<QPushButton *>(QStringLiteral("btn_shortcut"));
+        QVERIFY(shortcut->toolTip().contains(QStringLiteral("&lt;b&gt;8")));
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>8</b>")), QString());
+
+        w.window->dealCMD(MessengerCmd::InviteCast, renamed);
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>8</b>")), QString());
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_INVITE_DENY);
+
+        w.window->on_clicked_connect_device(QStringLiteral("192.168.7.8"), false, name, false, true, false, false,
+                                            QString(), false, false, 0);
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>7</b>")), QString());
+        saveInviteAutoAccept(autoAccept != 0);
     }
 
     // The road of a connection: a click on the listed receiver queries its

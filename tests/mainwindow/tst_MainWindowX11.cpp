@@ -1,0 +1,242 @@
+// The window on a real X server, as a user first meets it: the band under
+// the card shows what lies behind it, without a compositor (the window is
+// shaped to the card) and with one (xcompmgr; the band is translucent), and
+// the first start's name dialog opens centred over the window and above it.
+// Registered twice: without a window manager on a 1920 x 1080 screen (scale
+// 1) and with one on 3840 x 2160 (scale 1.96).
+#include "app/SettingsFiles.h"
+#include "connect/ConnectServerHelper.h"
+#include "connect/DeviceInfo.h"
+#include "mainwindow/DialogChangeName.h"
+#include "mainwindow/LayoutStateMachine.h"
+#include "mainwindow/MainWindowSettings.h"
+#include "mainwindow/WindowScale.h"
+#include "mainwindow/ZelmorClientMain.h"
+#include "platform/Compositing.h"
+#include "tests/mainwindow/FakeSleepNotifier.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QX11Info>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+static void registerPictures()
+{
+    Q_INIT_RESOURCE(res);
+}
+
+namespace {
+
+struct TestWindow
+{
+    ConnectServerHelper helper;
+    std::unique_ptr<ZelmorClientMain> window;
+
+    TestWindow()
+    {
+        ZelmorClientMain::Options options;
+        options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
+        options.startDiscovery = false;
+        options.connectHelper = &helper;
+        window = std::make_unique<ZelmorClientMain>(std::move(options));
+    }
+};
+
+// A compositing manager on the test's X server for as long as it lives.
+class Compositor
+{
+public:
+    bool start()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+        if (program.isEmpty())
+            return false;
+        m_process.start(program, QStringList());
+        return m_process.waitForStarted()
+               && QTest::qWaitFor([] { return platform::isCompositingManagerRunning(); }, 10000);
+    }
+    ~Compositor()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+        QTest::qWaitFor([] { return !platform::isCompositingManagerRunning(); }, 5000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+QColor screenPixel(const QPoint &global)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+// The window's ancestor that is a child of the root: the window manager's
+// frame, or the window itself without a manager.
+::Window topLevelOf(::Window window)
+{
+    Display *display = QX11Info::display();
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window *children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        window = parent;
+    }
+    return window;
+}
+
+// Place in the root's stacking order, bottom first; -1 when not found.
+int stackingIndex(::Window window)
+{
+    Display *display = QX11Info::display();
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window *children = nullptr;
+    unsigned int count = 0;
+    int index = -1;
+    if (XQueryTree(display, QX11Info::appRootWindow(), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            if (children[i] == window)
+                index = int(i);
+        }
+        if (children)
+            XFree(children);
+    }
+    return index;
+}
+
+} // namespace
+
+class tst_MainWindowX11 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!QX11Info::isPlatformX11())
+            QSKIP("no X11 display");
+        registerPictures();
+        DeviceInfo::registerMetaTypes();
+        QVERIFY(!platform::isCompositingManagerRunning());
+    }
+
+    void bandShowsWhatLiesBehind_data()
+    {
+        QTest::addColumn<bool>("composited");
+        QTest::newRow("no compositor") << false;
+        QTest::newRow("xcompmgr") << true;
+    }
+
+    void bandShowsWhatLiesBehind()
+    {
+        QFETCH(bool, composited);
+        Compositor compositor;
+        if (composited && !compositor.start())
+            QSKIP("xcompmgr is not installed");
+        saveClientName(QStringLiteral("test-pc"));
+        // A dark window behind, so a white slab or see-through pixels show.
+        QWidget behind;
+        behind.setStyleSheet(QStringLiteral("background:#202020;"));
+        behind.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        behind.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&behind));
+
+        TestWindow w;
+        QCOMPARE(w.window->testAttribute(Qt::WA_TranslucentBackground), composited);
+        w.window->move(40, 30);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        const int width = w.window->width();
+        const int height = w.window->height();
+        // The band: the last 150 px; its middle, away from the drop-down.
+        const QPoint band(width / 2, height - MainWindowMetrics::kBottomBandHeight / 2);
+        QTRY_VERIFY2(screenPixel(w.window->mapToGlobal(band)).lightness() < 80,
+                     qPrintable(screenPixel(w.window->mapToGlobal(band)).name()));
+        // The card itself is on screen as the window paints it.
+        const QPoint card(width / 2, (height - MainWindowMetrics::kBottomBandHeight) / 2);
+        const QColor painted = w.window->grab().toImage().pixelColor(card);
+        QTRY_COMPARE(screenPixel(w.window->mapToGlobal(card)), painted);
+    }
+
+    // The casting bar's pause and stop pictures keep their aspect ratio
+    // (both are round): the coloured part of each button is as wide as high.
+    void castButtonPicturesKeepTheirShape()
+    {
+        saveClientName(QStringLiteral("test-pc"));
+        TestWindow w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        ReceiverSession &s = w.window->stateMachine()->session();
+        s.receiverName = QStringLiteral("Room 1");
+        s.receiverIp = QStringLiteral("192.168.7.7");
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_SUCCESS);
+        w.window->showNormal();
+        for (const char *name : {"btn_share_pause", "btn_share_stop"}) {
+            auto *button = w.window->findChild<QPushButton *>(QString::fromLatin1(name));
+            QVERIFY2(button && button->isVisible(), name);
+            QTRY_VERIFY2(button->height() > 20, name);
+            const QImage picture =
+                w.window->grab(QRect(button->mapTo(w.window.get(), QPoint(0, 0)), button->size())).toImage();
+            QRect drawn;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (c.alpha() > 128 && c.blue() - c.red() > 60)
+                        drawn |= QRect(x, y, 1, 1);
+                }
+            }
+            QVERIFY2(!drawn.isEmpty(), name);
+            QVERIFY2(qAbs(drawn.width() - drawn.height()) <= 2,
+                     qPrintable(QStringLiteral("%1: %2 x %3").arg(QLatin1String(name)).arg(drawn.width()).arg(drawn.height())));
+        }
+    }
+
+    // With no client name stored, the window asks for one once it shows:
+    // centred over it by the window's dialog rule, a transient of it, and
+    // above it in the stacking order.
+    void nameDialogCentredOverTheWindow()
+    {
+        saveClientName(QString());
+        TestWindow w;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize size = w.window->size();
+        w.window->move((area.right() - size.width()) / 2, (area.bottom() - size.height() + 150) / 2);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *dialog = w.window->findChild<DialogChangeName *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+        const QPoint expected =
+            MainWindowMetrics::dialogPosition(w.window->geometry(), dialog->size(), w.window->scaleFactor());
+        QTRY_COMPARE(dialog->geometry().topLeft(), expected);
+        QVERIFY(w.window->geometry().contains(dialog->geometry()));
+
+        ::Window transientFor = 0;
+        QVERIFY(XGetTransientForHint(QX11Info::display(), ::Window(dialog->winId()), &transientFor));
+        QCOMPARE(quint64(transientFor), quint64(w.window->winId()));
+        const int windowPlace = stackingIndex(topLevelOf(::Window(w.window->winId())));
+        const int dialogPlace = stackingIndex(topLevelOf(::Window(dialog->winId())));
+        QVERIFY(windowPlace >= 0);
+        QVERIFY2(dialogPlace > windowPlace, qPrintable(QStringLiteral("%1 / %2").arg(dialogPlace).arg(windowPlace)));
+    }
+};
+
+QTEST_MAIN(tst_MainWindowX11)
+#include "tst_MainWindowX11.moc"

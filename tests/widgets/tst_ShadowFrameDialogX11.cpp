@@ -1,0 +1,77 @@
+// The small frameless dialogs on a real X server over a dark window: without
+// a compositor the band around the panel is opaque white with a faint frame
+// (not black), with one (xcompmgr) it is translucent and the dark window
+// shows through it.
+#include "platform/Compositing.h"
+#include "widgets/DialogAbout.h"
+
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QX11Info>
+#include <QtTest>
+
+class tst_ShadowFrameDialogX11 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!QX11Info::isPlatformX11())
+            QSKIP("no X11 display");
+        QVERIFY(!platform::isCompositingManagerRunning());
+    }
+
+    void band_data()
+    {
+        QTest::addColumn<bool>("composited");
+        QTest::newRow("no compositor") << false;
+        QTest::newRow("xcompmgr") << true;
+    }
+
+    void band()
+    {
+        QFETCH(bool, composited);
+        QProcess compositor;
+        if (composited) {
+            const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+            if (program.isEmpty())
+                QSKIP("xcompmgr is not installed");
+            compositor.start(program, QStringList());
+            QVERIFY(compositor.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(platform::isCompositingManagerRunning(), 10000);
+        }
+        QWidget behind;
+        behind.setStyleSheet(QStringLiteral("background:#202020;"));
+        behind.setGeometry(50, 50, 900, 700);
+        behind.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&behind));
+
+        DialogAbout dialog;
+        dialog.move(150, 150);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.softShadow(), composited);
+        const auto screenPixel = [&dialog](const QPoint &at) {
+            const QPoint global = dialog.mapToGlobal(at);
+            return QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+        };
+        // The panel is white on screen in both cases.
+        QTRY_COMPARE(screenPixel(QPoint(dialog.width() / 2, 12)), QColor(Qt::white));
+        const QPoint band(2, dialog.height() / 2);
+        if (composited)
+            QTRY_VERIFY2(screenPixel(band).lightness() < 80, qPrintable(screenPixel(band).name()));
+        else
+            QVERIFY2(screenPixel(band).lightness() > 220, qPrintable(screenPixel(band).name()));
+
+        dialog.hide();
+        if (composited) {
+            compositor.terminate();
+            compositor.waitForFinished(3000);
+            QTRY_VERIFY_WITH_TIMEOUT(!platform::isCompositingManagerRunning(), 5000);
+        }
+    }
+};
+
+QTEST_MAIN(tst_ShadowFrameDialogX11)
+#include "tst_ShadowFrameDialogX11.moc"
