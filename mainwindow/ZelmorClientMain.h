@@ -54,6 +54,7 @@ class FileOfferHandler;
 class DialogSaveFile;
 class FileShareSession;
 class QFileDialog;
+class StartMirror;
 struct DeviceInfo;
 
 class ZelmorClientMain : public QMainWindow, private LayoutEffects
@@ -72,6 +73,9 @@ public:
     explicit ZelmorClientMain(QWidget *parent = nullptr);
     ZelmorClientMain(Options options, QWidget *parent = nullptr);
     ~ZelmorClientMain() override;
+
+    // The cast-source picker; null until first needed.
+    StartMirror *castSourcePicker() const { return m_picker.get(); }
 
     // Reads the program's arguments after the program name and arranges, by
     // a 100 ms single-shot timer, to act on them.
@@ -165,6 +169,7 @@ public slots:
     void setAppScreen();
     void showMirrorSelect();
     void castWindowSelect(int tool);
+    StartMirror *ensurePicker();
     void OnWindowMirrorSelected(quintptr winId);
 
     // Settings, source and tray menus, hot keys, sound
@@ -317,6 +322,8 @@ private:
     CastObjects m_cast;
     // What a cast shows: the desktop (0) or one window.
     quintptr m_castWindow = 0;
+    // The cast-source picker, made on first need (ensurePicker()) and kept.
+    std::shared_ptr<StartMirror> m_picker;
     // The wait after a lost stream for the receiver's stop text.
     QTimer *m_streamLostWait = nullptr;
     QMenu *m_sourceMenu = nullptr;
