@@ -73,10 +73,11 @@ public:
         image.fill(QColor::fromRgb(QRgb(0xff000000 | quint32(window))));
         return image;
     }
-    QImage picture(quintptr) override
+    QImage picture(quintptr window) override
     {
-        QImage image(64, 36, QImage::Format_RGB32);
-        image.fill(Qt::blue);
+        static const QColor colours[] = {QColor("#4A8FF8"), QColor("#E0E0E0"), QColor("#2E7D32"), QColor("#F9A825")};
+        QImage image(640, 400, QImage::Format_RGB32);
+        image.fill(colours[window % 4]);
         return image;
     }
     bool exists(quintptr window) override { return m_desktop->exists(window); }
