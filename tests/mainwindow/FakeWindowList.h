@@ -22,6 +22,7 @@ struct FakeDesktop
     QMutex mutex;
     QVector<platform::WindowRecord> windows;  // topmost first
     QSet<quintptr> existing;                  // beyond the listed ones
+    QSet<quintptr> withoutIcon;
     std::atomic<int> opened{0};
     // When set, every scan waits here until the test releases it.
     QSemaphore *gate = nullptr;
@@ -69,6 +70,8 @@ public:
     }
     QImage icon(quintptr window) override
     {
+        if (m_desktop->withoutIcon.contains(window))
+            return QImage();
         QImage image(16, 16, QImage::Format_ARGB32);
         image.fill(QColor::fromRgb(QRgb(0xff000000 | quint32(window))));
         return image;

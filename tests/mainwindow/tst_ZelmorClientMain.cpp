@@ -4,12 +4,16 @@
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
+#include "mainwindow/MainWindowTexts.h"
+#include "mainwindow/StartMirror.h"
 #include "mainwindow/ZelmorClientMain.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/mainwindow/ReceiverRig.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -109,6 +113,51 @@ private slots:
         // Offscreen there is no compositor: no translucent band.
         QVERIFY(!w.window->testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(w.window->windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    // The cast-source picker's entries: the source menu's one-window entry
+    // opens it window-only; closing it, or a shared file (state 39), goes
+    // back to the whole screen; the full configuration keeps its tools.
+    void castSourcePickerEntries()
+    {
+        Window w;
+        auto *sourceText = w.window->findChild<QPushButton *>(QStringLiteral("btn_mirror_select_text"));
+        QVERIFY(sourceText);
+        QAction *entry = nullptr;
+        for (QMenu *menu : w.window->findChildren<QMenu *>()) {
+            for (QAction *action : menu->actions()) {
+                if (action->text() == uiText(UiText::ShareApplication))
+                    entry = action;
+            }
+        }
+        QVERIFY(entry);
+        QVERIFY(!w.window->castSourcePicker());
+
+        entry->trigger();
+        StartMirror *picker = w.window->castSourcePicker();
+        QVERIFY(picker);
+        QVERIFY(picker->isVisible());
+        QVERIFY(picker->findChild<QWidget *>(QStringLiteral("widget_other_mirror"))->isHidden());
+        QCOMPARE(picker->currentTool(), int(MirrorAppWindow));
+        QCOMPARE(sourceText->text(), uiText(UiText::ShareApplication));
+        QVERIFY(entry->isChecked());
+
+        QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("pushButton_close")), Qt::LeftButton);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(sourceText->text(), uiText(UiText::ShareScreen));
+        QCOMPARE(picker->currentTool(), int(MirrorWholeScreen));
+
+        entry->trigger();
+        QVERIFY(picker->isVisible());
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_SHARE_FILE);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(sourceText->text(), uiText(UiText::ShareScreen));
+
+        w.window->castWindowSelect(6);
+        QVERIFY(picker->isVisible());
+        QVERIFY(!picker->findChild<QWidget *>(QStringLiteral("widget_other_mirror"))->isHidden());
+        picker->HideIt();
+        QCOMPARE(w.window->castSourcePicker(), picker);  // kept for the window's life
     }
 
     // Eleven fast presses open the log folder once (the first only starts
