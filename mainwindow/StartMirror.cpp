@@ -3,6 +3,7 @@
 #include "app/QsLog.h"
 #include "mainwindow/MirrorItem.h"
 #include "mainwindow/WindowMirror.h"
+#include "platform/Compositing.h"
 #include "platform/WindowList.h"
 #include "platform/WindowStacking.h"
 #include "platform/WindowState.h"
@@ -93,7 +94,17 @@ StartMirror::StartMirror(QWidget *parent, Desktop desktop) : QWidget(parent), m_
     buildForm();
     setWindowTitle(QStringLiteral("Zelmor"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The frame around the panel shows what lies behind only where a
+    // compositing manager blends it; elsewhere it would come out black, so it
+    // is painted white.
+    if (platform::isCompositingManagerRunning()) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        QPalette white = palette();
+        white.setColor(QPalette::Window, Qt::white);
+        setPalette(white);
+        setAutoFillBackground(true);
+    }
     // Shown above the others without taking the focus from the window the
     // user is about to pick.
     setAttribute(Qt::WA_ShowWithoutActivating);

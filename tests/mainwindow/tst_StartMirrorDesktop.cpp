@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -139,6 +141,32 @@ private slots:
         QTRY_VERIFY(platform::windowShown(m_second->winId()));
         QTRY_VERIFY_WITH_TIMEOUT(green->liveFrameCount() > frames, 5000);
         QTRY_VERIFY(centreOf(picture).blue() > 200);
+    }
+
+    // A tile scrolled out of view lets its live picture go; scrolled back,
+    // it shows live pictures again.
+    void tileScrolledAwayStopsItsLivePicture()
+    {
+        QScrollArea area;
+        area.resize(400, 300);
+        auto *content = new QWidget;
+        content->setFixedSize(380, 3000);
+        WindowInfo info;
+        info.hwnd = m_first->winId();
+        info.title = QStringLiteral("first window");
+        auto *tile = new MirrorItem(info, &area, content);
+        tile->move(0, 0);
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTRY_VERIFY_WITH_TIMEOUT(tile->showsLivePicture(), 5000);
+
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        QTRY_VERIFY_WITH_TIMEOUT(!tile->showsLivePicture(), 5000);
+        const int frames = tile->liveFrameCount();
+        area.verticalScrollBar()->setValue(0);
+        QTRY_VERIFY_WITH_TIMEOUT(tile->liveFrameCount() > frames, 5000);
+        QVERIFY(tile->showsLivePicture());
     }
 
     void appListViewOverTheSameWindows()
