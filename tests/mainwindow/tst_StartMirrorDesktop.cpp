@@ -115,6 +115,8 @@ private slots:
         picker.ShowIt(false);
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
         QTRY_COMPARE(picker.windowList()->tiles().size(), 2);
+        // Above the others, without taking the focus.
+        QVERIFY(platform::foregroundWindow() != picker.winId());
         QVERIFY(!picker.windowMap().contains(picker.winId()));
         QVERIFY(!picker.windowMap().contains(m_main->winId()));
         MirrorItem *green = picker.windowList()->tiles().at(0);
