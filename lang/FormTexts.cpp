@@ -30,9 +30,6 @@ const char *const formTexts[] = {
     QT_TRANSLATE_NOOP("DevicesWidget", "Input cannot be empty!"),
     QT_TRANSLATE_NOOP("DevicesWidget", "str_input_ip_pincode"),
 
-    // Cast-source picker.
-    QT_TRANSLATE_NOOP("StartMirror", "str_chose_window_hint"),
-    QT_TRANSLATE_NOOP("StartMirror", "str_mirror_start"),
 };
 
 } // namespace

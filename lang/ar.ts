@@ -389,6 +389,18 @@
         <source>str_mirror_start</source>
         <translation>مشاركة نافذة التطبيق</translation>
     </message>
+    <message>
+        <source>str_screen_mirror</source>
+        <translation>الشاشة كاملة</translation>
+    </message>
+    <message>
+        <source>str_expand_screen</source>
+        <translation>الشاشة الممتدة</translation>
+    </message>
+    <message>
+        <source>str_return</source>
+        <translation>رجوع</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

@@ -389,6 +389,18 @@
         <source>str_mirror_start</source>
         <translation>Share app window</translation>
     </message>
+    <message>
+        <source>str_screen_mirror</source>
+        <translation>Whole screen</translation>
+    </message>
+    <message>
+        <source>str_expand_screen</source>
+        <translation>Extended screen</translation>
+    </message>
+    <message>
+        <source>str_return</source>
+        <translation>Back</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

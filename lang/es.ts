@@ -389,6 +389,18 @@
         <source>str_mirror_start</source>
         <translation>Compartir ventana de aplicación</translation>
     </message>
+    <message>
+        <source>str_screen_mirror</source>
+        <translation>Pantalla completa</translation>
+    </message>
+    <message>
+        <source>str_expand_screen</source>
+        <translation>Pantalla extendida</translation>
+    </message>
+    <message>
+        <source>str_return</source>
+        <translation>Volver</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

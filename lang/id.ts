@@ -389,6 +389,18 @@
         <source>str_mirror_start</source>
         <translation>Bagikan jendela aplikasi</translation>
     </message>
+    <message>
+        <source>str_screen_mirror</source>
+        <translation>Seluruh layar</translation>
+    </message>
+    <message>
+        <source>str_expand_screen</source>
+        <translation>Layar diperluas</translation>
+    </message>
+    <message>
+        <source>str_return</source>
+        <translation>Kembali</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

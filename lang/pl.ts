@@ -382,6 +382,18 @@
         <source>str_mirror_start</source>
         <translation>Udostępnij okno aplikacji</translation>
     </message>
+    <message>
+        <source>str_screen_mirror</source>
+        <translation>Cały ekran</translation>
+    </message>
+    <message>
+        <source>str_expand_screen</source>
+        <translation>Ekran rozszerzony</translation>
+    </message>
+    <message>
+        <source>str_return</source>
+        <translation>Wróć</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

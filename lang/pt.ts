@@ -389,6 +389,18 @@
         <source>str_mirror_start</source>
         <translation>Compartilhar janela do aplicativo</translation>
     </message>
+    <message>
+        <source>str_screen_mirror</source>
+        <translation>Tela inteira</translation>
+    </message>
+    <message>
+        <source>str_expand_screen</source>
+        <translation>Tela estendida</translation>
+    </message>
+    <message>
+        <source>str_return</source>
+        <translation>Voltar</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

@@ -389,6 +389,18 @@
         <source>str_mirror_start</source>
         <translation>Показать окно приложения</translation>
     </message>
+    <message>
+        <source>str_screen_mirror</source>
+        <translation>Весь экран</translation>
+    </message>
+    <message>
+        <source>str_expand_screen</source>
+        <translation>Расширенный экран</translation>
+    </message>
+    <message>
+        <source>str_return</source>
+        <translation>Назад</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

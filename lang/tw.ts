@@ -389,6 +389,18 @@
         <source>str_mirror_start</source>
         <translation>分享應用程式視窗</translation>
     </message>
+    <message>
+        <source>str_screen_mirror</source>
+        <translation>整個螢幕</translation>
+    </message>
+    <message>
+        <source>str_expand_screen</source>
+        <translation>延伸螢幕</translation>
+    </message>
+    <message>
+        <source>str_return</source>
+        <translation>返回</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

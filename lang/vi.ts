@@ -389,6 +389,18 @@
         <source>str_mirror_start</source>
         <translation>Chia sẻ cửa sổ ứng dụng</translation>
     </message>
+    <message>
+        <source>str_screen_mirror</source>
+        <translation>Toàn màn hình</translation>
+    </message>
+    <message>
+        <source>str_expand_screen</source>
+        <translation>Màn hình mở rộng</translation>
+    </message>
+    <message>
+        <source>str_return</source>
+        <translation>Quay lại</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

@@ -389,6 +389,18 @@
         <source>str_mirror_start</source>
         <translation>共享应用窗口</translation>
     </message>
+    <message>
+        <source>str_screen_mirror</source>
+        <translation>整个屏幕</translation>
+    </message>
+    <message>
+        <source>str_expand_screen</source>
+        <translation>扩展屏幕</translation>
+    </message>
+    <message>
+        <source>str_return</source>
+        <translation>返回</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

@@ -484,7 +484,6 @@ void ZelmorClientMain::setCastSource(int source)
     case 2:
         saveExtendScreenEnable(false);
         text = UiText::ShareApplication;
-        QLOG_INFO() << "ZelmorClientMain::setCastSource: the cast-source picker is not built yet";
         break;
     default:
         return;

@@ -14,12 +14,14 @@
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSettings.h"
+#include "mainwindow/StartMirror.h"
 #include "platform/WindowFront.h"
 #include "platform/WindowStacking.h"
 #include "platform/WindowState.h"
 #include "ui_ZelmorClientMain.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace LayoutStatus;
@@ -176,8 +178,14 @@ void ZelmorClientMain::finishStreamLostWait(bool stopOrdered)
     emit signalNotifyStatus(STATUS_RESTART_MIRROR);
 }
 
+// Another cast source takes over (a shared file): an open picker closes,
+// and the next cast is the whole screen.
 void ZelmorClientMain::hideCastSourcePicker()
 {
+    if (!m_picker || !m_picker->isVisible())
+        return;
+    castWindowSelect(MirrorWholeScreen);
+    m_picker->HideIt();
 }
 
 // The extended screen needs a virtual monitor that the platform layer can
@@ -269,9 +277,13 @@ void ZelmorClientMain::setExtendScreen()
     setCastSource(1);
 }
 
+// The source menu's one-window entry: the picker, in its window-only form,
+// is the only way to choose the window.
 void ZelmorClientMain::setAppScreen()
 {
-    castWindowSelect(2);
+    StartMirror *picker = ensurePicker();
+    setCastSource(2);
+    picker->ShowIt(false);
 }
 
 void ZelmorClientMain::showMirrorSelect()
@@ -288,24 +300,47 @@ void ZelmorClientMain::showMirrorSelect()
     m_sourceMenu->popup(at);
 }
 
-// The cast-source picker's tools: 0 the whole screen, 2 and 6 one window.
-// The picker itself is not built yet, so one window cannot be chosen; the
-// whole screen stays the source.
+// The cast-source picker's tools: 0 the whole screen, 1 the extended
+// screen, 2 and 6 open the picker (window-only and full). The picker is then
+// told, so that its tiles show the same choice.
 void ZelmorClientMain::castWindowSelect(int tool)
 {
-    QLOG_INFO() << "ZelmorClientMain::castWindowSelect" << tool;
+    QLOG_DEBUG() << "ZelmorClientMain::castWindowSelect" << tool;
     switch (tool) {
-    case 0:
+    case MirrorWholeScreen:
         setMirrorScreen();
         break;
+    case MirrorExtendedScreen:
+        setExtendScreen();
+        break;
     case 2:
+        ensurePicker()->ShowIt(false);
+        break;
     case 6:
-        QLOG_INFO() << "ZelmorClientMain: the cast-source picker is not built yet; casting the whole screen";
-        setMirrorScreen();
+        ensurePicker()->ShowIt(true);
         break;
     default:
         break;
     }
+    if (m_picker)
+        m_picker->MirrorToolChanged(MirrorTool(tool));
+}
+
+StartMirror *ZelmorClientMain::ensurePicker()
+{
+    if (m_picker)
+        return m_picker.get();
+    m_picker = std::make_shared<StartMirror>();
+    StartMirror *picker = m_picker.get();
+    picker->setExtendedScreenAvailable(isExtendScreenSupported());
+    connect(picker, &StartMirror::signalStartMirrorTool, this, &ZelmorClientMain::castWindowSelect);
+    connect(picker, &StartMirror::signalSelectedWindowChange, this, &ZelmorClientMain::OnWindowMirrorSelected,
+            Qt::QueuedConnection);
+    // After the picker's own handling of the click, which hides it.
+    connect(picker->startButton(), &QPushButton::clicked, this,
+            [this] { emit signalNotifyStatus(STATUS_START_MIRROR); });
+    picker->setMainWindow(this);
+    return picker;
 }
 
 void ZelmorClientMain::OnWindowMirrorSelected(quintptr winId)

@@ -1,8 +1,14 @@
+#include "mainwindow/MainWindowTexts.h"
+#include "mainwindow/MirrorItem.h"
+#include "mainwindow/StartMirror.h"
+#include "mainwindow/WindowMirror.h"
 #include "platform/WindowCapture.h"
 #include "platform/WindowState.h"
 #include "tests/mainwindow/ConnectedWindow.h"
 #include "tests/support/TestHelpers.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QWidget>
 #include <QtTest>
 
@@ -106,6 +112,74 @@ private slots:
         QCOMPARE(screenPicture.lastSize, platform::screenSize());
         QVERIFY(w.click("btn_share_stop"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.teardownCount(), 2, 10000);
+    }
+
+    // The user opens the picker from the source menu, ticks a window that
+    // lies below another one and starts: the receiver decodes that window.
+    void castsTheWindowPickedInThePicker()
+    {
+        CastingReceiverRig rig;
+        QVERIFY(rig.start());
+        ConnectedWindow w;
+        QVERIFY(w.connectTo(rig));
+
+        std::unique_ptr<QWidget> target = makeTarget();
+        target->show();
+        QVERIFY(QTest::qWaitForWindowExposed(target.get()));
+        auto above = std::make_unique<QWidget>();
+        above->setWindowTitle(QStringLiteral("above the target"));
+        above->setGeometry(200, 200, 300, 200);
+        above->show();
+        QVERIFY(QTest::qWaitForWindowExposed(above.get()));
+        above->raise();
+
+        QAction *entry = nullptr;
+        for (QMenu *menu : w.window->findChildren<QMenu *>()) {
+            for (QAction *action : menu->actions()) {
+                if (action->text() == uiText(UiText::ShareApplication))
+                    entry = action;
+            }
+        }
+        QVERIFY(entry);
+        entry->trigger();
+        StartMirror *picker = w.window->castSourcePicker();
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        QTRY_VERIFY(picker->windowMap().contains(target->winId()) && picker->windowMap().contains(above->winId()));
+        QVERIFY(!picker->windowMap().contains(w.window->winId()));
+        QVERIFY(!picker->windowMap().contains(picker->winId()));
+
+        MirrorItem *targetTile = nullptr;
+        QTRY_VERIFY([&] {
+            for (MirrorItem *tile : picker->windowList()->tiles()) {
+                if (tile->info().hwnd == target->winId())
+                    targetTile = tile;
+            }
+            return targetTile != nullptr;
+        }());
+        QWidget *card = targetTile->findChild<QWidget *>(QStringLiteral("widget_window_preview"));
+        QTest::mousePress(card, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseRelease(card, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(targetTile->isChecked());
+        // The choice reaches the main window queued, as the next user event
+        // would find it.
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(picker->startButton()->isEnabled());
+        QTest::mouseClick(picker->startButton(), Qt::LeftButton);
+        QVERIFY(!picker->isVisible());
+
+        QVERIFY(rig.waitForCastFrames(0));
+        H264Check windowPicture;
+        windowPicture.probe = QPoint(kTargetPlace.width() / 2, kTargetPlace.height() / 2);
+        rig.decodeFrom(0, windowPicture);
+        QVERIFY(windowPicture.frames > 0);
+        QCOMPARE(windowPicture.errors, 0);
+        QVERIFY2(isRed(windowPicture), qPrintable(QStringLiteral("centre Y %1 U %2 V %3")
+                                                       .arg(windowPicture.y)
+                                                       .arg(windowPicture.u)
+                                                       .arg(windowPicture.v)));
+        QVERIFY(w.click("btn_share_stop"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.teardownCount(), 1, 10000);
     }
 };
 

@@ -35,6 +35,8 @@ enum : uint {
     FaInbox = 0xf01c,
     FaCog = 0xf013,
     FaMousePointer = 0xf245,
+    FaDesktop = 0xf108,
+    FaClone = 0xf24d,
 };
 
 QPointF mid(const QImage &img)
@@ -699,6 +701,10 @@ QVector<ArtItem> Catalogue::items()
         [] { return plain(K::cross(0.14), Theme::hover, 32, 32, 14); });
     add(l, QStringLiteral("切图/叉号 (2).png"),
         [] { return plain(K::cross(0.14), Theme::grey, 32, 32, 14); });
+    // The picker's tool tiles (white on the grey tile): the whole screen,
+    // and the extended screen as a second screen beside it.
+    add(l, QStringLiteral("切图/镜像icon.png"), [] { return plain(K::icon(FaDesktop), Qt::white, 96, 96, 72); });
+    add(l, QStringLiteral("切图/扩展屏幕icon.png"), [] { return plain(K::icon(FaClone), Qt::white, 96, 96, 72); });
 
     // ":/res/icon_slices": the annotation board's bars, ball and cursors.
     struct BarButton { const char *normal; const char *on; Glyph glyph; int size; qreal fraction; };

@@ -1,0 +1,327 @@
+// The cast-source picker over a fake desktop: its size, the tool tiles, the
+// window tiles, closing and starting, a ticked window that has closed,
+// scans racing the user's ticks, and its destruction during a scan.
+#include "mainwindow/MirrorItem.h"
+#include "mainwindow/StartMirror.h"
+#include "mainwindow/WindowMirror.h"
+#include "tests/mainwindow/FakeWindowList.h"
+#include "widgets/ZWidgetButton.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+
+StartMirror::Desktop fakeDesktop(const std::shared_ptr<FakeDesktop> &desktop)
+{
+    StartMirror::Desktop d;
+    d.openList = [desktop] { return std::make_unique<FakeWindowList>(desktop); };
+    d.windowExists = [desktop](WindowHandle w) { return desktop->exists(w); };
+    d.desktopWindow = FakeDesktop::kRoot;
+    return d;
+}
+
+QVector<platform::WindowRecord> windows(std::initializer_list<quintptr> ids)
+{
+    QVector<platform::WindowRecord> list;
+    for (quintptr id : ids)
+        list.append(FakeDesktop::normal(id, QStringLiteral("window %1").arg(id)));
+    return list;
+}
+
+void press(QWidget *w)
+{
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+}
+
+QWidget *card(MirrorItem *tile)
+{
+    return tile->findChild<QWidget *>(QStringLiteral("widget_window_preview"));
+}
+
+WindowHandle checkedWindow(const StartMirror &picker)
+{
+    WindowHandle checked = 0;
+    for (const WindowInfo &info : picker.windowMap()) {
+        if (info.checked)
+            checked = info.hwnd;
+    }
+    return checked;
+}
+
+struct Rig
+{
+    std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
+    std::unique_ptr<StartMirror> picker;
+
+    Rig() { picker = std::make_unique<StartMirror>(nullptr, fakeDesktop(desktop)); }
+    // Waits for the scans and the queued list building.
+    bool settle()
+    {
+        if (!QTest::qWaitFor([this] { return !picker->isScanning(); }, 10000))
+            return false;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    QList<MirrorItem *> tiles() const { return picker->windowList()->tiles(); }
+};
+
+} // namespace
+
+class tst_StartMirror : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerMirrorTypes(); }
+
+    void titleCut_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("23") << QString(23, 'a') << QString(23, 'a');
+        QTest::newRow("24") << QString(24, 'b') << QString(24, 'b') + "...";
+        QTest::newRow("30") << QString(24, 'c') + "dddddd" << QString(24, 'c') + "...";
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void titleCut()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        QCOMPARE(MirrorItem::cutTitle(title), shown);
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("picker");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(531, 303, 858, 474);
+        QTest::newRow("2560x1440") << QSize(2560, 1440) << QRect(1280 - 566, 720 - 313, 1133, 626);
+        QTest::newRow("1080x1920 upright") << QSize(1080, 1920) << QRect(540 - 429, 960 - 237, 858, 474);
+    }
+    void geometry()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, picker);
+        QCOMPARE(StartMirror::pickerGeometry(screen), picker);
+    }
+
+    // A default value crosses a queued connection intact.
+    void defaultWindowInfoQueued()
+    {
+        StartMirror picker(nullptr, fakeDesktop(std::make_shared<FakeDesktop>()));
+        QSignalSpy spy(&picker, &StartMirror::signalUpdateWinItem);
+        WindowInfo received;
+        received.index = 7;
+        received.checked = true;
+        connect(&picker, &StartMirror::signalUpdateWinItem, this, [&received](WindowInfo info) { received = info; },
+                Qt::QueuedConnection);
+        emit picker.signalUpdateWinItem(WindowInfo());
+        QTRY_COMPARE(received.index, 0);
+        QVERIFY(received.title.isEmpty());
+        QVERIFY(received.icon.isNull() && received.screenshot.isNull());
+        QCOMPARE(received.hwnd, WindowHandle(0));
+        QVERIFY(!received.checked && !received.visible);
+    }
+
+    void mirrorToolChanged_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<bool>("wholeChecked");
+        QTest::addColumn<bool>("extendedChecked");
+        QTest::addColumn<int>("currentTool");
+        QTest::addColumn<bool>("windowKeepsCheck");
+        // Before: window-only configuration, window 11 checked.
+        QTest::newRow("0 whole screen") << 0 << true << false << 0 << false;
+        QTest::newRow("1 extended screen") << 1 << false << true << 1 << false;
+        QTest::newRow("2 one window") << 2 << false << false << 2 << true;
+        QTest::newRow("3 nothing") << 3 << false << false << 2 << true;
+        QTest::newRow("-1 taken as it is") << -1 << false << false << -1 << true;
+    }
+    void mirrorToolChanged()
+    {
+        QFETCH(int, tool);
+        QFETCH(bool, wholeChecked);
+        QFETCH(bool, extendedChecked);
+        QFETCH(int, currentTool);
+        QFETCH(bool, windowKeepsCheck);
+        Rig rig;
+        rig.desktop->setWindows(windows({1011, 1012}));
+        rig.picker->ShowIt(false);
+        QVERIFY(rig.settle());
+        QCOMPARE(checkedWindow(*rig.picker), WindowHandle(1011));
+        rig.picker->MirrorToolChanged(MirrorTool(tool));
+        QCOMPARE(rig.picker->toolButton(0)->isChecked(), wholeChecked);
+        QCOMPARE(rig.picker->toolButton(1)->isChecked(), extendedChecked);
+        QCOMPARE(rig.picker->currentTool(), currentTool);
+        QCOMPARE(checkedWindow(*rig.picker), windowKeepsCheck ? WindowHandle(1011) : WindowHandle(0));
+        // The tiles follow the map.
+        QTRY_COMPARE(rig.tiles().first()->isChecked(), windowKeepsCheck);
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QList<int>>("tools");
+        QTest::newRow("window-only: back to the whole screen") << false << QList<int>{0};
+        QTest::newRow("full: nothing") << true << QList<int>{};
+    }
+    void closing()
+    {
+        QFETCH(bool, full);
+        QFETCH(QList<int>, tools);
+        Rig rig;
+        rig.desktop->setWindows(windows({1011}));
+        rig.picker->ShowIt(full);
+        QVERIFY(rig.settle());
+        QSignalSpy tool(rig.picker.get(), &StartMirror::signalStartMirrorTool);
+        QSignalSpy cleared(rig.picker.get(), &StartMirror::signalUpdateWindowList);
+        QTest::mouseClick(rig.picker->findChild<QPushButton *>(QStringLiteral("pushButton_close")), Qt::LeftButton);
+        QList<int> sent;
+        for (const QList<QVariant> &args : qAsConst(tool))
+            sent << args.at(0).toInt();
+        QCOMPARE(sent, tools);
+        QCOMPARE(cleared.count(), 1);
+        QVERIFY(rig.picker->isHidden());
+        QVERIFY(!rig.picker->findChild<QWidget *>(QStringLiteral("widget_other_mirror"))->isHidden());
+        QTRY_COMPARE(rig.picker->windowList()->list()->count(), 0);
+    }
+
+    void startButtonState_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("anyWindow");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("window-only, none listed") << false << false << false;
+        QTest::newRow("window-only, one listed") << false << true << true;
+        QTest::newRow("full, none listed") << true << false << true;
+    }
+    void startButtonState()
+    {
+        QFETCH(bool, full);
+        QFETCH(bool, anyWindow);
+        QFETCH(bool, enabled);
+        Rig rig;
+        if (anyWindow)
+            rig.desktop->setWindows(windows({1011}));
+        rig.picker->ShowIt(full);
+        QVERIFY(rig.settle());
+        QTRY_COMPARE(rig.picker->startButton()->isEnabled(), enabled);
+    }
+
+    // Ticking: one selection signal, the other tiles unticked; a ticked
+    // tile cannot be unticked; the start button hides the picker.
+    void tickingTiles()
+    {
+        Rig rig;
+        rig.desktop->setWindows(windows({1011, 1012, 1013}));
+        QSignalSpy selected(rig.picker.get(), &StartMirror::signalSelectedWindowChange);
+        rig.picker->ShowIt(false);
+        QVERIFY(rig.settle());
+        QTRY_COMPARE(rig.tiles().size(), 3);
+        // The topmost, chosen by the scan (and again as its tile is added).
+        QVERIFY(!selected.isEmpty());
+        for (const QList<QVariant> &args : qAsConst(selected))
+            QCOMPARE(args.at(0).value<WindowHandle>(), WindowHandle(1011));
+        selected.clear();
+
+        press(card(rig.tiles().at(2)));
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.at(0).at(0).value<WindowHandle>(), WindowHandle(1013));
+        QList<bool> checks;
+        for (MirrorItem *tile : rig.tiles())
+            checks << tile->isChecked();
+        QCOMPARE(checks, (QList<bool>{false, false, true}));
+        QCOMPARE(checkedWindow(*rig.picker), WindowHandle(1013));
+
+        press(card(rig.tiles().at(2)));  // again: stays ticked, no signal
+        QCOMPARE(selected.count(), 1);
+        QVERIFY(rig.tiles().at(2)->isChecked());
+
+        QSignalSpy cleared(rig.picker.get(), &StartMirror::signalUpdateWindowList);
+        QTest::mouseClick(rig.picker->startButton(), Qt::LeftButton);
+        QVERIFY(rig.picker->isHidden());
+        QCOMPARE(cleared.count(), 1);
+    }
+
+    // A ticked window that closed meanwhile: the whole-screen tile is
+    // checked, the window forgotten, and exactly one scan follows.
+    void tickingAVanishedWindow()
+    {
+        Rig rig;
+        rig.desktop->setWindows(windows({1011, 1012}));
+        rig.picker->ShowIt(false);
+        QVERIFY(rig.settle());
+        QTRY_COMPARE(rig.tiles().size(), 2);
+        const int scans = rig.picker->scansStarted();
+        const int opened = rig.desktop->opened;
+        rig.desktop->setWindows(windows({1011}));
+
+        press(card(rig.tiles().at(1)));
+        QVERIFY(rig.picker->toolButton(0)->isChecked());
+        QVERIFY(!rig.picker->toolButton(1)->isChecked());
+        QVERIFY(!rig.picker->windowMap().contains(1012));
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.picker->scansStarted(), scans + 1);
+        QCOMPARE(int(rig.desktop->opened), opened + 1);
+        QTRY_COMPARE(rig.tiles().size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(rig.picker->scansStarted(), scans + 1);
+    }
+
+    // Scans on the pool while the user ticks tiles and switches tools on
+    // the GUI thread: the map is only touched on the GUI thread, and ends
+    // consistent (at most one window checked).
+    void scansWhileTicking()
+    {
+        Rig rig;
+        rig.desktop->setWindows(windows({1011, 1012, 1013, 1014}));
+        rig.picker->ShowIt(false);
+        QVERIFY(rig.settle());
+        for (int round = 0; round < 20; ++round) {
+            rig.picker->startUpdateListAsync();
+            rig.picker->startUpdateListAsync();
+            QList<MirrorItem *> tiles = rig.tiles();
+            if (!tiles.isEmpty())
+                press(card(tiles.at(round % tiles.size())));
+            rig.picker->MirrorToolChanged(round % 3 == 0 ? MirrorAppWindow : MirrorWholeScreen);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(rig.settle());
+        int checked = 0;
+        for (const WindowInfo &info : rig.picker->windowMap())
+            checked += info.checked ? 1 : 0;
+        QVERIFY(checked <= 1);
+        QCOMPARE(rig.picker->windowMap().size(), 4);
+    }
+
+    // Destroyed while a scan still runs: it waits for the scan and nothing
+    // arrives afterwards.
+    void destroyedDuringAScan()
+    {
+        Rig rig;
+        QSemaphore gate;
+        rig.desktop->gate = &gate;
+        rig.desktop->setWindows(windows({1011}));
+        rig.picker->ShowIt(false);
+        QTRY_COMPARE(int(rig.desktop->opened), 1);
+        // The scan is held at the gate; another thread opens it a little
+        // later, whether or not the destructor already waits.
+        std::thread opener([&gate] {
+            QThread::msleep(100);
+            gate.release();
+        });
+        rig.picker.reset();
+        opener.join();
+        rig.desktop->gate = nullptr;
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(tst_StartMirror)
+#include "tst_StartMirror.moc"

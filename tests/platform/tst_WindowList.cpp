@@ -1,0 +1,143 @@
+// The window list on a real X server with a window manager: stacking order,
+// owners, window kinds, titles, icons, pictures and minimised windows.
+#include "platform/WindowList.h"
+#include "platform/WindowState.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+std::unique_ptr<QWidget> makeWindow(const QString &title, const QColor &colour, const QRect &place)
+{
+    auto w = std::make_unique<QWidget>();
+    w->setWindowTitle(title);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    w->setGeometry(place);
+    return w;
+}
+
+QIcon iconOfSizes(std::initializer_list<int> sides)
+{
+    QIcon icon;
+    for (int side : sides) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(QColor(side, 0, 0));
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+const platform::WindowRecord *find(const QVector<platform::WindowRecord> &records, quintptr id)
+{
+    for (const platform::WindowRecord &r : records) {
+        if (r.id == id)
+            return &r;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_WindowList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the X server of the test runner");
+    }
+
+    void readsTheManagedWindows()
+    {
+        std::unique_ptr<QWidget> first = makeWindow(QStringLiteral("first window"), Qt::red, {100, 100, 300, 200});
+        first->setWindowIcon(iconOfSizes({8, 24, 48}));
+        first->show();
+        QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+        std::unique_ptr<QWidget> second = makeWindow(QStringLiteral("second window"), Qt::green, {500, 100, 300, 200});
+        second->show();
+        QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+        auto *dialog = new QDialog(first.get());
+        dialog->setWindowTitle(QStringLiteral("a dialog"));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto utility = std::make_unique<QWidget>(nullptr, Qt::Tool);
+        utility->setWindowTitle(QStringLiteral("a palette"));
+        utility->resize(120, 80);
+        utility->show();
+        QVERIFY(QTest::qWaitForWindowExposed(utility.get()));
+        second->raise();
+
+        std::unique_ptr<platform::WindowList> list = platform::WindowList::create();
+        QVERIFY(list);
+        QCOMPARE(list->desktopWindow(), platform::desktopWindow());
+        // The manager's stacking list follows the raise.
+        QVector<platform::WindowRecord> records;
+        QTRY_VERIFY((records = list->topLevelWindows(), [&] {
+            int a = -1, b = -1;
+            for (int i = 0; i < records.size(); ++i) {
+                if (records.at(i).id == first->winId())
+                    a = i;
+                if (records.at(i).id == second->winId())
+                    b = i;
+            }
+            return a >= 0 && b >= 0 && b < a;
+        }()));
+
+        const platform::WindowRecord *f = find(records, first->winId());
+        QCOMPARE(f->title, QStringLiteral("first window"));
+        QVERIFY(f->mapped);
+        QVERIFY(!f->minimised);
+        QVERIFY(!f->hasOwner);
+        QCOMPARE(f->kind, platform::WindowKind::Normal);
+        QCOMPARE(f->pid, qint64(getpid()));
+        const platform::WindowRecord *d = find(records, dialog->winId());
+        QVERIFY(d);
+        QVERIFY(d->hasOwner);
+        const platform::WindowRecord *u = find(records, utility->winId());
+        QVERIFY(u);
+        QCOMPARE(u->kind, platform::WindowKind::Utility);
+
+        // The smallest icon of at least 16 px.
+        const QImage icon = list->icon(first->winId());
+        QCOMPARE(icon.size(), QSize(24, 24));
+        QCOMPARE(QColor(icon.pixel(5, 5)).red(), 24);
+
+        const QImage picture = list->picture(second->winId());
+        QVERIFY(picture.width() >= 300 && picture.height() >= 200);
+        const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        QVERIFY2(centre.green() > 200 && centre.red() < 50, qPrintable(centre.name()));
+
+        // Minimised: still there, marked so.
+        second->showMinimized();
+        QTRY_VERIFY(!platform::windowShown(second->winId()));
+        records = list->topLevelWindows();
+        const platform::WindowRecord *s = find(records, second->winId());
+        QVERIFY(s);
+        QVERIFY(s->minimised);
+
+        const quintptr gone = utility->winId();
+        utility.reset();
+        QTRY_VERIFY(!list->exists(gone));
+        QVERIFY(list->exists(first->winId()));
+    }
+
+    void rootUserTrace()
+    {
+        QVERIFY(!platform::processRunsAsRoot(0));
+        QVERIFY(!platform::processRunsAsRoot(-5));
+        QCOMPARE(platform::processRunsAsRoot(getpid()), getuid() == 0);
+        QCOMPARE(platform::processRunsAsRoot(1), true);  // init runs as root
+        QVERIFY(!platform::processRunsAsRoot(std::numeric_limits<int>::max()));
+    }
+};
+
+QTEST_MAIN(tst_WindowList)
+#include "tst_WindowList.moc"
