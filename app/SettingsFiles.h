@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace settingsfiles {
 
@@ -27,6 +28,16 @@ QString driverFolder();           // data folder "driver"
 // Creates the data folder with its parents when missing.
 bool ensureDataFolder();
 
+// A value of an INI file as a QSettings of it reads it (fallback when the
+// key is unset), kept in memory until the file changes: a read every frame or
+// sound packet costs a look at the file's times and size, and the file is
+// read again once another write has replaced it (and at every look while
+// the file is younger than the file system's clock can tell apart, so two
+// writes in a row are both seen). Callable from any thread.
+QVariant cachedValue(const QString &iniPath, const QString &key, const QVariant &fallback = QVariant());
+// How many times cachedValue() read a file since the program started.
+int cachedValueReads();
+
 } // namespace settingsfiles
 
 // The name this PC shows on receivers ("client_name"), empty when unset.
@@ -43,6 +54,7 @@ void savePauseCastShortcut(const QString &keys);
 void saveMuteShortcut(const QString &keys);
 
 // The cast volume 0..100 ("/other/volume" of settings.ini), 100 when unset.
-// Read afresh on every call: the sound encoder asks once per frame, so a move
-// of the volume control is heard within one frame.
+// The sound encoder asks once per frame; the file is read again only once it
+// changed (cachedValue), so a move of the volume control is heard within one
+// frame of its write.
 int getVolumeSetting();

@@ -28,6 +28,13 @@ public:
         kEncodeFailed = -6,   // libavcodec reported an error while encoding
     };
 
+    // x264's slice threads for a machine of that many CPUs: half of them, at
+    // most 4. Each thread more is woken and waited for on every frame (on a
+    // busy machine that costs more than it saves) and takes more bits for
+    // the same picture; frame threads are not used, each would delay the
+    // picture by a frame.
+    static int sliceThreadCount(int cpus);
+
     FFEncoder() = default;
     // Releases whatever Close has not released yet.
     ~FFEncoder() override;

@@ -20,7 +20,10 @@ template <typename T>
 using Reply = XcbReply<T>;
 
 // One connection for these queries, made on first use and made again when
-// the server went away. Guarded by its mutex.
+// the server went away, and the monitor list it last read: kept until the
+// server reports a change of the screen, its outputs or CRTCs (RandR events
+// on the root window, which setting or deleting a monitor sends too), or
+// until this program changes the monitors itself. Guarded by its mutex.
 class QueryConnection
 {
 public:
@@ -48,15 +51,42 @@ public:
             }
             m_connection = c;
             m_screenNumber = screenNumber;
+            m_monitorsKnown = false;
+            // Asked for before the first list is read, so that no change
+            // after that read goes unreported.
+            if (xcb_screen_t *root = screen())
+                xcb_randr_select_input(c, root->root,
+                                       XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE
+                                           | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
         }
         return m_connection;
     }
 
     xcb_screen_t *screen() { return screenOf(m_connection, m_screenNumber); }
 
+    // The list read last, when no change was reported since; else null.
+    const QList<MonitorInfo> *knownMonitors()
+    {
+        // Only RandR events are asked for on this connection: any event
+        // means the layout may have changed.
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            m_monitorsKnown = false;
+            std::free(event);
+        }
+        return m_monitorsKnown ? &m_monitors : nullptr;
+    }
+    void keepMonitors(const QList<MonitorInfo> &list)
+    {
+        m_monitors = list;
+        m_monitorsKnown = true;
+    }
+    void forgetMonitors() { m_monitorsKnown = false; }
+
 private:
     xcb_connection_t *m_connection = nullptr;
     int m_screenNumber = 0;
+    QList<MonitorInfo> m_monitors;
+    bool m_monitorsKnown = false;
 };
 
 QueryConnection &queries()
@@ -77,6 +107,8 @@ QList<MonitorInfo> monitors()
     xcb_screen_t *screen = q.screen();
     if (!screen)
         return {};
+    if (const QList<MonitorInfo> *known = q.knownMonitors())
+        return *known;
 
     // RandR 1.5 monitors, inactive ones included: a virtual monitor set up
     // with "xrandr --setmonitor" need not drive an output.
@@ -88,7 +120,17 @@ QList<MonitorInfo> monitors()
         whole.primary = true;
         list.append(whole);
     }
+    // A connection that broke during the reads has told nothing for sure.
+    if (!xcb_connection_has_error(c))
+        q.keepMonitors(list);
     return list;
+}
+
+void forgetMonitors()
+{
+    QueryConnection &q = queries();
+    QMutexLocker lock(&q.mutex);
+    q.forgetMonitors();
 }
 
 QRect primaryMonitorGeometry()
