@@ -3,6 +3,7 @@
 #include "platform/linux/XcbDisplay.h"
 #include "platform/linux/XcbReply.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -22,8 +23,9 @@ using Reply = XcbReply<T>;
 // One connection for these queries, made on first use and made again when
 // the server went away, and the monitor list it last read: kept until the
 // server reports a change of the screen, its outputs or CRTCs (RandR events
-// on the root window, which setting or deleting a monitor sends too), or
-// until this program changes the monitors itself. Guarded by its mutex.
+// on the root window), until this program changes the monitors itself, and
+// for a second at most: a monitor another program sets or deletes comes
+// with no notice. Guarded by its mutex.
 class QueryConnection
 {
 public:
@@ -73,20 +75,25 @@ public:
             m_monitorsKnown = false;
             std::free(event);
         }
+        if (m_monitorsKnown && m_monitorsAge.elapsed() >= kMonitorsMaxAgeMs)
+            m_monitorsKnown = false;
         return m_monitorsKnown ? &m_monitors : nullptr;
     }
     void keepMonitors(const QList<MonitorInfo> &list)
     {
         m_monitors = list;
         m_monitorsKnown = true;
+        m_monitorsAge.start();
     }
     void forgetMonitors() { m_monitorsKnown = false; }
 
 private:
     xcb_connection_t *m_connection = nullptr;
     int m_screenNumber = 0;
+    static constexpr qint64 kMonitorsMaxAgeMs = 1000;
     QList<MonitorInfo> m_monitors;
     bool m_monitorsKnown = false;
+    QElapsedTimer m_monitorsAge;
 };
 
 QueryConnection &queries()
