@@ -1,8 +1,15 @@
 #include "app/SettingsFiles.h"
 
+#include "platform/FileVersion.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <atomic>
 
 namespace settingsfiles {
 
@@ -26,6 +33,59 @@ QString driverFolder() { return dataFolder() + QStringLiteral("/driver"); }
 bool ensureDataFolder()
 {
     return QDir().mkpath(dataFolder());
+}
+
+namespace {
+
+// A file written less than this long before it was read may be written
+// again within the same tick of the file system's clock, leaving its times
+// as they were: until it is older, it is read again at every look.
+constexpr qint64 kSettleMs = 100;
+
+// Old enough that a later write shows in the file's version.
+bool settled(const platform::FileVersion &version, qint64 nowMs)
+{
+    const qint64 latestMs = qMax(version.modifiedNs, version.statusChangedNs) / 1000000;
+    return !version.exists || nowMs - latestMs >= kSettleMs;
+}
+
+struct CachedFile
+{
+    platform::FileVersion version;
+    bool settled = false;
+    QHash<QString, QVariant> values; // as read: invalid when the key is unset
+};
+
+QMutex cacheMutex;
+QHash<QString, CachedFile> cachedFiles; // by path; guarded by cacheMutex
+std::atomic<int> fileReads{0};
+
+} // namespace
+
+QVariant cachedValue(const QString &iniPath, const QString &key, const QVariant &fallback)
+{
+    // Looked at before the read: a write during the read shows as a change
+    // the next time.
+    const platform::FileVersion version = platform::fileVersion(iniPath);
+    QMutexLocker locker(&cacheMutex);
+    CachedFile &file = cachedFiles[iniPath];
+    if (!file.settled || file.version != version) {
+        file.version = version;
+        file.settled = settled(version, QDateTime::currentMSecsSinceEpoch());
+        file.values.clear();
+    }
+    auto it = file.values.constFind(key);
+    if (it == file.values.constEnd()) {
+        const QSettings settings(iniPath, QSettings::IniFormat);
+        ++fileReads;
+        it = file.values.insert(key, settings.value(key));
+    }
+    return it->isValid() ? *it : fallback;
+}
+
+int cachedValueReads()
+{
+    return fileReads.load();
 }
 
 } // namespace settingsfiles
@@ -81,6 +141,7 @@ void saveMuteShortcut(const QString &keys) { writeVexocastText(kMuteShortcutKey,
 
 int getVolumeSetting()
 {
-    QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
-    return settings.value(QLatin1String(settingsfiles::kVolumeKey), QStringLiteral("100")).toInt();
+    return settingsfiles::cachedValue(settingsfiles::settingsIniPath(), QLatin1String(settingsfiles::kVolumeKey),
+                                      QStringLiteral("100"))
+        .toInt();
 }

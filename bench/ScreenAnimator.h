@@ -77,7 +77,8 @@ enum class TimeCodeDrawing { Off = 1, On };
 // Runs in a child process until the display goes away or the process is
 // killed: scrolls the page fps times a second, keeps its window above any
 // other (the client's own windows open on the same display) and, with the
-// time code on, redraws the code in between.
+// time code on, redraws the code in between. With fps 0 the screen is
+// still: the page is drawn once, without a time code, and only kept above.
 [[noreturn]] inline void animate(int fps, TimeCodeDrawing timeCode)
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
@@ -137,6 +138,29 @@ enum class TimeCodeDrawing { Off = 1, On };
                       reinterpret_cast<const uint8_t *>(&pixels[static_cast<size_t>(y) * kWidth]));
     }
     xcb_flush(c);
+
+    if (fps <= 0) {
+        for (;;) {
+            const uint32_t above = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+            xcb_copy_area(c, page, window, gc, 0, 0, 0, 0, kWidth, kHeight);
+            free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            if (xcb_connection_has_error(c))
+                _exit(0);
+            // The first draw, then only when another window came above.
+            for (;;) {
+                sleep(1);
+                xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
+                if (!tree)
+                    _exit(0);
+                const int count = xcb_query_tree_children_length(tree);
+                const bool top = count > 0 && xcb_query_tree_children(tree)[count - 1] == window;
+                free(tree);
+                if (!top)
+                    break;
+            }
+        }
+    }
 
     // The page scrolls below the code's rows, so a scroll never covers it.
     const int top = timeCode == TimeCodeDrawing::On ? TimeCode::kHeightPx : 0;

@@ -332,7 +332,15 @@ int main(int argc, char **argv)
     std::printf("CPU per frame (decode + convert + paint): %.2f ms\n", oursMs);
     std::printf("our decoder alone (low delay, slice threads): %.2f ms per frame\n", decodeMs);
     std::printf("FFmpeg decode only (ffmpeg -benchmark -threads %d): %.2f ms per frame\n", threads, ffMs);
-    std::printf("ours / FFmpeg: %.2f\n", ffMs > 0 ? oursMs / ffMs : 0.0);
+    const double ratio = ffMs > 0 ? oursMs / ffMs : 0.0;
+    double load = -1;
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    std::printf("ours / FFmpeg: %.2f (goal at most 1.1: %s), load average %.1f\n", ratio,
+                ratio > 0 && ratio <= 1.1 ? "met" : "NOT met", load);
     std::printf("arrival to paint: median %.1f ms, p95 %.1f ms\n", percentile(latencyMs, 0.5),
                 percentile(latencyMs, 0.95));
     std::printf("packets queued after each arrival: median %.0f, p95 %.0f, max %.0f\n", percentile(q, 0.5),

@@ -9,7 +9,11 @@
 // read back from the pictures: the animated screen carries a time code of
 // the monotonic clock, FFmpeg decodes every frame after the run and the
 // code is compared with the arrival. Beside it, FFmpeg's x11grab + libx264
-// pipeline on the same screen at the same rate.
+// pipeline on the same screen at the same rate. Then the same cast of a
+// still screen (the client's and FFmpeg's CPU a second against their own at
+// 25 fps), and the idle window: connected to the receiver without casting,
+// and with no connection. The last lines print every figure beside its goal,
+// with the load average of the machine at each measurement.
 //
 // Usage: bench_program [seconds]
 // Run through "scripts/bench.sh program": it makes the network namespace,
@@ -58,10 +62,32 @@ constexpr int kStopTimeoutMs = 5000;
 
 using bench::nowMs;
 
+// The goals of the summary.
+constexpr double kCpuRatioGoal = 0.7;
+constexpr double kLatencyGoalMs = 10.0;
+constexpr double kStillRatioGoal = 0.3;
+constexpr double kIdlePercentGoal = 0.5;
+// The idle window settles this long before it is measured.
+constexpr int kIdleSettleMs = 3000;
+
+// The machine's one-minute load average, as /proc/loadavg tells it.
+double loadAverage()
+{
+    double load = -1;
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
 using Arrival = bench::FrameListener::Arrival;
 
 struct ProgramResult
 {
+    double loadStart = -1;
+    double loadEnd = -1;
     int frames = 0;
     double seconds = 0;
     double cpuMs = 0;
@@ -189,7 +215,8 @@ std::vector<std::optional<uint32_t>> readTimeCodes(const std::vector<Arrival> &a
 
 // The client with its log and console out of the way; its settings are in
 // the data folder that prepareClientSettings() filled.
-void startClient(QProcess &client)
+void startClient(QProcess &client, const QStringList &arguments = {QStringLiteral("127.0.0.1"),
+                                                                   QStringLiteral("sharescreen")})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // No system bus: the sleep notice is simply not heard.
@@ -197,7 +224,7 @@ void startClient(QProcess &client)
     client.setProcessEnvironment(env);
     client.setStandardOutputFile(QProcess::nullDevice());
     client.setStandardErrorFile(QProcess::nullDevice());
-    client.start(testhelpers::clientExecutable(), {QStringLiteral("127.0.0.1"), QStringLiteral("sharescreen")});
+    client.start(testhelpers::clientExecutable(), arguments);
 }
 
 void stopClient(QProcess &client)
@@ -286,6 +313,7 @@ bool runProgram(int seconds, int askedFps, ProgramResult &result)
     std::fflush(stdout);
     runFor(kWarmUpMs);
 
+    result.loadStart = loadAverage();
     const double wallStart = nowMs();
     const double cpuStart = bench::processCpuMs(pid_t(pid));
     const std::map<std::string, double> threadsStart = threadCpuMs(pid);
@@ -295,6 +323,7 @@ bool runProgram(int seconds, int askedFps, ProgramResult &result)
     const double wallEnd = nowMs();
     const double cpuEnd = bench::processCpuMs(pid_t(pid));
     const std::map<std::string, double> threadsEnd = threadCpuMs(pid);
+    result.loadEnd = loadAverage();
     result.audioDatagrams = audio.count() - audioStart;
     readSenderStatistics(logOffset, result);
     stopClient(client);
@@ -335,14 +364,91 @@ bool runProgram(int seconds, int askedFps, ProgramResult &result)
     return true;
 }
 
+struct IdleResult
+{
+    double percent = 0; // of one CPU
+    double loadStart = -1;
+    double loadEnd = -1;
+    std::vector<std::pair<double, std::string>> threads; // CPU ms by thread name
+};
+
+// The window of a client that is connected to the receiver without casting
+// ("vexocastClient 127.0.0.1"), or that was started with no receiver at all:
+// its whole CPU over the measured window after it settled.
+bool runIdle(int seconds, bool connected, IdleResult &result)
+{
+    FakeWholeReceiver receiver;
+    bool reported = false;
+    if (connected) {
+        if (!receiver.start(kCommandPort, kCursorPort))
+            return false;
+        receiver.commandPort()->setPasswordConfigReply("nopass");
+        receiver.commandPort()->setServerInfo(
+            FakeCommandPort::serverInfoJson(QStringLiteral("Room 1"), QString::fromLatin1(kFeatureMask)));
+        FakeControlChannel *control = receiver.controlChannel();
+        QObject::connect(control, &FakeControlChannel::lineReceived, control,
+                         [&reported](const FakeControlChannel::Line &line) {
+                             if (line.object.contains(QStringLiteral("reportClientInfo")))
+                                 reported = true;
+                         });
+    }
+    QProcess client;
+    startClient(client, connected ? QStringList{QStringLiteral("127.0.0.1")} : QStringList{});
+    if (!client.waitForStarted()) {
+        std::fprintf(stderr, "the client did not start: %s\n", qPrintable(client.errorString()));
+        return false;
+    }
+    if (connected
+        && (!runUntil([&] { return reported || client.state() == QProcess::NotRunning; }, kFirstFrameTimeoutMs)
+            || !reported)) {
+        std::fprintf(stderr, "the client did not connect\n");
+        printLogTail();
+        stopClient(client);
+        return false;
+    }
+    const qint64 pid = client.processId();
+    runFor(kIdleSettleMs);
+    result.loadStart = loadAverage();
+    const double wallStart = nowMs();
+    const double cpuStart = bench::processCpuMs(pid_t(pid));
+    const std::map<std::string, double> threadsStart = threadCpuMs(pid);
+    runFor(seconds * 1000);
+    const double cpuEnd = bench::processCpuMs(pid_t(pid));
+    const double wallEnd = nowMs();
+    const std::map<std::string, double> threadsEnd = threadCpuMs(pid);
+    result.loadEnd = loadAverage();
+    stopClient(client);
+    if (cpuStart < 0 || cpuEnd < 0) {
+        std::fprintf(stderr, "the client ended during the run\n");
+        printLogTail();
+        return false;
+    }
+    result.percent = 100.0 * (cpuEnd - cpuStart) / (wallEnd - wallStart);
+    for (const auto &[name, ms] : threadsEnd) {
+        const auto start = threadsStart.find(name);
+        result.threads.emplace_back(ms - (start == threadsStart.end() ? 0 : start->second), name);
+    }
+    std::sort(result.threads.rbegin(), result.threads.rend());
+    return true;
+}
+
+void printIdle(const char *what, const IdleResult &r, int seconds)
+{
+    std::printf("  %s: %.2f%% of one CPU (load average %.1f to %.1f)\n    CPU by thread, ms/s:", what,
+                r.percent, r.loadStart, r.loadEnd);
+    for (size_t i = 0; i < r.threads.size() && i < 6; ++i)
+        std::printf("%s %s %.2f", i ? "," : "", r.threads[i].second.c_str(), r.threads[i].first / seconds);
+    std::printf("\n");
+}
+
 void printProgram(const ProgramResult &r)
 {
     std::printf("  client (%s, its video sender paced to %d fps):\n",
                 qPrintable(QFileInfo(testhelpers::clientExecutable()).fileName()), r.senderFps);
     std::printf("    frames arrived %d in %.2f s = %.1f fps, mean access unit %.1f KiB\n", r.frames, r.seconds,
                 r.frames / r.seconds, r.meanBytes / 1024.0);
-    std::printf("    CPU %.2f ms/frame (%.0f%% of one CPU)\n", r.cpuMs / r.frames,
-                100.0 * r.cpuMs / (r.seconds * 1000.0));
+    std::printf("    CPU %.2f ms/frame (%.0f%% of one CPU), load average %.1f to %.1f\n", r.cpuMs / r.frames,
+                100.0 * r.cpuMs / (r.seconds * 1000.0), r.loadStart, r.loadEnd);
     std::printf("    on the screen to frame header arrived: median %.2f ms, p95 %.2f ms\n",
                 bench::percentile(r.headerLatencies, 0.5), bench::percentile(r.headerLatencies, 0.95));
     std::printf("    on the screen to last byte arrived: median %.2f ms, p95 %.2f ms (%zu frames read, "
@@ -364,7 +470,7 @@ int main(int argc, char **argv)
 {
     // The animated screen: this program again, as a child of its own.
     if (argc == 3 && std::strcmp(argv[1], "--animate") == 0)
-        bench::animate(std::max(1, std::atoi(argv[2])), bench::TimeCodeDrawing::On);
+        bench::animate(std::max(0, std::atoi(argv[2])), bench::TimeCodeDrawing::On);
 
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
     if (!std::getenv("DISPLAY") || testhelpers::clientExecutable().isEmpty()) {
@@ -390,15 +496,26 @@ int main(int argc, char **argv)
     {
         const char *what;
         int askedFps; // what the receiver's video SETUP reply asks for; 0: nothing
-        int fps;      // the rate the screen changes at and ffmpeg grabs at
+        int fps;      // the rate the screen changes at and ffmpeg grabs at; 0: a still screen
     };
     const Rate rates[] = {
         {"the receiver asks for no frame rate", 0, desktop_namager::kDefaultFps},
         {"the receiver asks for 60 fps", 60, 60},
+        {"a still screen, the receiver asks for no frame rate", 0, 0},
     };
+    struct Figures
+    {
+        bool ok = false;
+        ProgramResult program;
+        bench::Result ffmpeg;
+        double ffmpegLoad = -1;
+    };
+    Figures figures[3];
     bool ok = true;
-    for (const Rate &rate : rates) {
-        std::printf("\n%s (%d fps):\n", rate.what, rate.fps);
+    for (size_t r = 0; r < 3; ++r) {
+        const Rate &rate = rates[r];
+        const int fps = rate.fps > 0 ? rate.fps : desktop_namager::kDefaultFps;
+        std::printf("\n%s (%d fps):\n", rate.what, fps);
         std::fflush(stdout);
         QProcess animator;
         animator.start(QCoreApplication::applicationFilePath(),
@@ -409,25 +526,25 @@ int main(int argc, char **argv)
         }
         runFor(500); // let the animation start
 
-        ProgramResult program;
+        Figures &f = figures[r];
+        ProgramResult &program = f.program;
         const bool programOk = runProgram(seconds, rate.askedFps, program);
         if (programOk)
             printProgram(program);
-        bench::Result ffmpeg;
-        const bool ffmpegOk = bench::runFfmpeg(seconds, rate.fps, ffmpeg);
+        bench::Result &ffmpeg = f.ffmpeg;
+        f.ffmpegLoad = loadAverage();
+        const bool ffmpegOk = bench::runFfmpeg(seconds, fps, ffmpeg);
         if (ffmpegOk) {
             std::printf("  ffmpeg -f x11grab -framerate %d ... -c:v libx264 -preset superfast -tune zerolatency:\n",
-                        rate.fps);
+                        fps);
             std::printf("    frames %d in %.2f s = %.1f fps, mean access unit %.1f KiB\n", ffmpeg.frames,
                         ffmpeg.seconds, ffmpeg.frames / ffmpeg.seconds, ffmpeg.meanBytes / 1024.0);
-            std::printf("    CPU %.2f ms/frame (%.0f%% of one CPU)\n", ffmpeg.cpuMs / ffmpeg.frames,
-                        100.0 * ffmpeg.cpuMs / (ffmpeg.seconds * 1000.0));
+            std::printf("    CPU %.2f ms/frame (%.0f%% of one CPU), load average %.1f\n", ffmpeg.cpuMs / ffmpeg.frames,
+                        100.0 * ffmpeg.cpuMs / (ffmpeg.seconds * 1000.0), f.ffmpegLoad);
         }
-        if (programOk && ffmpegOk) {
+        if (programOk && ffmpegOk && rate.fps > 0) {
             const double ffmpegMs = ffmpeg.cpuMs / ffmpeg.frames;
-            std::printf("  CPU per frame, client / ffmpeg: %.2f (aim: at most 0.8); latency median %.2f ms "
-                        "(aim: under 15)\n",
-                        program.cpuMs / program.frames / ffmpegMs, bench::percentile(program.latencies, 0.5));
+            std::printf("  CPU per frame, client / ffmpeg: %.2f\n", program.cpuMs / program.frames / ffmpegMs);
             // FFmpeg has no sound, cursor or window: the video thread alone.
             for (const auto &[ms, name] : program.threads)
                 if (name == "CastVideo")
@@ -437,7 +554,54 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         animator.kill();
         animator.waitForFinished();
-        ok = ok && programOk && ffmpegOk;
+        f.ok = programOk && ffmpegOk;
+        ok = ok && f.ok;
     }
+
+    std::printf("\nthe idle window:\n");
+    std::fflush(stdout);
+    IdleResult connected;
+    const bool connectedOk = runIdle(seconds, true, connected);
+    if (connectedOk)
+        printIdle("connected to the receiver, not casting", connected, seconds);
+    IdleResult alone;
+    const bool aloneOk = runIdle(seconds, false, alone);
+    if (aloneOk)
+        printIdle("not connected", alone, seconds);
+    ok = ok && connectedOk && aloneOk;
+
+    // Every figure beside its goal.
+    const auto mark = [](bool met) { return met ? "met" : "NOT met"; };
+    std::printf("\nsummary (goal; load average at the client's run)\n");
+    for (size_t r = 0; r < 2; ++r) {
+        const Figures &f = figures[r];
+        if (!f.ok)
+            continue;
+        const double ratio = f.program.cpuMs / f.program.frames / (f.ffmpeg.cpuMs / f.ffmpeg.frames);
+        std::printf("  %2d fps: CPU a frame, client / ffmpeg %.2f (at most %.1f: %s), load %.1f\n", rates[r].fps,
+                    ratio, kCpuRatioGoal, mark(ratio <= kCpuRatioGoal), f.program.loadStart);
+        const double median = bench::percentile(f.program.latencies, 0.5);
+        std::printf("  %2d fps: grab to last byte at the receiver, median %.1f ms (at most %.0f ms: %s), "
+                    "p95 %.1f ms\n",
+                    rates[r].fps, median, kLatencyGoalMs, mark(median <= kLatencyGoalMs),
+                    bench::percentile(f.program.latencies, 0.95));
+    }
+    if (figures[0].ok && figures[2].ok) {
+        const auto perSecond = [](double ms, double seconds) { return ms / seconds; };
+        const double client = perSecond(figures[2].program.cpuMs, figures[2].program.seconds)
+                              / perSecond(figures[0].program.cpuMs, figures[0].program.seconds);
+        const double ffmpeg = perSecond(figures[2].ffmpeg.cpuMs, figures[2].ffmpeg.seconds)
+                              / perSecond(figures[0].ffmpeg.cpuMs, figures[0].ffmpeg.seconds);
+        std::printf("  still / changing screen, CPU a second: client %.2f (at most %.1f: %s), ffmpeg %.2f, "
+                    "load %.1f\n",
+                    client, kStillRatioGoal, mark(client <= kStillRatioGoal), ffmpeg, figures[2].program.loadStart);
+    }
+    if (connectedOk)
+        std::printf("  window idle, connected, not casting: %.2f%% of one CPU (at most %.1f%%: %s), load %.1f\n",
+                    connected.percent, kIdlePercentGoal, mark(connected.percent <= kIdlePercentGoal),
+                    connected.loadStart);
+    if (aloneOk)
+        std::printf("  window idle, not connected: %.2f%% of one CPU (at most %.1f%%: %s), load %.1f\n",
+                    alone.percent, kIdlePercentGoal, mark(alone.percent <= kIdlePercentGoal), alone.loadStart);
     return ok ? 0 : 1;
 }

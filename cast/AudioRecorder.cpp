@@ -4,14 +4,15 @@
 #include "app/SettingsFiles.h"
 #include "cast/AudioUtils.h"
 
-#include <QSettings>
 
 #include <cstring>
 
 bool isSoundEnabled()
 {
-    QSettings settings(settingsfiles::vexocastIniPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("sound_enable"), QStringLiteral("1")).toInt() != 0;
+    return settingsfiles::cachedValue(settingsfiles::vexocastIniPath(), QStringLiteral("sound_enable"),
+                                      QStringLiteral("1"))
+               .toInt()
+           != 0;
 }
 
 AudioRecorder::AudioRecorder()

@@ -4,7 +4,6 @@
 #include "platform/DamageWatch.h"
 #include "platform/WindowCapture.h"
 
-#include <QSettings>
 
 #include <atomic>
 
@@ -12,8 +11,7 @@ namespace {
 
 int readSettingsInt(const QString &key, int fallback)
 {
-    QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
-    return settings.value(key, fallback).toInt();
+    return settingsfiles::cachedValue(settingsfiles::settingsIniPath(), key, fallback).toInt();
 }
 
 QSize captureSize(WId window)

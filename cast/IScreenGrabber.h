@@ -21,4 +21,22 @@ public:
     virtual int frameSize() = 0;
     // Whether later frames carry the mouse cursor.
     virtual void setDrawCursor(bool draw) = 0;
+
+    enum class Outcome {
+        Frame,   // a frame is in the buffer
+        NoFrame, // nothing usable this time: ask again at the next pass
+        Lost,    // no frame and no size: this source gives no more, make another
+    };
+    struct Capture
+    {
+        Outcome outcome;
+        unsigned char *frame; // the buffer for Frame, else null
+    };
+    // grabFrame() with its outcome told apart.
+    Capture capture()
+    {
+        if (unsigned char *frame = grabFrame())
+            return {Outcome::Frame, frame};
+        return {frameSize() == 0 ? Outcome::Lost : Outcome::NoFrame, nullptr};
+    }
 };

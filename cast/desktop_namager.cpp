@@ -226,186 +226,242 @@ void desktop_namager::doWork()
 
 void desktop_namager::frameLoop()
 {
-    qint64 lastStart = 0;
-    bool started = false;
-    int lastSize = 0;
+    Pacing pacing;
     std::vector<unsigned char> header(IScreenEncoder::kOutputCapacity);
     while (m_running.load() && !m_stopRequest.load()) {
-        // a. Pacing.
-        const int period = 1000 / qBound(1, params().fps, kMaxFps);
-        const qint64 elapsed = nowMs() - lastStart;
-        // The rest of the period is slept when more than 5 ms remain, or
-        // when the period itself is that short (high rates are bounded too).
-        if (elapsed < period && (period - elapsed > 5 || period <= 5)) {
-            QThread::msleep(quint32(period - elapsed));
-        } else if (started && elapsed > period + 40) {
-            debugLog("zelmor::grab %d ms, encode %d ms, send(%5.2fKB) %d ms, delayed %d ms\n", m_lastGrabMs,
-                     m_lastEncodeMs, lastSize / 1024.0, int(elapsed) - m_lastGrabMs - m_lastEncodeMs,
-                     int(elapsed) - period);
-        }
-        if (started && elapsed <= period
-            && (elapsed - m_lastGrabMs - m_lastEncodeMs > 20 || lastSize > kLargeFrameBytes))
-            debugLog("zelmor::grab %d ms, encode %d ms, send(%5.2fKB) %d ms\n", m_lastGrabMs, m_lastEncodeMs,
-                     lastSize / 1024.0, int(elapsed) - m_lastGrabMs - m_lastEncodeMs);
-        lastStart = nowMs();
-        started = true;
+        pace(pacing);
+        followExtendedScreenPlace();
 
-        // b. The extended screen moved to or from the primary place.
-        if (m_env.extendScreenEnabled && m_env.virtualMonitorPrimary && m_env.extendScreenEnabled()) {
-            const bool primary = m_env.virtualMonitorPrimary();
-            if (primary != m_virtualMonitorPrimary) {
-                m_virtualMonitorPrimary = primary;
-                m_reinitRequest = true;
-                QLOG_DEBUG() << "Extend screen mode changed!!!" << primary;
-            }
-        }
+        const quintptr window = m_captureWindow.load();
+        const Pass target = checkCaptureTarget(window);
+        if (target == Pass::Stop)
+            return;
+        if (target == Pass::Skip)
+            continue;
 
-        // c, d. Shared window or whole screen.
-        const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
-        quintptr window = m_captureWindow.load();
-        if (window != desktop) {
-            if (followSlideShow())
-                continue;
-            if (!platform::windowExists(window)) {
-                QLOG_DEBUG() << "window closed";
-                m_errorCode = CastStatus::WindowClosed;
-                m_stopRequest = 1;
-                screenEncoderUninit();
-                screenCaptureUninit();
-                return;
-            }
-            if (!windowVisibilityAllowsFrame())
-                continue;
-        } else {
-            m_windowShown = true;
-        }
-
-        // e. Size and rebuild.
         const QSize area = m_env.captureSize ? m_env.captureSize(window) : QSize();
-        const int w = area.width();
-        const int h = area.height();
-        if (w <= 0 || h <= 0) {
-            QThread::msleep(50);
+        if (prepareSourceAndEncoder(area) != Pass::Go)
             continue;
-        }
-        if (m_encoder && (w != m_encoder->srcWidth() || h != m_encoder->srcHeight()))
-            m_reinitRequest = true;
-        if (m_reinitRequest.load()) {
-            debugLog("reinit encoder begin");
-            screenEncoderUninit();
-            screenEncoderInit();
-            screenCaptureUninit();
-            screenCaptureInit();
-            m_sendHeaderNext = true;
-            m_reinitRequest = false;
-            debugLog("reinit encoder over");
-        } else if ((!m_frameSource || !m_encoder) && nowMs() >= m_retryAtMs) {
-            // Only what is missing is made again.
-            if (!m_encoder)
-                screenEncoderInit();
-            if (!m_frameSource)
-                screenCaptureInit();
-            m_sendHeaderNext = true;
-        }
-        if (!m_frameSource || !m_encoder) {
-            // Nothing to capture or encode with: try again after a pause that
-            // grows with each failure.
-            if (nowMs() >= m_retryAtMs) {
-                m_retryAtMs = nowMs() + m_retryDelayMs;
-                m_retryDelayMs = qMin(m_retryDelayMs * 2, kMaxRetryDelayMs);
-            }
-            QThread::msleep(50);
-            continue;
-        }
-        m_retryDelayMs = kFirstRetryDelayMs;
 
-        // f. Frame: a published secure-desktop picture, else a capture.
-        const int expectedBytes = w * h * 4;
-        bool securePublished = false;
-        const unsigned char *frame = secureDesktopFrame(expectedBytes, &securePublished);
-        if (!securePublished) {
-            QLOG_TRACE() << " Capture frame waste time begin";
-            const qint64 grabStart = nowMs();
-            m_frameSource->setDrawCursor(m_drawCursor.load());
-            frame = m_frameSource->grabFrame();
-            m_lastGrabMs = int(nowMs() - grabStart);
-        }
-        // g.
-        if (!frame) {
-            if (m_frameSource->frameSize() == 0) {
-                if (m_env.frameSourceEmpty)
-                    m_env.frameSourceEmpty();
-                m_reinitRequest = true;
-            }
+        const unsigned char *frame = takeFrame(area);
+        if (!frame)
             continue;
-        }
-        // h.
         if (m_stopRequest.load())
             break;
-        if (m_frameSource->frameSize() != expectedBytes) {
-            QLOG_DEBUG() << "Screen resolution changed" << m_frameSource->frameSize() << " " << w << h;
-            continue;
-        }
 
-        // j. Encode (not while paused).
-        const qint64 encodeStart = nowMs();
-        int size = 0;
-        if (!m_paused.load()) {
-            bool force = false;
-            const int interval = m_idrInterval.load();
-            if (m_idrPending.load() || m_sendHeaderNext
-                || (interval >= 1000 && encodeStart - m_lastIdrTime >= interval)) {
-                m_idrPending = 0;
-                m_lastIdrTime = encodeStart;
-                m_sendHeaderNext = true;
-                QLOG_DEBUG() << "IDR Request";
-                force = true;
-            }
-            const int result = m_encoder->Encode(frame, m_output.data(), &size, force);
-            if (result < 0) {
-                m_hwEncoderBanned = true;
-                m_reinitRequest = true;
-                QLOG_DEBUG() << "Encoder error " << result;
-                continue;
-            }
-        }
-        // k.
-        m_lastEncodeMs = int(nowMs() - encodeStart);
-        if (size <= 0) {
-            if (!m_paused.load())
-                debugLog("encoder frame output delayed...... ");
+        const int size = encodeFrame(frame);
+        if (size <= 0)
             continue;
-        }
-        if (isIdrAccessUnit(m_output.data(), size)) {
-            QLOG_DEBUG() << "KeyFrame size: " << size;
-        }
-        if (size >= 512000) {
-            QLOG_DEBUG() << QStringLiteral("zelmor encode frame = %1 bytes").arg(size);
-        }
-
-        // l. Send.
-        int result = 0;
-        if (m_sendHeaderNext) {
-            QLOG_DEBUG() << "Display first frame";
-            int headerLength = 0;
-            m_encoder->GetHeader(header.data(), &headerLength);
-            result = sendFramePacket(header.data(), headerLength, MirrorFrameHeader::TypeCodecConfig);
-            const int offset = findStartCode(m_output.data(), size);
-            if (result >= 0 && offset >= 0)
-                result = sendFramePacket(m_output.data() + offset, size - offset, MirrorFrameHeader::TypeFrame);
-            m_sendHeaderNext = false;
-        } else {
-            result = sendFramePacket(m_output.data(), size, MirrorFrameHeader::TypeFrame);
-        }
-        if (result < 0) {
+        if (!sendFrame(size, header)) {
             m_errorCode = CastStatus::StreamLost;
             break;
         }
-        // m.
-        lastSize = size;
-        m_firstFrameSent = true;
-        updateStatistics(size, m_lastGrabMs, m_lastEncodeMs);
+        noteFrameSent(pacing, size);
     }
+}
+
+void desktop_namager::pace(Pacing &pacing)
+{
+    const int period = 1000 / qBound(1, params().fps, kMaxFps);
+    const qint64 elapsed = nowMs() - pacing.lastStart;
+    // The rest of the period is slept when more than 5 ms remain, or when
+    // the period itself is that short (high rates are bounded too).
+    if (elapsed < period && (period - elapsed > 5 || period <= 5)) {
+        QThread::msleep(quint32(period - elapsed));
+    } else if (pacing.started && elapsed > period + 40) {
+        debugLog("zelmor::grab %d ms, encode %d ms, send(%5.2fKB) %d ms, delayed %d ms\n", m_lastGrabMs,
+                 m_lastEncodeMs, pacing.lastSize / 1024.0, int(elapsed) - m_lastGrabMs - m_lastEncodeMs,
+                 int(elapsed) - period);
+    }
+    if (pacing.started && elapsed <= period
+        && (elapsed - m_lastGrabMs - m_lastEncodeMs > 20 || pacing.lastSize > kLargeFrameBytes))
+        debugLog("zelmor::grab %d ms, encode %d ms, send(%5.2fKB) %d ms\n", m_lastGrabMs, m_lastEncodeMs,
+                 pacing.lastSize / 1024.0, int(elapsed) - m_lastGrabMs - m_lastEncodeMs);
+    pacing.lastStart = nowMs();
+    pacing.started = true;
+}
+
+// The extended screen moved to or from the primary place: the source and
+// encoder are made again.
+void desktop_namager::followExtendedScreenPlace()
+{
+    if (!m_env.extendScreenEnabled || !m_env.virtualMonitorPrimary || !m_env.extendScreenEnabled())
+        return;
+    const bool primary = m_env.virtualMonitorPrimary();
+    if (primary != m_virtualMonitorPrimary) {
+        m_virtualMonitorPrimary = primary;
+        m_reinitRequest = true;
+        QLOG_DEBUG() << "Extend screen mode changed!!!" << primary;
+    }
+}
+
+// A shared window: followed into a slide show and back, its frames held
+// while it appears or is minimised, the cast ended once it is closed. The
+// whole screen always counts as shown.
+desktop_namager::Pass desktop_namager::checkCaptureTarget(quintptr window)
+{
+    const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
+    if (window == desktop) {
+        m_windowShown = true;
+        return Pass::Go;
+    }
+    if (followSlideShow())
+        return Pass::Skip;
+    if (!platform::windowExists(window)) {
+        QLOG_DEBUG() << "window closed";
+        m_errorCode = CastStatus::WindowClosed;
+        m_stopRequest = 1;
+        screenEncoderUninit();
+        screenCaptureUninit();
+        return Pass::Stop;
+    }
+    return windowVisibilityAllowsFrame() ? Pass::Go : Pass::Skip;
+}
+
+// Source and encoder for the area: made again when its size or the
+// receiver's wishes changed, made when missing (with growing pauses after
+// failures). Go once both exist.
+desktop_namager::Pass desktop_namager::prepareSourceAndEncoder(const QSize &area)
+{
+    if (area.width() <= 0 || area.height() <= 0) {
+        QThread::msleep(50);
+        return Pass::Skip;
+    }
+    if (m_encoder && (area.width() != m_encoder->srcWidth() || area.height() != m_encoder->srcHeight()))
+        m_reinitRequest = true;
+    if (m_reinitRequest.load()) {
+        debugLog("reinit encoder begin");
+        screenEncoderUninit();
+        screenEncoderInit();
+        screenCaptureUninit();
+        screenCaptureInit();
+        m_sendHeaderNext = true;
+        m_reinitRequest = false;
+        debugLog("reinit encoder over");
+    } else if ((!m_frameSource || !m_encoder) && nowMs() >= m_retryAtMs) {
+        // Only what is missing is made again.
+        if (!m_encoder)
+            screenEncoderInit();
+        if (!m_frameSource)
+            screenCaptureInit();
+        m_sendHeaderNext = true;
+    }
+    if (!m_frameSource || !m_encoder) {
+        // Nothing to capture or encode with: try again after a pause that
+        // grows with each failure.
+        if (nowMs() >= m_retryAtMs) {
+            m_retryAtMs = nowMs() + m_retryDelayMs;
+            m_retryDelayMs = qMin(m_retryDelayMs * 2, kMaxRetryDelayMs);
+        }
+        QThread::msleep(50);
+        return Pass::Skip;
+    }
+    m_retryDelayMs = kFirstRetryDelayMs;
+    return Pass::Go;
+}
+
+// A published secure-desktop picture, else a capture; null when there is
+// no frame of the area's size this time (the picture size changed: the
+// next pass makes source and encoder again). A source that is lost (no frame,
+// no size) is given up and made again at the next pass.
+const unsigned char *desktop_namager::takeFrame(const QSize &area)
+{
+    const int expectedBytes = area.width() * area.height() * 4;
+    bool securePublished = false;
+    IScreenGrabber::Capture capture{IScreenGrabber::Outcome::NoFrame, nullptr};
+    const unsigned char *secure = secureDesktopFrame(expectedBytes, &securePublished);
+    if (secure) {
+        capture = {IScreenGrabber::Outcome::Frame, const_cast<unsigned char *>(secure)};
+    } else if (securePublished) {
+        capture.outcome = m_frameSource->frameSize() == 0 ? IScreenGrabber::Outcome::Lost
+                                                          : IScreenGrabber::Outcome::NoFrame;
+    } else {
+        const qint64 grabStart = nowMs();
+        m_frameSource->setDrawCursor(m_drawCursor.load());
+        capture = m_frameSource->capture();
+        m_lastGrabMs = int(nowMs() - grabStart);
+    }
+    if (capture.outcome == IScreenGrabber::Outcome::Lost) {
+        if (m_env.frameSourceEmpty)
+            m_env.frameSourceEmpty();
+        m_reinitRequest = true;
+    }
+    if (capture.outcome != IScreenGrabber::Outcome::Frame)
+        return nullptr;
+    if (m_frameSource->frameSize() != expectedBytes) {
+        QLOG_DEBUG() << "Screen resolution changed" << m_frameSource->frameSize() << " " << area.width()
+                     << area.height();
+        return nullptr;
+    }
+    return capture.frame;
+}
+
+// Encodes the frame (nothing while paused), as an IDR picture when one is
+// asked for, the header is due or the key-frame interval passed. Returns the
+// access unit's bytes in m_output; 0 when there is none to send.
+int desktop_namager::encodeFrame(const unsigned char *frame)
+{
+    const qint64 encodeStart = nowMs();
+    int size = 0;
+    if (!m_paused.load()) {
+        bool force = false;
+        const int interval = m_idrInterval.load();
+        if (m_idrPending.load() || m_sendHeaderNext
+            || (interval >= 1000 && encodeStart - m_lastIdrTime >= interval)) {
+            m_idrPending = 0;
+            m_lastIdrTime = encodeStart;
+            m_sendHeaderNext = true;
+            QLOG_DEBUG() << "IDR Request";
+            force = true;
+        }
+        const int result = m_encoder->Encode(frame, m_output.data(), &size, force);
+        if (result < 0) {
+            m_hwEncoderBanned = true;
+            m_reinitRequest = true;
+            QLOG_DEBUG() << "Encoder error " << result;
+            return 0;
+        }
+    }
+    m_lastEncodeMs = int(nowMs() - encodeStart);
+    if (size <= 0) {
+        if (!m_paused.load())
+            debugLog("encoder frame output delayed...... ");
+        return 0;
+    }
+    if (isIdrAccessUnit(m_output.data(), size)) {
+        QLOG_DEBUG() << "KeyFrame size: " << size;
+    }
+    if (size >= 512000) {
+        QLOG_DEBUG() << QStringLiteral("zelmor encode frame = %1 bytes").arg(size);
+    }
+    return size;
+}
+
+// The access unit, behind the codec configuration when that is due; false
+// when the connection failed.
+bool desktop_namager::sendFrame(int size, std::vector<unsigned char> &header)
+{
+    int result = 0;
+    if (m_sendHeaderNext) {
+        QLOG_DEBUG() << "Display first frame";
+        int headerLength = 0;
+        m_encoder->GetHeader(header.data(), &headerLength);
+        result = sendFramePacket(header.data(), headerLength, MirrorFrameHeader::TypeCodecConfig);
+        const int offset = findStartCode(m_output.data(), size);
+        if (result >= 0 && offset >= 0)
+            result = sendFramePacket(m_output.data() + offset, size - offset, MirrorFrameHeader::TypeFrame);
+        m_sendHeaderNext = false;
+    } else {
+        result = sendFramePacket(m_output.data(), size, MirrorFrameHeader::TypeFrame);
+    }
+    return result >= 0;
+}
+
+void desktop_namager::noteFrameSent(Pacing &pacing, int size)
+{
+    pacing.lastSize = size;
+    m_firstFrameSent = true;
+    updateStatistics(size, m_lastGrabMs, m_lastEncodeMs);
 }
 
 bool desktop_namager::followSlideShow()

@@ -109,7 +109,26 @@ private:
         float bitrate = 0;
     };
 
+    // What a pass of the frame loop does next.
+    enum class Pass { Go, Skip, Stop };
+    struct Pacing
+    {
+        qint64 lastStart = 0;
+        bool started = false;
+        int lastSize = 0; // bytes of the last frame sent
+    };
+
     void frameLoop();
+    // The steps of one pass, in order.
+    void pace(Pacing &pacing);
+    void followExtendedScreenPlace();
+    Pass checkCaptureTarget(quintptr window);
+    Pass prepareSourceAndEncoder(const QSize &area);
+    const unsigned char *takeFrame(const QSize &area);
+    int encodeFrame(const unsigned char *frame);
+    bool sendFrame(int size, std::vector<unsigned char> &header);
+    void noteFrameSent(Pacing &pacing, int size);
+
     void screenCaptureInit();
     void screenCaptureUninit();
     void screenEncoderInit();

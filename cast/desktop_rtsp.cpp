@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonObject>
-#include <QSettings>
 #include <QTcpSocket>
 #include <QVariantMap>
 
@@ -87,8 +86,7 @@ QByteArray desktop_rtsp::teardownRequest(const QByteArray &host, int cseq, int b
 
 int desktop_rtsp::getAspectRatioSetting()
 {
-    const QSettings settings(settingsfiles::vexocastIniPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("AspectRatio"), 0).toInt();
+    return settingsfiles::cachedValue(settingsfiles::vexocastIniPath(), QStringLiteral("AspectRatio"), 0).toInt();
 }
 
 void desktop_rtsp::startRTSP()

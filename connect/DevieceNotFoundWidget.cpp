@@ -125,8 +125,8 @@ DevieceNotFoundWidget::DevieceNotFoundWidget(QWidget *parent)
                      {34, 86, 95, 68, 39, 34, 40, 34, 35, 42, 32, 40, 11});
 
     m_movie = new QMovie(QStringLiteral(":/res/ui/main_finding.gif"), QByteArray(), this);
+    m_movie->setCacheMode(QMovie::CacheAll);
     m_gif->setMovie(m_movie);
-    m_movie->start();
     m_input->setPlaceholderText(tr("str_input_ip_pincode"));
     m_input->setValidator(new QRegExpValidator(QRegExp(QString::fromLatin1(kInputPattern)), m_input));
     m_empty->hide();
@@ -249,4 +249,20 @@ void DevieceNotFoundWidget::keyPressEvent(QKeyEvent *event)
     on_btn_enter_clicked();
     if (m_input->text().isEmpty())
         m_enter->setFocus();
+}
+
+void DevieceNotFoundWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_movie->state() == QMovie::Paused)
+        m_movie->setPaused(false);
+    else
+        m_movie->start();
+}
+
+void DevieceNotFoundWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_movie->state() == QMovie::Running)
+        m_movie->setPaused(true);
 }

@@ -46,8 +46,13 @@ public slots:
     void textChangeEvent(QString name);
     void lineEditFocusChangeEvent(bool focused);
 
+    QMovie *movie() const { return m_movie; }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The searching animation runs only while the page is shown.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     ConnectServerHelper *helper() const;

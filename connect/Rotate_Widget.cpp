@@ -22,11 +22,28 @@ Rotate_Widget::Rotate_Widget(QWidget *parent)
     : QWidget(parent)
 {
     m_timer = new QTimer(this);
-    m_timer->start(kRepaintMs);
+    m_timer->setInterval(kRepaintMs);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     connect(m_timer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
+}
+
+bool Rotate_Widget::isSpinning() const
+{
+    return m_timer->isActive();
+}
+
+void Rotate_Widget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_timer->start();
+}
+
+void Rotate_Widget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_timer->stop();
 }
 
 void Rotate_Widget::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 // The spinner: one picture (":/res/ui/loading.png") drawn rotated a little
-// further at every paint, repainted every 20 ms. All spinners of the process
+// further at every paint, repainted every 20 ms while it is shown (a hidden
+// spinner runs no timer). All spinners of the process
 // share one angle, so each paint of any of them advances it by 10 degrees.
 // GUI thread only.
 #pragma once
@@ -23,10 +24,14 @@ public:
     // The shared angle, in degrees; reset for tests and the gallery.
     static int angle();
     static void setAngle(int degrees);
+    // Whether the repaint timer runs.
+    bool isSpinning() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QPixmap m_pixmap;

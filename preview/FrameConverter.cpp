@@ -35,12 +35,30 @@ bool FrameConverter::isPlanar420(const VideoFrame &frame) const
     return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
 }
 
+QImage &FrameConverter::freeImage(QSize size)
+{
+    // A picture of 8 MB made afresh for every frame costs its page faults
+    // each time: a buffer that only this converter holds is written again.
+    for (int i = 0; i < 3; ++i) {
+        QImage &candidate = m_images[(m_nextImage + i) % 3];
+        if (!candidate.isNull() && candidate.size() == size && candidate.isDetached()) {
+            m_nextImage = (m_nextImage + i + 1) % 3;
+            return candidate;
+        }
+    }
+    QImage &slot = m_images[m_nextImage];
+    m_nextImage = (m_nextImage + 1) % 3;
+    slot = QImage(size, QImage::Format_RGB32);
+    return slot;
+}
+
 QImage FrameConverter::toRgb32(const VideoFrame &frame, QSize size)
 {
     if (!frame.isValid() || frame.width() <= 0 || frame.height() <= 0 || size.width() <= 0
         || size.height() <= 0)
         return QImage();
-    QImage image(size, QImage::Format_RGB32);
+    // Written while only the converter holds it, so bits() copies nothing.
+    QImage &image = freeImage(size);
     if (image.isNull())
         return QImage();
     const int w = size.width();

@@ -30,7 +30,10 @@ public:
     FrameConverter &operator=(const FrameConverter &) = delete;
 
     // The picture scaled (stretched) to size; a null image when the frame is
-    // empty or the size is not positive.
+    // empty or the size is not positive. The pictures come from a few
+    // buffers used in turn: one is written again only once nobody holds a
+    // copy of it any more (a new one is made otherwise), so a picture handed
+    // out never changes.
     QImage toRgb32(const VideoFrame &frame, QSize size);
     // Writes width x height packed I420 (width * height * 3 / 2 bytes for even
     // sizes) to dst; false for an empty frame or size.
@@ -41,8 +44,11 @@ private:
     bool scaleI420(const VideoFrame &frame, int width, int height, uint8_t *dst);
     bool swsConvert(const VideoFrame &frame, int width, int height, int dstFormat,
                     uint8_t *const planes[4], const int strides[4]);
+    QImage &freeImage(QSize size);
 
     Backend m_backend;
     SwsContext *m_sws = nullptr;
     std::vector<uint8_t> m_scaled;   // I420 at the target size before RGB conversion
+    QImage m_images[3];              // the RGB32 buffers taken in turn
+    int m_nextImage = 0;
 };

@@ -66,7 +66,10 @@ bool H264Decoder::open(const uint8_t *config, int length)
     m_context->height = kHintHeight;
     m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
     m_context->flags2 |= AV_CODEC_FLAG2_FAST;
-    m_context->thread_count = qMax(1, QThread::idealThreadCount());
+    // Half the CPUs, at most 2: a thread per CPU costs more in waking and
+    // waiting than it saves (decoding an 8-slice stream with 2 threads took
+    // 10 to 30 % less CPU than with 8).
+    m_context->thread_count = qBound(1, QThread::idealThreadCount() / 2, 2);
     // Frame and slice threading; the low-delay flag makes libavcodec use
     // slices only, so no picture is held back.
     m_context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;

@@ -4,7 +4,8 @@
 # with "preview" first the pushed-stream display benchmark, or with
 # "program" first the whole client cast from its command line to a fake
 # receiver (in the test runner's setting: a network namespace of its own, a
-# private X server and a private sound server).
+# private X server and a private sound server) at 25 and 60 fps, of a still
+# screen, and the idle window, ending with every figure beside its goal.
 # Usage: bash scripts/bench.sh [seconds] [fps]
 #        bash scripts/bench.sh preview [frames]
 #        bash scripts/bench.sh program [seconds]

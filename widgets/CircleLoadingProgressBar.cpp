@@ -17,8 +17,9 @@ CircleLoadingProgressBar::CircleLoadingProgressBar(QWidget *parent)
         // The text still shows; only the picture is missing.
         QLOG_WARN() << "CircleLoadingProgressBar: no loading animation" << m_movie->fileName();
     }
+    // Its few frames are decoded once, not on every turn.
+    m_movie->setCacheMode(QMovie::CacheAll);
     m_spinnerLabel->setMovie(m_movie);
-    m_movie->start();
     m_textLabel->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: white"));
     m_textLabel->setText(tr("str_loading"));
     m_layout->addStretch(0);
@@ -26,6 +27,22 @@ CircleLoadingProgressBar::CircleLoadingProgressBar(QWidget *parent)
     m_layout->addWidget(m_textLabel, 0, Qt::AlignHCenter);
     m_layout->addStretch(0);
     setLayout(m_layout);
+}
+
+void CircleLoadingProgressBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_movie->state() == QMovie::Paused)
+        m_movie->setPaused(false);
+    else
+        m_movie->start();
+}
+
+void CircleLoadingProgressBar::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_movie->state() == QMovie::Running)
+        m_movie->setPaused(true);
 }
 
 void CircleLoadingProgressBar::setText(const QString &text)

@@ -1,5 +1,6 @@
 // A loading indicator: the animation ":/res/loader.gif" beside a "loading"
-// text in 20-pixel bold white, centred in the widget's width.
+// text in 20-pixel bold white, centred in the widget's width. The animation
+// runs only while the widget is shown.
 #pragma once
 
 #include <QWidget>
@@ -20,6 +21,10 @@ public:
     QLabel *spinnerLabel() const { return m_spinnerLabel; }
     QLabel *textLabel() const { return m_textLabel; }
     QMovie *movie() const { return m_movie; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QHBoxLayout *m_layout;

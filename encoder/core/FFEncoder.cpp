@@ -15,6 +15,7 @@ extern "C" {
 #include <libyuv/convert.h>
 #include <libyuv/scale_argb.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -73,7 +74,7 @@ int FFEncoder::Init(int srcWidth, int srcHeight, int quality, int fps, int bitra
     m_context->width = m_encWidth;
     m_context->height = m_encHeight;
     m_context->flags2 |= AV_CODEC_FLAG2_FAST;
-    m_context->thread_count = av_cpu_count();
+    m_context->thread_count = sliceThreadCount(av_cpu_count());
     m_context->thread_type = FF_THREAD_SLICE;
     m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
     m_context->time_base = AVRational{1, rc.timeBaseFps};
@@ -123,6 +124,11 @@ int FFEncoder::Init(int srcWidth, int srcHeight, int quality, int fps, int bitra
                  << "x" << m_encHeight << "bitrate" << rc.bitRate << "threads"
                  << m_context->thread_count;
     return 0;
+}
+
+int FFEncoder::sliceThreadCount(int cpus)
+{
+    return std::min(2, std::max(1, cpus / 2));
 }
 
 int FFEncoder::GetHeader(unsigned char *buffer, int *length)

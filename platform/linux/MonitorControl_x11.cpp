@@ -22,10 +22,13 @@ template <typename T>
 using Reply = XcbReply<T>;
 
 // A broken connection answers no check with an error: it failed as well.
+// Every checked request here changes the layout, so the kept monitor list
+// is read again next time, whatever the outcome.
 bool succeeded(xcb_connection_t *c, xcb_void_cookie_t cookie)
 {
     xcb_generic_error_t *error = xcb_request_check(c, cookie);
     std::free(error);
+    forgetMonitors();
     return !error && !xcb_connection_has_error(c);
 }
 

@@ -19,7 +19,10 @@ namespace platform {
 
 namespace {
 constexpr int kPollMs = 20;
-constexpr int kPacketMs = 10;
+// Sound arrives in 20 ms packets: each wakes this thread and the encoder's,
+// half as often as 10 ms ones, and the first sound still reaches the
+// receiver within a few tens of milliseconds.
+constexpr int kPacketMs = 20;
 constexpr int kMaxChannels = 32;
 } // namespace
 

@@ -20,5 +20,9 @@ QString atomName(xcb_connection_t *c, xcb_atom_t atom);
 // made for its outputs (else the first listed) is, and is marked so. Empty
 // when the display lists none.
 QList<MonitorInfo> randrMonitors(xcb_connection_t *c, xcb_window_t root);
+// Makes the next monitors() read the list from the display again: called
+// after this program changed the monitors, whose change notice reaches the
+// list's own connection a moment later.
+void forgetMonitors();
 
 } // namespace platform

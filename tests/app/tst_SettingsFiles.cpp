@@ -51,6 +51,49 @@ private slots:
         }
         QCOMPARE(getClientName(), QStringLiteral("Renamed"));
     }
+
+    // The values asked for every frame or sound packet: the file is read
+    // once, not at every call, and again after each write.
+    void cachedValuesReadOncePerWrite()
+    {
+        const QString path = settingsfiles::settingsIniPath();
+        const auto write = [&](int volume) {
+            QSettings s(path, QSettings::IniFormat);
+            s.setValue("/other/volume", volume);
+        };
+        // Until the file is old enough to be told from a later write, each
+        // look reads it; then no more.
+        const auto settles = [] {
+            const int before = settingsfiles::cachedValueReads();
+            getVolumeSetting();
+            return settingsfiles::cachedValueReads() == before;
+        };
+
+        QFile::remove(path);
+        QCOMPARE(getVolumeSetting(), 100);
+        QTRY_VERIFY(settles());
+        int reads = settingsfiles::cachedValueReads();
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(getVolumeSetting(), 100);
+        QCOMPARE(settingsfiles::cachedValueReads(), reads);
+
+        write(37);
+        QCOMPARE(getVolumeSetting(), 37);
+        QTRY_VERIFY(settles());
+        reads = settingsfiles::cachedValueReads();
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(getVolumeSetting(), 37);
+        QCOMPARE(settingsfiles::cachedValueReads(), reads);
+
+        // Writes of the same size in quick succession: each one is seen.
+        for (int i = 0; i < 20; ++i) {
+            write(i % 2 ? 20 : 10);
+            QCOMPARE(getVolumeSetting(), i % 2 ? 20 : 10);
+        }
+        // Removed: the default again.
+        QFile::remove(path);
+        QCOMPARE(getVolumeSetting(), 100);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SettingsFiles)

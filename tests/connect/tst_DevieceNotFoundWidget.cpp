@@ -10,10 +10,16 @@
 #include "widgets/KitFonts.h"
 
 #include <QLabel>
+#include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QtTest>
+
+static void registerResources()
+{
+    Q_INIT_RESOURCE(res);
+}
 
 namespace {
 
@@ -40,6 +46,8 @@ class tst_DevieceNotFoundWidget : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { registerResources(); }
+
     void typedLettersBecomeUpperCase()
     {
         Page p;
@@ -245,6 +253,25 @@ private slots:
         QVERIFY(p.input()->text().isEmpty());
         QVERIFY(net->styleSheet().contains("#9A9A9A"));
         QCOMPARE(net->text(), QStringLiteral("<b>Office</b>"));
+    }
+
+    // The searching animation runs only while the page is shown: not once
+    // made, not on a page switched away from.
+    void animationOnlyWhileShown()
+    {
+        QWidget stack;
+        auto *page = new DevieceNotFoundWidget(&stack);
+        QVERIFY(page->movie() && page->movie()->isValid());
+        QVERIFY(page->movie()->state() != QMovie::Running);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        QCOMPARE(page->movie()->state(), QMovie::Running);
+        page->hide();
+        QVERIFY(page->movie()->state() != QMovie::Running);
+        page->show();
+        QCOMPARE(page->movie()->state(), QMovie::Running);
+        stack.hide();
+        QVERIFY(page->movie()->state() != QMovie::Running);
     }
 };
 

@@ -74,6 +74,22 @@ private slots:
         QCOMPARE(spinner.pixmap().size(), QSize(60, 60));
     }
 
+    // The repaint timer runs only while the spinner is shown, also when it
+    // sits in a window that is hidden.
+    void spinnerRunsOnlyWhileShown()
+    {
+        QWidget window;
+        auto *spinner = new Rotate_Widget(&window);
+        QVERIFY(!spinner->isSpinning());
+        window.show();
+        QVERIFY(spinner->isSpinning());
+        window.hide();
+        QVERIFY(!spinner->isSpinning());
+        window.show();
+        spinner->hide();
+        QVERIFY(!spinner->isSpinning());
+    }
+
     void spinnersShareTheAngle()
     {
         Rotate_Widget a;

@@ -5,6 +5,7 @@
 #include "platform/MonitorControl.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -56,6 +57,33 @@ private slots:
         // Nothing of that name is left to remove.
         QVERIFY(!control->removeMonitor(kName));
         QCOMPARE(control->monitors().size(), before);
+    }
+
+    // The monitor list is kept between calls: a monitor another program
+    // sets or deletes (the server sends no notice for it) is seen within a
+    // second.
+    void changeByAnotherProgramIsSeen()
+    {
+        const QString name = QStringLiteral("tst_MonitorControl other");
+        const auto xrandr = [](const QStringList &arguments) {
+            QProcess process;
+            process.start(QStringLiteral("xrandr"), arguments);
+            return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit
+                   && process.exitCode() == 0;
+        };
+        const auto geometry = [&name] {
+            for (const platform::MonitorInfo &m : platform::monitors()) {
+                if (m.name == name)
+                    return m.geometry;
+            }
+            return QRect();
+        };
+        QCOMPARE(geometry(), QRect());
+        if (!xrandr({"--setmonitor", name, "1920/508x1080/286+1920+0", "none"}))
+            QSKIP("xrandr cannot set a monitor here");
+        QTRY_COMPARE(geometry(), QRect(1920, 0, 1920, 1080));
+        QVERIFY(xrandr({"--delmonitor", name}));
+        QTRY_COMPARE(geometry(), QRect());
     }
 };
 

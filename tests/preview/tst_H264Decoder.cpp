@@ -109,6 +109,42 @@ private slots:
         QVERIFY2(colourDistance(right, kRight) <= 14, qPrintable(right.name()));
     }
 
+    // The converter writes its pictures into buffers it takes in turn: a
+    // picture still held elsewhere (the widget's) is never written over, one
+    // nobody holds is written again instead of a new one being made.
+    void convertedPicturesStayAsHandedOut()
+    {
+        const QSize size(320, 180);
+        H264Decoder first;
+        const H264TestStream a = makeH264TestStream(size, 2, kLeft, kRight);
+        QVERIFY(first.open(reinterpret_cast<const uint8_t *>(a.header.constData()), a.header.size()));
+        const VideoFrame frameA = decodeAll(first, a);
+        H264Decoder second;
+        const H264TestStream b = makeH264TestStream(size, 2, kRight, kLeft);
+        QVERIFY(second.open(reinterpret_cast<const uint8_t *>(b.header.constData()), b.header.size()));
+        const VideoFrame frameB = decodeAll(second, b);
+        QVERIFY(frameA.isValid() && frameB.isValid());
+
+        FrameConverter converter;
+        const QImage held = converter.toRgb32(frameA, size);
+        const QPoint left(size.width() / 4, size.height() / 2);
+        QVERIFY(colourDistance(held.pixelColor(left), kLeft) <= 12);
+        const uchar *reused = nullptr;
+        for (int i = 0; i < 6; ++i) {
+            const QImage next = converter.toRgb32(frameB, size);
+            QVERIFY(colourDistance(next.pixelColor(left), kRight) <= 12);
+            QVERIFY(next.constBits() != held.constBits());
+            if (i == 4)
+                reused = next.constBits();
+        }
+        QVERIFY2(colourDistance(held.pixelColor(left), kLeft) <= 12, qPrintable(held.pixelColor(left).name()));
+        // Nothing holds the later pictures: their buffers come round again.
+        bool again = false;
+        for (int i = 0; i < 3; ++i)
+            again = again || converter.toRgb32(frameB, size).constBits() == reused;
+        QVERIFY(again);
+    }
+
     void reopenKeepsDecoding()
     {
         const H264TestStream stream = makeH264TestStream(QSize(320, 180), 2, kLeft, kRight);

@@ -18,6 +18,7 @@ private slots:
     void initTestCase() { registerResources(); }
     void layout();
     void setText();
+    void stopsWithItsWindow();
 };
 
 void tst_CircleLoadingProgressBar::layout()
@@ -36,17 +37,37 @@ void tst_CircleLoadingProgressBar::layout()
     QCOMPARE(bar.textLabel()->text(), QStringLiteral("str_loading"));
     QCOMPARE(bar.textLabel()->styleSheet(), QStringLiteral("font-size: 20px; font-weight: bold; color: white"));
     QVERIFY(bar.movie()->isValid());
-    QCOMPARE(bar.movie()->state(), QMovie::Running);
+    // The animation runs only while it can be seen.
+    QVERIFY(bar.movie()->state() != QMovie::Running);
 
     // Centred: the spacers share the free width equally.
     bar.resize(600, 80);
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QCOMPARE(bar.movie()->state(), QMovie::Running);
     const int left = layout->itemAt(0)->geometry().width();
     const int right = layout->itemAt(3)->geometry().width();
     QVERIFY2(qAbs(left - right) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(right)));
     QVERIFY(bar.textLabel()->font().bold());
     QCOMPARE(bar.textLabel()->font().pixelSize(), 20);
+
+    bar.hide();
+    QVERIFY(bar.movie()->state() != QMovie::Running);
+    bar.show();
+    QCOMPARE(bar.movie()->state(), QMovie::Running);
+}
+
+// Inside a page that is switched away, or a window that is hidden, the
+// animation stops too.
+void tst_CircleLoadingProgressBar::stopsWithItsWindow()
+{
+    QWidget window;
+    auto *bar = new CircleLoadingProgressBar(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(bar->movie()->state(), QMovie::Running);
+    window.hide();
+    QVERIFY(bar->movie()->state() != QMovie::Running);
 }
 
 void tst_CircleLoadingProgressBar::setText()
