@@ -1,0 +1,380 @@
+#include "app/DriverFolder.h"
+#include "app/socketPortTool.h"
+#include "connect/ConnectServerHelper.h"
+#include "connect/ZelmorDeviceListView.h"
+#include "mainwindow/DevicesWidget.h"
+#include "connect/Messenger.h"
+#include "mainwindow/LayoutStateMachine.h"
+#include "mainwindow/MainWindowSettings.h"
+#include "mainwindow/MainWindowTexts.h"
+#include "mainwindow/StartMirror.h"
+#include "mainwindow/ZelmorClientMain.h"
+#include "tests/mainwindow/FakeSleepNotifier.h"
+#include "tests/mainwindow/ReceiverRig.h"
+
+#include <QApplication>
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QtTest>
+
+// The window as a whole, in this process: size rule, log-folder presses,
+// dragging, and a connection to a fake receiver on loopback through the
+// real command port, keep-alive and control channel, ended by a receiver
+// command, a sleep notice and the exit path.
+class tst_ZelmorClientMain : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> openedUrls;
+
+public slots:
+    void openUrl(const QUrl &url) { openedUrls << url; }
+
+private:
+    struct Window
+    {
+        ConnectServerHelper helper;
+        FakeSleepNotifier *sleep = nullptr;
+        std::unique_ptr<ZelmorClientMain> window;
+
+        Window()
+        {
+            ZelmorClientMain::Options options;
+            auto notifier = std::make_unique<FakeSleepNotifier>();
+            sleep = notifier.get();
+            options.sleepNotifier = std::move(notifier);
+            options.startDiscovery = false;
+            options.connectHelper = &helper;
+            window = std::make_unique<ZelmorClientMain>(std::move(options));
+        }
+    };
+
+    static DeviceInfo record(const QString &ip)
+    {
+        DeviceInfo d;
+        d.name = QStringLiteral("Room 1");
+        d.ip = ip;
+        d.sn = QString::fromLatin1(ReceiverRig::kMask);
+        return d;
+    }
+
+    static void clickFirstRow(ZelmorClientMain *window)
+    {
+        auto *button = window->devicesWidget()->listView()->findChild<QPushButton *>();
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Every visible widget of the program that would render this text's
+    // markup: a label that takes it as rich text, or a tool tip (tool tips
+    // guess the format).
+    static QString renderedAsMarkup(const QString &markup)
+    {
+        QStringList found;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (!widget->isVisible())
+                continue;
+            if (auto *label = qobject_cast<QLabel *>(widget)) {
+                const QString text = label->text();
+                const bool rich = label->textFormat() == Qt::RichText
+                                  || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+                if (text.contains(markup) && rich)
+                    found << label->objectName() + QStringLiteral(": ") + text;
+            }
+            if (widget->toolTip().contains(markup) && Qt::mightBeRichText(widget->toolTip()))
+                found << widget->objectName() + QStringLiteral(" tool tip: ") + widget->toolTip();
+        }
+        return found.join(QLatin1Char('\n'));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        DeviceInfo::registerMetaTypes();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    }
+
+    void sizeRule_data()
+    {
+        QTest::addColumn<int>("longSide");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1600") << 1600 << QSize(880, 800) << 1.0;
+        QTest::newRow("1920") << 1920 << QSize(880, 800) << 1.0;
+        QTest::newRow("2560") << 2560 << QSize(1146, 994) << 1126.0 / 860;
+    }
+
+    void sizeRule()
+    {
+        QFETCH(int, longSide);
+        QFETCH(QSize, window);
+        QFETCH(double, scale);
+        const MainWindowMetrics m = MainWindowMetrics::forLongSide(longSide);
+        QCOMPARE(m.windowSize, window);
+        QCOMPARE(m.scale, scale);
+    }
+
+    // Dialogs go centred across the window and centred down its height
+    // less the bottom band (150 x scale).
+    void dialogPlacement()
+    {
+        QCOMPARE(MainWindowMetrics::dialogPosition(QRect(100, 100, 880, 800), QSize(400, 220), 1.0), QPoint(340, 315));
+        QCOMPARE(MainWindowMetrics::dialogPosition(QRect(0, 0, 1146, 994), QSize(401, 300), 1126.0 / 860),
+                 QPoint(372, 248));
+    }
+
+    void startsOnTheEmptyPage()
+    {
+        saveInstallPath(QString());
+        Window w;
+        // The window builds its driver-install dialog, which records where
+        // the program lies.
+        QCOMPARE(installPath(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::NotFound));
+        QCOMPARE(w.window->size(), MainWindowMetrics::current().windowSize);
+        // Offscreen there is no compositor: no translucent band.
+        QVERIFY(!w.window->testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(w.window->windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    // The cast-source picker's entries: the source menu's one-window entry
+    // opens it window-only; closing it, or a shared file (state 39), goes
+    // back to the whole screen; the full configuration keeps its tools.
+    void castSourcePickerEntries()
+    {
+        Window w;
+        auto *sourceText = w.window->findChild<QPushButton *>(QStringLiteral("btn_mirror_select_text"));
+        QVERIFY(sourceText);
+        QAction *entry = nullptr;
+        for (QMenu *menu : w.window->findChildren<QMenu *>()) {
+            for (QAction *action : menu->actions()) {
+                if (action->text() == uiText(UiText::ShareApplication))
+                    entry = action;
+            }
+        }
+        QVERIFY(entry);
+        QVERIFY(!w.window->castSourcePicker());
+
+        entry->trigger();
+        StartMirror *picker = w.window->castSourcePicker();
+        QVERIFY(picker);
+        QVERIFY(picker->isVisible());
+        QVERIFY(picker->findChild<QWidget *>(QStringLiteral("widget_other_mirror"))->isHidden());
+        QCOMPARE(picker->currentTool(), int(MirrorAppWindow));
+        QCOMPARE(sourceText->text(), uiText(UiText::ShareApplication));
+        QVERIFY(entry->isChecked());
+
+        QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("pushButton_close")), Qt::LeftButton);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(sourceText->text(), uiText(UiText::ShareScreen));
+        QCOMPARE(picker->currentTool(), int(MirrorWholeScreen));
+
+        entry->trigger();
+        QVERIFY(picker->isVisible());
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_SHARE_FILE);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(sourceText->text(), uiText(UiText::ShareScreen));
+
+        w.window->castWindowSelect(6);
+        QVERIFY(picker->isVisible());
+        QVERIFY(!picker->findChild<QWidget *>(QStringLiteral("widget_other_mirror"))->isHidden());
+        picker->HideIt();
+        QCOMPARE(w.window->castSourcePicker(), picker);  // kept for the window's life
+    }
+
+    // Eleven fast presses open the log folder once (the first only starts
+    // the count after a pause); ten more open it again.
+    void tenFastPressesOpenTheLogFolder()
+    {
+        Window w;
+        w.window->show();
+        openedUrls.clear();
+        QSignalSpy opened(w.window.get(), &ZelmorClientMain::logFolderOpened);
+        QTest::qWait(ZelmorClientMain::kFastPressMs + 50);
+        QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, QPoint(40, 20));
+        QTest::qWait(ZelmorClientMain::kFastPressMs + 50);
+        for (int i = 0; i < 11; ++i)
+            QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, QPoint(40, 20));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(openedUrls.size(), 1);
+        QVERIFY(openedUrls.first().isLocalFile());
+        for (int i = 0; i < 10; ++i)
+            QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, QPoint(40, 20));
+        QCOMPARE(opened.count(), 2);
+    }
+
+    void onlyTheLeftButtonDrags()
+    {
+        Window w;
+        w.window->move(100, 100);
+        w.window->show();
+        const QPoint start = w.window->pos();
+        QTest::mousePress(w.window.get(), Qt::RightButton, {}, QPoint(40, 20));
+        QMouseEvent move(QEvent::MouseMove, QPoint(90, 70), w.window->mapToGlobal(QPoint(90, 70)), Qt::NoButton,
+                         Qt::RightButton, {});
+        QCoreApplication::sendEvent(w.window.get(), &move);
+        QTest::mouseRelease(w.window.get(), Qt::RightButton, {}, QPoint(90, 70));
+        QCOMPARE(w.window->pos(), start);
+    }
+
+    // Entries of features not built yet are disabled and say so in a tool
+    // tip, so that no click is lost without a word; "share application" is
+    // one of them and cannot fall back to the whole screen.
+    void unbuiltFeaturesAreDisabledWithATip()
+    {
+        Window w;
+        w.window->show();
+        const QString tip = ZelmorClientMain::tr("This function is not available yet");
+        // The board is not built yet: its pen says so.
+        auto *pen = w.window->findChild<QPushButton *>(QStringLiteral("btn_draw"));
+        QVERIFY(pen);
+        QVERIFY(!pen->isEnabled());
+        QCOMPARE(pen->toolTip(), tip);
+        // Built features are not marked.
+        for (const char *name : {"btn_tv_mirror", "btn_camera", "btn_update"}) {
+            auto *button = w.window->findChild<QPushButton *>(QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QVERIFY2(button->toolTip() != tip, name);
+        }
+        auto *update = w.window->findChild<QPushButton *>(QStringLiteral("btn_update"));
+        QVERIFY(update->isEnabled());
+        auto *sources = w.window->findChild<QMenu *>(QStringLiteral("MirrorContent"));
+        QVERIFY(sources);
+        QAction *application = nullptr;
+        for (QAction *entry : sources->actions())
+            if (entry->text() == uiText(UiText::ShareApplication))
+                application = entry;
+        QVERIFY(application);
+        QVERIFY(application->isEnabled());
+        QVERIFY(application->toolTip() != tip);
+    }
+
+    // A message card left open (a request that timed out) closes when a
+    // cast starts: it would otherwise stay over the casting page.
+    void castStartClosesAStaleMessageCard()
+    {
+        Window w;
+        w.window->show();
+        ReceiverSession &s = w.window->stateMachine()->session();
+        s.receiverName = QStringLiteral("Room 1");
+        s.receiverIp = QStringLiteral("192.168.7.7");
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+        const QString text = QStringLiteral("Request timeout!");
+        w.window->showMessage(QStringLiteral("cast result"), text);
+        QWidget *card = nullptr;
+        for (QLabel *label : w.window->findChildren<QLabel *>())
+            if (label->text() == text && label->isVisible())
+                card = label->window();
+        QVERIFY(card && card != w.window.get());
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_SUCCESS);
+        QTRY_VERIFY(!card->isVisible());
+    }
+
+    // A receiver's name is shown as written, never as markup: in the list,
+    // the connected page's header (also after a rename), the shortcut
+    // button's tool tip, the invitation, the refusal message, and the
+    // network name beside the address entry.
+    void peerTextShowsAsPlainText()
+    {
+        const int autoAccept = isInviteAutoAccept();
+        saveInviteAutoAccept(false);
+        Window w;
+        w.window->show();
+        const QString name = QStringLiteral("Room <b>7</b>");
+        DeviceInfo d = record(QStringLiteral("192.168.7.7"));
+        d.name = name;
+        w.window->deviceAvailibleList({d});
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>7</b>")), QString());
+        w.window->devicesWidget()->setCurrentNet(name);
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>7</b>")), QString());
+
+        ReceiverSession &s = w.window->stateMachine()->session();
+        s.receiverName = name;
+        s.receiverIp = QStringLiteral("192.168.7.7<i>");
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::Connected));
+        auto *header = w.window->findChild<QLabel *>(QStringLiteral("label_name"));
+        QCOMPARE(header->text(), name);
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>7</b>")), QString());
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<i>")), QString());
+
+        const QString renamed = QStringLiteral("Room <b>8</b>");
+        w.window->dealCMD(MessengerCmd::DeviceName, renamed);
+        QCOMPARE(header->text(), renamed);
+        auto *shortcut = w.window->findChild<QPushButton *>(QStringLiteral("btn_shortcut"));
+        QVERIFY(shortcut->toolTip().contains(QStringLiteral("&lt;b&gt;8")));
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>8</b>")), QString());
+
+        w.window->dealCMD(MessengerCmd::InviteCast, renamed);
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>8</b>")), QString());
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_INVITE_DENY);
+
+        w.window->on_clicked_connect_device(QStringLiteral("192.168.7.8"), false, name, false, true, false, false,
+                                            QString(), false, false, 0);
+        QCOMPARE(renderedAsMarkup(QStringLiteral("<b>7</b>")), QString());
+        saveInviteAutoAccept(autoAccept != 0);
+    }
+
+    // The road of a connection: a click on the listed receiver queries its
+    // command port, opens the keep-alive and the control channel, and the
+    // receiver's confirmation shows the connected page. A receiver command
+    // changes the page; a sleep notice disconnects; the exit path says
+    // goodbye and closes every link.
+    void connectCommandSleepAndExit()
+    {
+        ReceiverRig rig;
+        QVERIFY(rig.listen(QHostAddress::LocalHost, 0, 0, 0));
+        Window w;
+        w.helper.setCommandPort(rig.commandPort.port());
+        w.window->show();
+        w.window->deviceAvailibleList({record(QStringLiteral("127.0.0.1"))});
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::Devices));
+
+        clickFirstRow(w.window.get());
+        QTRY_COMPARE_WITH_TIMEOUT(w.window->currentPageIndex(), int(MainPage::Connected), 10000);
+        QVERIFY(rig.commandPort.commands().contains(QStringLiteral("getServerInfo")));
+        QVERIFY(rig.commandPort.commands().contains(QStringLiteral("getListenedPort ")));
+        QTRY_VERIFY(rig.keepAlive.requestCount() > 0);
+        QVERIFY(rig.control.countWithKey(QStringLiteral("reportClientInfo")) > 0);
+        QCOMPARE(w.window->findChild<QLabel *>(QStringLiteral("label_name"))->text(), QStringLiteral("Room 1"));
+
+        // supportMirror 0 hides the TV-mirror entry.
+        QWidget *tvEntry = w.window->findChild<QWidget *>(QStringLiteral("widget_tv_mirror"));
+        QVERIFY(tvEntry->isVisibleTo(w.window.get()));
+        rig.control.sendMessage({{QStringLiteral("supportMirror"), 0}});
+        QTRY_VERIFY(!tvEntry->isVisibleTo(w.window.get()));
+
+        // The receiver drops the client: back to the list, links closed.
+        rig.control.sendMessage({{QStringLiteral("disconnectClient"), QStringLiteral("N")}});
+        QTRY_COMPARE(w.window->currentPageIndex(), int(MainPage::Devices));
+        QTRY_VERIFY(rig.linksClosed());
+        QVERIFY(!w.window->isConnectionOpen());
+
+        // A sleep notice while connected disconnects; without a connection it does nothing.
+        clickFirstRow(w.window.get());
+        QTRY_COMPARE_WITH_TIMEOUT(w.window->currentPageIndex(), int(MainPage::Connected), 10000);
+        QTRY_VERIFY(rig.linksOpen());
+        w.sleep->fire();
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::Devices));
+        QTRY_VERIFY(rig.linksClosed());
+        w.sleep->fire();
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::Devices));
+
+        // Exit: goodbye on the control channel, then every link closes.
+        clickFirstRow(w.window.get());
+        QTRY_COMPARE_WITH_TIMEOUT(w.window->currentPageIndex(), int(MainPage::Connected), 10000);
+        QTRY_VERIFY(rig.linksOpen());
+        const int goodbyes = rig.control.countWithKey(QStringLiteral("disconnect"));
+        w.window->close();
+        QTRY_COMPARE(rig.control.countWithKey(QStringLiteral("disconnect")), goodbyes + 1);
+        QTRY_VERIFY(rig.linksClosed());
+    }
+};
+
+QTEST_MAIN(tst_ZelmorClientMain)
+#include "tst_ZelmorClientMain.moc"
