@@ -380,7 +380,7 @@ bool runIdle(int seconds, bool connected, IdleResult &result)
     FakeWholeReceiver receiver;
     bool reported = false;
     if (connected) {
-        if (!receiver.start(kCommandPort, kCursorPort))
+        if (!receiver.start(ReceiverPorts::kCommand, ReceiverPorts::kCursor))
             return false;
         receiver.commandPort()->setPasswordConfigReply("nopass");
         receiver.commandPort()->setServerInfo(
