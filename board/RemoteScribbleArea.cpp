@@ -2,7 +2,9 @@
 
 #include "board/BoardScale.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QMutexLocker>
@@ -89,6 +91,18 @@ QImage loadCursorImage(const QString &path, const QColor &penColor)
 }
 
 } // namespace
+
+void waitProcessingEvents(int milliseconds)
+{
+    // A monotonic clock: a time-of-day step backwards must not stretch the wait.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 left = milliseconds;
+    while (left > 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(qMin<qint64>(left, 100)));
+        left = milliseconds - clock.elapsed();
+    }
+}
 
 RemoteScribbleArea::RemoteScribbleArea(QWidget *parent)
     : QWidget(parent)

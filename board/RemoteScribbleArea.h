@@ -18,6 +18,10 @@
 
 #include "board/DrawTypes.h"
 
+// Waits `milliseconds` on a monotonic clock while handling the application's
+// pending events, at most 100 ms of them at a time. GUI thread.
+void waitProcessingEvents(int milliseconds);
+
 class RemoteScribbleArea : public QWidget
 {
     Q_OBJECT
@@ -57,6 +61,11 @@ public:
     bool allIdle() const { return m_allIdle; }
     int undoCount() const { return m_undoList.size(); }
     int redoCount() const { return m_redoList.size(); }
+
+    // Tells the board bar whether eraser, undo and redo may be offered:
+    // signal_eraserAndLastAndNextOpen() while no source is mid-stroke, else
+    // signal_eraserAndLastAndNextClose().
+    void emitEraserAndLastAndNextState();
 
     // The cursor image file of a palette colour (by its #rrggbb name); empty
     // for other colours.
@@ -126,7 +135,6 @@ private:
 
     void commitFinishedStroke();
     void emitLineStates();
-    void emitEraserAndLastAndNextState();
     // Steps shared by the pen and the eraser move: extends the source's path
     // by one smoothed segment, unless the move is within the filter.
     SmoothStep addSmoothedSegment(DrawingPathState &state, const QPoint &pos, QPoint *start, QPoint *mid);

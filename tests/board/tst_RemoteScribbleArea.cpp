@@ -69,6 +69,20 @@ bool isRed(QRgb pixel)
     return qRed(pixel) == 255 && qGreen(pixel) == 0 && qBlue(pixel) == 0 && qAlpha(pixel) == 255;
 }
 
+// Records the region of every paint, to check what a stroke step updates.
+class RecordingArea : public RemoteScribbleArea
+{
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        painted += event->region();
+        RemoteScribbleArea::paintEvent(event);
+    }
+};
+
 } // namespace
 
 class tst_RemoteScribbleArea : public QObject
@@ -80,7 +94,11 @@ private slots:
     void cleanup();
 
     void smoothingAndMoveFilter();
+    void moveUpdateMargin_data();
+    void moveUpdateMargin();
     void finishedStrokeIsComposedAndShown();
+    void idleStateForTheBoardBar();
+    void waitHandlesEvents();
     void undoRedoSignalsAndPixels();
     void eraserThenUndoKeepsTranslucentStroke();
     void strayMoveDoesNotPinLiveImage_data();
@@ -139,6 +157,34 @@ void tst_RemoteScribbleArea::smoothingAndMoveFilter()
     QCOMPARE(area.liveImage().pixel(120, 105), kBackground);
 }
 
+void tst_RemoteScribbleArea::moveUpdateMargin_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("margin");
+    QTest::newRow("width 1: at least 3") << 1 << 3;
+    QTest::newRow("width 8: width + 1") << 8 << 9;
+}
+
+void tst_RemoteScribbleArea::moveUpdateMargin()
+{
+    QFETCH(int, width);
+    QFETCH(int, margin);
+    RecordingArea area;
+    area.resize(200, 150);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    area.DrawPrepare(DrawPen{Qt::red, width}, RemoteScribbleArea::kLocalSource);
+    send(area, DrawEvent::PenPress, QPoint(100, 100));
+    QTRY_VERIFY(!area.painted.isEmpty());   // the first exposure
+    QCoreApplication::processEvents();
+    area.painted = QRegion();
+    // From (100, 100) to (120, 110): the segment starts at (100, 100), its
+    // mid-point is (110, 105); the update spans (100, 100)..(120, 110).
+    send(area, DrawEvent::PenMove, QPoint(120, 110));
+    QTRY_VERIFY(!area.painted.isEmpty());
+    QCOMPARE(area.painted.boundingRect(), QRect(QPoint(100, 100), QPoint(120, 110)).adjusted(-margin, -margin, margin, margin));
+}
+
 void tst_RemoteScribbleArea::finishedStrokeIsComposedAndShown()
 {
     RemoteScribbleArea &area = *m_area;
@@ -152,6 +198,40 @@ void tst_RemoteScribbleArea::finishedStrokeIsComposedAndShown()
     QCOMPARE(shown(area).pixel(20, 80), kBackground);
     // Showing the composed image makes it the base of the next live stroke.
     QVERIFY(isRed(area.liveImage().pixel(98, 50)));
+}
+
+void tst_RemoteScribbleArea::idleStateForTheBoardBar()
+{
+    RemoteScribbleArea &area = *m_area;
+    QSignalSpy open(&area, &RemoteScribbleArea::signal_eraserAndLastAndNextOpen);
+    QSignalSpy close(&area, &RemoteScribbleArea::signal_eraserAndLastAndNextClose);
+    // Two sources draw at once: the canvas is idle only when both are done.
+    area.DrawPrepare(DrawPen{Qt::red, 5}, kRemote);
+    send(area, DrawEvent::PenPress, QPoint(20, 20), kRemote);
+    penStroke(area, Qt::red, 5, row(60, 20, 180));
+    QVERIFY(!area.allIdle());
+    area.emitEraserAndLastAndNextState();
+    QCOMPARE(close.count(), 1);
+    send(area, DrawEvent::PenMove, QPoint(60, 20), kRemote);
+    send(area, DrawEvent::PenRelease, QPoint(100, 20), kRemote);
+    QVERIFY(area.allIdle());
+    area.emitEraserAndLastAndNextState();
+    QCOMPARE(open.count(), 1);
+    // Both strokes are in the history and on screen.
+    QCOMPARE(area.undoCount(), 2);
+    QVERIFY(isRed(shown(area).pixel(90, 20)));
+    QVERIFY(isRed(shown(area).pixel(90, 60)));
+}
+
+void tst_RemoteScribbleArea::waitHandlesEvents()
+{
+    bool ran = false;
+    QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    waitProcessingEvents(20);
+    QVERIFY(ran);
+    QVERIFY(clock.elapsed() >= 20);
 }
 
 void tst_RemoteScribbleArea::undoRedoSignalsAndPixels()
