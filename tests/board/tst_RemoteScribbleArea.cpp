@@ -99,6 +99,7 @@ private slots:
     void finishedStrokeIsComposedAndShown();
     void idleStateForTheBoardBar();
     void waitHandlesEvents();
+    void queuedRemoteInk();
     void undoRedoSignalsAndPixels();
     void eraserThenUndoKeepsTranslucentStroke();
     void strayMoveDoesNotPinLiveImage_data();
@@ -232,6 +233,24 @@ void tst_RemoteScribbleArea::waitHandlesEvents()
     waitProcessingEvents(20);
     QVERIFY(ran);
     QVERIFY(clock.elapsed() >= 20);
+}
+
+void tst_RemoteScribbleArea::queuedRemoteInk()
+{
+    // Remote ink reaches the canvas through queued connections.
+    registerDrawTypes();
+    RemoteScribbleArea &area = *m_area;
+    QVERIFY(QMetaObject::invokeMethod(&area, "DrawPrepare", Qt::QueuedConnection,
+                                      Q_ARG(DrawPen, (DrawPen{Qt::red, 6})), Q_ARG(QString, kRemote)));
+    for (const QPoint &pos : row(30, 20, 180)) {
+        DrawEvent event;
+        event.type = pos.x() == 20 ? DrawEvent::PenPress : pos.x() == 180 ? DrawEvent::PenRelease : DrawEvent::PenMove;
+        event.pos = pos;
+        QVERIFY(QMetaObject::invokeMethod(&area, "drawEvent", Qt::QueuedConnection, Q_ARG(DrawEvent, event),
+                                          Q_ARG(QString, kRemote)));
+    }
+    QTRY_COMPARE(area.undoCount(), 1);
+    QVERIFY(isRed(shown(area).pixel(100, 30)));
 }
 
 void tst_RemoteScribbleArea::undoRedoSignalsAndPixels()
