@@ -1,0 +1,7 @@
+#include "board/DrawTypes.h"
+
+void registerDrawTypes()
+{
+    qRegisterMetaType<DrawEvent>("DrawEvent");
+    qRegisterMetaType<DrawPen>("DrawPen");
+}
