@@ -31,16 +31,15 @@ desktop_preview_v2::desktop_preview_v2(QWidget *parent, VideoPreviewServer *serv
     m_video = new VideoPreview(this, server);
     m_video->setObjectName(QStringLiteral("mVideoPreview"));
     m_layout->addWidget(m_video);
-    m_videoLayout = new QHBoxLayout(m_video);
-    m_videoLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-    m_videoLayout->setSpacing(0);
-    m_videoLayout->setContentsMargins(0, 0, 0, 0);
+    // The loading text lies over the whole picture (the display widget has a
+    // layout of its own for the picture); it is sized with the window.
     m_loadingLabel = new QLabel(m_video);
     m_loadingLabel->setObjectName(QStringLiteral("mLoadingLabel"));
     m_loadingLabel->setFont(QFont(QStringLiteral("微软雅黑"), 16));
     m_loadingLabel->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);\nbackground:black;"));
     m_loadingLabel->setAlignment(Qt::AlignCenter);
-    m_videoLayout->addWidget(m_loadingLabel);
+    m_loadingLabel->setGeometry(m_video->rect());
+    m_loadingLabel->raise();
     setWindowTitle(tr("Zelmor"));
     m_loadingLabel->setText(tr("Loading desktop..."));
 

@@ -77,7 +77,6 @@ private:
 
     QHBoxLayout *m_layout = nullptr;
     VideoPreview *m_video = nullptr;
-    QHBoxLayout *m_videoLayout = nullptr;
     QLabel *m_loadingLabel = nullptr;
     int m_reconnectCount = 0;
     QString m_ip;
