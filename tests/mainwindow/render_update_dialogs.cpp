@@ -3,6 +3,7 @@
 //     render_update_dialogs [output-folder]
 // Without a folder the pictures go to a temporary folder that is removed
 // again (the run then only checks that every window renders).
+#include "tests/support/GalleryRenderer.h"
 #include "mainwindow/UpdateMessageDialog.h"
 #include "mainwindow/UpdateProgressDialog.h"
 #include "tests/support/TestHelpers.h"
@@ -26,32 +27,7 @@ static void registerResources()
 
 namespace {
 
-class Renderer
-{
-public:
-    explicit Renderer(const QString &dir) : m_dir(dir) {}
-
-    void save(QWidget *widget, const QString &name)
-    {
-        widget->ensurePolished();
-        if (QLayout *layout = widget->layout())
-            layout->activate();
-        QPixmap page(widget->size() + QSize(24, 24));
-        page.fill(QColor(QStringLiteral("#D8D8D8")));
-        widget->render(&page, QPoint(12, 12), QRegion(), QWidget::DrawChildren);
-        const QString path = QDir(m_dir).filePath(name + QStringLiteral(".png"));
-        const bool ok = page.save(path);
-        QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
-        m_failed = m_failed || !ok;
-    }
-    bool failed() const { return m_failed; }
-
-private:
-    QString m_dir;
-    bool m_failed = false;
-};
-
-void renderAll(Renderer &r, const QString &lang)
+void renderAll(GalleryRenderer &r, const QString &lang)
 {
     const QByteArray offer =
         QJsonDocument(
@@ -103,7 +79,7 @@ int main(int argc, char **argv)
     if (dir.isEmpty())
         return 1;
 
-    Renderer r(dir);
+    GalleryRenderer r(dir);
     for (const char *lang : {"en", "zh"}) {
         QTranslator translator;
         if (!translator.load(QStringLiteral(":/lang/%1.qm").arg(QLatin1String(lang))))
