@@ -210,12 +210,7 @@ private slots:
     // language with the longest placeholder.
     void placeholderShownWhole_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<float>("scale");
-        for (const char *language : {"en", "ru"}) {
-            for (float scale : {1.0f, 1126.0f / 860, 1689.0f / 860})
-                QTest::addRow("%s %.2f", language, double(scale)) << QString::fromLatin1(language) << scale;
-        }
+        testplaceholder::addLanguageScaleRows();
     }
 
     void placeholderShownWhole()
@@ -231,10 +226,7 @@ private slots:
         page.setScale(scale);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QVERIFY2(testplaceholder::shownWhole(page.input()),
-                 qPrintable(QStringLiteral("%1 px for \"%2\"")
-                                .arg(testplaceholder::textWidth(page.input()))
-                                .arg(page.input()->placeholderText())));
+        QVERIFY2(testplaceholder::shownWhole(page.input()), testplaceholder::describe(page.input()).constData());
     }
 
     void networkStates()

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTest>
 
 // The catalogues (:/lang/*.qm) of the static language library.
 inline void initLanguageCatalogues()
@@ -34,6 +35,25 @@ inline bool shownWhole(const QLineEdit *edit)
 {
     const QString text = edit->placeholderText();
     return edit->fontMetrics().elidedText(text, Qt::ElideRight, textWidth(edit)) == text;
+}
+
+// The rows of a placeholder check: English and the language with the
+// longest placeholder, at the window's scale factors (1920, 2560 and 3840
+// wide desktops).
+inline void addLanguageScaleRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<float>("scale");
+    for (const char *language : {"en", "ru"}) {
+        for (float scale : {1.0f, 1126.0f / 860, 1689.0f / 860})
+            QTest::addRow("%s %.2f", language, double(scale)) << QString::fromLatin1(language) << scale;
+    }
+}
+
+// What a failed check reports: the width the text had and the placeholder.
+inline QByteArray describe(const QLineEdit *edit)
+{
+    return QStringLiteral("%1 px for \"%2\"").arg(textWidth(edit)).arg(edit->placeholderText()).toUtf8();
 }
 
 } // namespace testplaceholder
