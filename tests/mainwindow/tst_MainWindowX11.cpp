@@ -148,9 +148,10 @@ private slots:
         if (composited && !compositor.start())
             QSKIP("xcompmgr is not installed");
         saveClientName(QStringLiteral("test-pc"));
-        // A dark window behind, so a white slab or see-through pixels show.
+        // A blue window behind: the band must show exactly it (a white slab or a
+        // black, unblended band would not).
         QWidget behind;
-        behind.setStyleSheet(QStringLiteral("background:#202020;"));
+        behind.setStyleSheet(QStringLiteral("background:#3060a0;"));
         behind.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         behind.show();
         QVERIFY(QTest::qWaitForWindowExposed(&behind));
@@ -164,7 +165,7 @@ private slots:
         const int height = w.window->height();
         // The band: the last 150 px; its middle, away from the drop-down.
         const QPoint band(width / 2, height - MainWindowMetrics::kBottomBandHeight / 2);
-        QTRY_VERIFY2(screenPixel(w.window->mapToGlobal(band)).lightness() < 80,
+        QTRY_VERIFY2(screenPixel(w.window->mapToGlobal(band)) == QColor(0x30, 0x60, 0xa0),
                      qPrintable(screenPixel(w.window->mapToGlobal(band)).name()));
         // The card itself is on screen as the window paints it.
         const QPoint card(width / 2, (height - MainWindowMetrics::kBottomBandHeight) / 2);

@@ -42,7 +42,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(platform::isCompositingManagerRunning(), 10000);
         }
         QWidget behind;
-        behind.setStyleSheet(QStringLiteral("background:#202020;"));
+        behind.setStyleSheet(QStringLiteral("background:#3060a0;"));
         behind.setGeometry(50, 50, 900, 700);
         behind.show();
         QVERIFY(QTest::qWaitForWindowExposed(&behind));
@@ -60,7 +60,10 @@ private slots:
         QTRY_COMPARE(screenPixel(QPoint(dialog.width() / 2, 12)), QColor(Qt::white));
         const QPoint band(2, dialog.height() / 2);
         if (composited)
-            QTRY_VERIFY2(screenPixel(band).lightness() < 80, qPrintable(screenPixel(band).name()));
+            // What lies behind, darkened a little by the soft shadow.
+            QTRY_VERIFY2(qAbs(screenPixel(band).red() - 0x30) <= 8 && qAbs(screenPixel(band).green() - 0x60) <= 8
+                             && qAbs(screenPixel(band).blue() - 0xa0) <= 8,
+                         qPrintable(screenPixel(band).name()));
         else
             QVERIFY2(screenPixel(band).lightness() > 220, qPrintable(screenPixel(band).name()));
 
