@@ -68,12 +68,37 @@ public:
         if (!m_process.waitForFinished(3000))
             m_process.kill();
         m_process.waitForFinished(3000);
-        QTest::qWaitFor([] { return !platform::isCompositingManagerRunning(); }, 5000);
+        if (!QTest::qWaitFor([] { return !platform::isCompositingManagerRunning(); }, 5000))
+            qWarning("the compositor's selection outlived it");
     }
 
 private:
     QProcess m_process;
 };
+
+// Whether at least 95 % of the widget's pixels on the screen are what it
+// renders itself (a blinking text cursor may differ).
+bool shownAsRendered(QWidget *widget)
+{
+    const QRect g = widget->frameGeometry();
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, g.x(), g.y(), g.width(), g.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != own.size())
+        return false;
+    int same = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            const QRgb a = screen.pixel(x, y);
+            const QRgb b = own.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) <= 24)
+                ++same;
+        }
+    }
+    return same * 100 >= own.width() * own.height() * 95;
+}
 
 QColor screenPixel(const QPoint &global)
 {
@@ -236,6 +261,10 @@ private slots:
         const int dialogPlace = stackingIndex(topLevelOf(::Window(dialog->winId())));
         QVERIFY(windowPlace >= 0);
         QVERIFY2(dialogPlace > windowPlace, qPrintable(QStringLiteral("%1 / %2").arg(dialogPlace).arg(windowPlace)));
+
+        // And it reaches the screen as it paints itself, read back the way a
+        // screen grab reads it (shared memory), not a black square.
+        QTRY_VERIFY2(shownAsRendered(dialog), "the dialog's pixels on the screen differ from its own rendering");
     }
 };
 
