@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="id">
 <context>
+    <name>BoardImageExport</name>
+    <message>
+        <source>The picture of the screen could not be taken.</source>
+        <translation>Gambar layar tidak dapat diambil.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Folder %1 tidak dapat dibuat.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved as %1: %2</source>
+        <translation>Gambar tidak dapat disimpan sebagai %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>CircleLoadingProgressBar</name>
     <message>
         <source>str_loading</source>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>BoardImageExport</name>
+    <message>
+        <source>The picture of the screen could not be taken.</source>
+        <translation>画面の画像を取得できませんでした。</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>フォルダー %1 を作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved as %1: %2</source>
+        <translation>画像を %1 として保存できませんでした: %2</translation>
+    </message>
+</context>
+<context>
     <name>CircleLoadingProgressBar</name>
     <message>
         <source>str_loading</source>

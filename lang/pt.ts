@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>BoardImageExport</name>
+    <message>
+        <source>The picture of the screen could not be taken.</source>
+        <translation>Não foi possível capturar a imagem da tela.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Não foi possível criar a pasta %1.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved as %1: %2</source>
+        <translation>Não foi possível salvar a imagem como %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>CircleLoadingProgressBar</name>
     <message>
         <source>str_loading</source>
