@@ -88,9 +88,7 @@ void ScribbleArea::finishStroke(const QPoint &to)
         return;
     const QPoint start = m_path->currentPosition().toPoint();
     m_path->lineTo(to);
-    QPainterPath closing(start);
-    closing.lineTo(to);
-    paintOnImage(closing);
+    paintLineOnImage(start, to);
     const int margin = m_penWidth / 2 + 1;
     update(grown(spanned(start, to), margin));
     update(grown(m_path->boundingRect().toRect(), margin));
@@ -101,15 +99,34 @@ void ScribbleArea::finishStroke(const QPoint &to)
 }
 
 // Blends onto the image (source-over): a stroke crossing older ink covers it.
+void ScribbleArea::preparePainter(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QBrush(m_penColor), m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+}
+
 void ScribbleArea::paintOnImage(const QPainterPath &path)
 {
     if (m_image.isNull())
         return;
     QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(QBrush(m_penColor), m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
+    preparePainter(painter);
     painter.drawPath(path);
+}
+
+// A zero-length line (a click) is drawn as a point, which leaves the pen's
+// round dot; the stroker would draw nothing for it.
+void ScribbleArea::paintLineOnImage(const QPoint &from, const QPoint &to)
+{
+    if (m_image.isNull())
+        return;
+    QPainter painter(&m_image);
+    preparePainter(painter);
+    if (from == to)
+        painter.drawPoint(to);
+    else
+        painter.drawLine(from, to);
 }
 
 void ScribbleArea::paintEvent(QPaintEvent *event)

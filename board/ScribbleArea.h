@@ -11,6 +11,8 @@
 #include <QPoint>
 #include <QWidget>
 
+class QPainter;
+
 #include <memory>
 
 class ScribbleArea : public QWidget
@@ -57,7 +59,9 @@ protected:
 private:
     void extendStroke(const QPoint &to);
     void finishStroke(const QPoint &to);
+    void preparePainter(QPainter &painter) const;
     void paintOnImage(const QPainterPath &path);
+    void paintLineOnImage(const QPoint &from, const QPoint &to);
 
     bool m_scribbling = false;
     int m_penWidth = kDefaultPenWidth;
