@@ -167,10 +167,11 @@ QPushButton *DrawControlSimpleDialogTool::sizeButton(int width) const
 
 void DrawControlSimpleDialogTool::Animation(QPoint stripPos)
 {
-    if (isHidden()) {
-        resize(m_foldedSize);
-        show();
-    }
+    // A hidden picker starts folded on the strip. It is shown with the
+    // unfolding's first non-empty frame: an X11 window cannot be mapped at
+    // height 0, and one shown so is placed by the window manager instead.
+    if (isHidden())
+        setGeometry(QRect(stripPos, m_foldedSize));
     const QRect folded(stripPos, m_foldedSize);
     const QRect unfolded(QPoint(stripPos.x(), stripPos.y() - m_unfoldedHeight + 1), m_unfoldedSize);
     if (height() != 0) {
@@ -193,8 +194,14 @@ void DrawControlSimpleDialogTool::animateGeometry(const QRect &from, const QRect
     animation->setEndValue(to);
     // A window of height 0 cannot be mapped on X11 (it shows as a one-pixel
     // line), so the folded picker is hidden; the next unfolding shows it.
-    if (folding)
+    if (folding) {
         connect(animation, &QPropertyAnimation::finished, this, &QWidget::hide);
+    } else {
+        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            if (isHidden() && value.toRect().height() > 0)
+                show();
+        });
+    }
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -63,6 +63,9 @@ RemoteDesktopWidget::RemoteDesktopWidget(QWidget *parent)
     connect(m_slideOut, &QPropertyAnimation::finished, this, &RemoteDesktopWidget::showRightMenu);
 
     resize(scaled(80, m_scale), scaled(250, m_scale));
+    // A hidden widget gets its resize event only when shown, too late for the
+    // window manager to map the panel at its place: place it now as well.
+    placeParts();
     connect(this, &RemoteDesktopWidget::showSignal, this, &RemoteDesktopWidget::applyShowRequest);
 }
 
@@ -144,6 +147,11 @@ void RemoteDesktopWidget::onMenuClicked(int hint)
 void RemoteDesktopWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeParts();
+}
+
+void RemoteDesktopWidget::placeParts()
+{
     const QSize panel = size();
     const QSize strip = m_toolBar->size();
     const QSize tab = m_tab->size();

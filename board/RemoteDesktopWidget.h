@@ -59,6 +59,9 @@ private slots:
     void applyShowRequest(bool show);
 
 private:
+    // Strip positions, tab and panel placement for the current sizes.
+    void placeParts();
+
     QPushButton *m_tab = nullptr;
     RemoteDesktopToolBar *m_toolBar = nullptr;
     QPropertyAnimation *m_slideIn = nullptr;

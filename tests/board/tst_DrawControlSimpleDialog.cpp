@@ -177,7 +177,7 @@ void tst_DrawControlSimpleDialog::penButtonUnfoldsAndFoldsThePicker()
     QVERIFY(picker->isHidden());
 
     strip.penButton()->click();
-    QVERIFY(picker->isVisible());
+    QTRY_VERIFY(picker->isVisible());
     // Its bottom row lies on the strip's top row.
     QTRY_COMPARE(picker->geometry(), QRect(300, 400 - 58 + 1, 250, 58));
 
@@ -187,7 +187,7 @@ void tst_DrawControlSimpleDialog::penButtonUnfoldsAndFoldsThePicker()
 
     strip.penButton()->click();
     QTRY_COMPARE(picker->geometry(), QRect(300, 343, 250, 58));
-    QVERIFY(picker->isVisible());
+    QTRY_VERIFY(picker->isVisible());
 }
 
 void tst_DrawControlSimpleDialog::pickerFollowsTheStrip()
