@@ -122,7 +122,7 @@ void RemoteDesktopWidget::hideRightMenu()
 
 void RemoteDesktopWidget::onMenuClicked(int hint)
 {
-    qCDebug(lcBoard) << "DesktopWidget Menu clicked " << hint;
+    qCDebug(lcBoard).nospace() << "DesktopWidget Menu clicked " << hint;
     switch (hint) {
     case kMenuCloseStrip:
         hideToolBar();
