@@ -16,6 +16,15 @@ static QStringList pictureNames()
     for (const char *n : res)
         names << QStringLiteral(":/res/") + n;
 
+    // The older board's control strip, picker and side panel.
+    const char *const older[] = {
+        "clear_pressed.png", "pen_off.png", "pen_on.png", "save.png", "save_pressed.png",
+        "pen_close.png", "pen_close_pressed.png", "move_draw.png", "move_draw_pressed.png",
+        "Point_10.png", "Point_20.png", "Point_40.png", "Point_50.png", "Point_60.png",
+        "icon_arrow_left.png", "icon_arrow_right.png", "icon_arrow_right_pressed.png"};
+    for (const char *n : older)
+        names << QStringLiteral(":/res/") + n;
+
     const char *const resRes[] = {
         "background.png", "icon.png", "icon_arrow_left.png", "icon_arrow_right.png",
         "icon_arrow_right_pressed.png", "icon_home_right_panel.png",
@@ -90,9 +99,9 @@ private slots:
     void initTestCase()
     {
         Q_INIT_RESOURCE(res);
-        // 15 + 10 + 61 + 2 + 57 + 8: the whole list, so a typo in the table
-        // cannot hide a missing picture.
-        QCOMPARE(pictureNames().size(), 153);
+        // 15 + 17 + 10 + 61 + 2 + 57 + 8: the whole list, so a typo in the
+        // table cannot hide a missing picture.
+        QCOMPARE(pictureNames().size(), 170);
         QCOMPARE(pictureNames().removeDuplicates(), 0);
     }
 

@@ -37,6 +37,7 @@ enum : uint {
     FaMousePointer = 0xf245,
     FaDesktop = 0xf108,
     FaClone = 0xf24d,
+    FaArrows = 0xf047,
 };
 
 QPointF mid(const QImage &img)
@@ -558,6 +559,24 @@ QImage loaderFrame(int index, int count)
     return img;
 }
 
+// The older board's control strip (dark, rgba 45, 45, 45): a white symbol,
+// light blue while pressed or on. Its buttons are 40 x 40 at 1920 pixels.
+QImage stripIcon(const Glyph &g, bool pressed, int size = 80, qreal glyphFraction = 0.5)
+{
+    return plain(g, pressed ? Theme::hover : Theme::white, size, size, size * glyphFraction);
+}
+
+// The older picker's pen sizes: a white dot as wide as the pen (doubled) on
+// the dark picker, in a 100 x 66 box (the buttons are 50 x 33 at 1920 pixels).
+QImage penSizeDot(int penWidth)
+{
+    QImage img = ArtKit::canvas(100, 66);
+    QPainter p(&img);
+    ArtKit::prepare(p);
+    ArtKit::disc(p, mid(img), penWidth + 2, Theme::white);
+    return img;
+}
+
 void add(QVector<ArtItem> &list, const QString &path, std::function<QImage()> draw)
 {
     list.append(ArtItem{path, std::move(draw)});
@@ -604,6 +623,26 @@ QVector<ArtItem> Catalogue::items()
     // The styled combo box's drop-down arrow (drawn 25 x 25 by its style).
     add(l, "ic_v4_guide_hide_black_normal.png",
         [] { return plain(K::chevron(-90, 0.16), Theme::text, 50, 50, 26); });
+
+    // ":/res": the older board's control strip, its picker's pen sizes and
+    // the side panel's tab and close arrow.
+    add(l, "clear_pressed.png", [] { return plain(K::icon(FaEraser), Theme::hover, 64, 64, 38); });
+    add(l, "pen_off.png", [] { return stripIcon(K::icon(FaPencil), false); });
+    add(l, "pen_on.png", [] { return stripIcon(K::icon(FaPencil), true); });
+    add(l, "save.png", [] { return stripIcon(K::icon(FaFloppy), false); });
+    add(l, "save_pressed.png", [] { return stripIcon(K::icon(FaFloppy), true); });
+    add(l, "pen_close.png", [] { return stripIcon(K::cross(0.12), false, 80, 0.36); });
+    add(l, "pen_close_pressed.png", [] { return stripIcon(K::cross(0.12), true, 80, 0.36); });
+    add(l, "move_draw.png", [] { return stripIcon(K::icon(FaArrows), false, 80, 0.56); });
+    add(l, "move_draw_pressed.png", [] { return stripIcon(K::icon(FaArrows), true, 80, 0.56); });
+    const QVector<QPair<int, int>> penSizes = {{10, 3}, {20, 7}, {40, 13}, {50, 16}, {60, 20}};
+    for (const auto &size : penSizes) {
+        const int width = size.second;
+        add(l, QStringLiteral("Point_%1.png").arg(size.first), [width] { return penSizeDot(width); });
+    }
+    add(l, "icon_arrow_left.png", [] { return sideTab(); });
+    add(l, "icon_arrow_right.png", [] { return panelIcon(K::chevron(0, 0.16), false); });
+    add(l, "icon_arrow_right_pressed.png", [] { return panelIcon(K::chevron(0, 0.16), true); });
 
     // ":/res/res": the program icon, the viewer's side strip and camera stand-in.
     add(l, "res/background.png", [] { return background(); });
