@@ -1,0 +1,234 @@
+#include "board/BoardImageExport.h"
+
+#include "app/SettingsFiles.h"
+#include "platform/ScreenOverlay.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+
+Q_DECLARE_LOGGING_CATEGORY(lcBoard)
+
+namespace {
+
+const char kProductName[] = "ZelmorBoard";
+
+QString withTrailingSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString chooseWithQtDialog(QWidget *parent, const QString &title, const QString &proposedPath,
+                           const QString &filter)
+{
+    // Qt's own dialog: the desktop's may run in another process that knows
+    // nothing of the stay-on-top board and opens beneath it.
+    return QFileDialog::getSaveFileName(parent, title, proposedPath, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+void warnWithMessageBox(QWidget *parent, const QString &message)
+{
+    QMessageBox::warning(parent, BoardImageExport::dialogTitle(), message);
+}
+
+} // namespace
+
+BoardImageExport::BoardImageExport(QWidget *owner, Hooks hooks)
+    : QObject(owner)
+    , m_owner(owner)
+    , m_hooks(std::move(hooks))
+    , m_chooser(chooseWithQtDialog)
+    , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_reporter(warnWithMessageBox)
+    , m_grabber(platform::grabScreenArea)
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kDelayMs);
+    // Bound once: every time-out is exactly one export.
+    connect(&m_saveTimer, &QTimer::timeout, this, &BoardImageExport::exportImage);
+}
+
+BoardImageExport::~BoardImageExport() = default;
+
+void BoardImageExport::setChooser(Chooser chooser)
+{
+    m_chooser = std::move(chooser);
+}
+
+void BoardImageExport::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+void BoardImageExport::setErrorReporter(ErrorReporter reporter)
+{
+    m_reporter = std::move(reporter);
+}
+
+void BoardImageExport::setScreenGrabber(ScreenGrabber grabber)
+{
+    m_grabber = std::move(grabber);
+}
+
+QString BoardImageExport::defaultSaveFolder()
+{
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty())
+        pictures = QDir::homePath();
+    return withTrailingSlash(pictures) + QLatin1String(kProductName) + QLatin1Char('/');
+}
+
+QString BoardImageExport::saveFolder()
+{
+    const QString chosen =
+        settingsfiles::cachedValue(settingsfiles::settingsIniPath(), QLatin1String(kSaveFolderKey)).toString();
+    return chosen.trimmed().isEmpty() ? defaultSaveFolder() : withTrailingSlash(chosen.trimmed());
+}
+
+QString BoardImageExport::defaultFileName(const QDateTime &localTime)
+{
+    return QLatin1String(kProductName) + QLatin1Char('_') + localTime.toString(QStringLiteral("yyyyMMdd_hhmmss"))
+        + QStringLiteral(".jpg");
+}
+
+bool BoardImageExport::makeSaveDirectory(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    return QDir().mkpath(path);
+}
+
+QImage BoardImageExport::composedOverSnapshot(const QImage &snapshot, const QImage &ink)
+{
+    QImage picture = snapshot.isNull() ? QImage(ink.size(), QImage::Format_RGB32)
+                                       : snapshot.convertToFormat(QImage::Format_RGB32);
+    if (snapshot.isNull())
+        picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(0, 0, ink);
+    return picture;
+}
+
+QString BoardImageExport::dialogTitle()
+{
+    return QLatin1String(kProductName);
+}
+
+QString BoardImageExport::dialogFilter()
+{
+    return QStringLiteral("jpg File (*.jpg)");
+}
+
+void BoardImageExport::start()
+{
+    if (m_busy) {
+        qCInfo(lcBoard) << "BoardImageExport::start: an export is under way; ignored";
+        return;
+    }
+    m_busy = true;
+    if (m_hooks.hide)
+        m_hooks.hide();
+    m_saveTimer.start();
+}
+
+QImage BoardImageExport::takePicture() const
+{
+    const QScreen *screen = m_owner && m_owner->screen() ? m_owner->screen() : QGuiApplication::primaryScreen();
+    if (!platform::overlayComposited() && m_hooks.frozenPicture) {
+        // Without a compositor the screen shows the board's see-through
+        // parts black; the board paints the desktop it saw when it opened.
+        const QImage frozen = m_hooks.frozenPicture();
+        if (!frozen.isNull())
+            return frozen;
+        qCWarning(lcBoard) << "BoardImageExport: the board has no picture of the screen; taking the screen as it is";
+    }
+    return m_grabber ? m_grabber(screen) : QImage();
+}
+
+void BoardImageExport::exportImage()
+{
+    const QImage picture = takePicture();
+    if (picture.isNull()) {
+        qCWarning(lcBoard) << "BoardImageExport: no picture of the screen; nothing to save";
+        reportError(tr("The picture of the screen could not be taken."));
+        finish(Outcome::Failed, QString());
+        return;
+    }
+
+    const QString folder = saveFolder();
+    if (!makeSaveDirectory(folder)) {
+        // The dialog still proposes the path; the user may pick another folder.
+        qCWarning(lcBoard) << "BoardImageExport: cannot create the folder" << folder;
+        reportError(tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
+    }
+    const QString proposedPath = folder + defaultFileName(m_clock());
+
+    const QPointer<BoardImageExport> self(this);
+    const QString path = m_chooser(m_owner, dialogTitle(), proposedPath, dialogFilter());
+    if (!self)
+        return; // the owner went away while the dialog was open
+    if (path.isEmpty()) {
+        qCInfo(lcBoard) << "BoardImageExport: no file chosen";
+        finish(Outcome::Cancelled, QString());
+        return;
+    }
+    QString error;
+    if (!writeJpeg(picture, path, &error)) {
+        qCWarning(lcBoard) << "BoardImageExport: cannot write" << path << ":" << error;
+        reportError(tr("The picture could not be saved as %1: %2").arg(QDir::toNativeSeparators(path), error));
+        finish(Outcome::Failed, path);
+        return;
+    }
+    qCInfo(lcBoard) << "BoardImageExport: saved" << picture.size() << "to" << path;
+    finish(Outcome::Saved, path);
+}
+
+bool BoardImageExport::writeJpeg(const QImage &picture, const QString &path, QString *error) const
+{
+    // Written beside the target and renamed at the end: a failed write
+    // leaves no torn file and an existing one as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, "JPG");
+    if (!writer.write(picture)) {
+        *error = writer.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void BoardImageExport::reportError(const QString &message) const
+{
+    if (m_reporter)
+        m_reporter(m_owner, message);
+}
+
+void BoardImageExport::finish(Outcome outcome, const QString &path)
+{
+    if (m_hooks.restore)
+        m_hooks.restore();
+    m_busy = false;
+    emit finished(outcome, path);
+}
