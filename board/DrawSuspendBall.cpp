@@ -1,7 +1,7 @@
 #include "board/DrawSuspendBall.h"
 
 #include "app/GlobalVarStorage.h"
-#include "board/BoardLog.h"
+#include "board/BoardImageExport.h"
 #include "board/BoardScale.h"
 #include "board/DrawDesktopToolBar.h"
 
@@ -47,9 +47,13 @@ DrawSuspendBall::DrawSuspendBall(QSharedPointer<GlobalVar> settings, QWidget *pa
     move(boardCornerPosition(size(), 0, kGapY, screen));
     resize(boardScaledSize(QSize(kDesignSize, kDesignSize), screen.width()));
 
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(kSaveDelayMs);
-    connect(&m_saveTimer, &QTimer::timeout, this, &DrawSuspendBall::saveDesktopImage);
+    BoardImageExport::Hooks hooks;
+    hooks.hide = [this] {
+        hide();
+        m_desktopBar->hide();
+    };
+    hooks.restore = [this] { show(); };
+    m_export = new BoardImageExport(this, hooks);
 
     m_desktopBar = new DrawDesktopToolBar();
     connect(m_desktopBar, &DrawDesktopToolBar::signal_desktop_open_draw, this, &DrawSuspendBall::slot_desktop_open_draw);
@@ -106,15 +110,7 @@ void DrawSuspendBall::slot_desktop_close()
 
 void DrawSuspendBall::slot_desktop_save()
 {
-    hide();
-    m_desktopBar->hide();
-    m_saveTimer.start();
-}
-
-void DrawSuspendBall::saveDesktopImage()
-{
-    qCWarning(lcBoard) << "DrawSuspendBall: saving the screen is not available in this build";
-    show();
+    m_export->start();
 }
 
 void DrawSuspendBall::mousePressEvent(QMouseEvent *event)

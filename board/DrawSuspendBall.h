@@ -14,9 +14,9 @@
 #include <QPoint>
 #include <QSharedPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
+class BoardImageExport;
 class DrawDesktopToolBar;
 
 class DrawSuspendBall : public QWidget
@@ -27,8 +27,6 @@ public:
     static constexpr int kDesignSize = 60;
     // Design gap of the ball's starting place above the screen's bottom.
     static constexpr int kGapY = 90;
-    // The delay between hiding the ball and grabbing the screen for a save.
-    static constexpr int kSaveDelayMs = 100;
 
     // The process-wide ball, created without parent on the first call.
     static DrawSuspendBall *instance();
@@ -45,6 +43,8 @@ public:
     void hideDesktopBar();
     void setPenColor(const QColor &color);
     DrawDesktopToolBar *desktopBar() const { return m_desktopBar; }
+    // The export of the desktop bar's save button (tests replace its dialog).
+    BoardImageExport *desktopExport() const { return m_export; }
 
     // The range the ball's top-left corner may take while dragged.
     QRect dragBounds() const { return QRect(QPoint(m_minX, m_minY), QPoint(m_maxX, m_maxY)); }
@@ -57,10 +57,9 @@ signals:
 public slots:
     void slot_desktop_open_draw();
     void slot_desktop_close();
-    // Hides the ball and its bar, then exports the screen after kSaveDelayMs.
+    // Hides the ball and its bar, saves the screen after a short delay, then
+    // shows the ball again.
     void slot_desktop_save();
-    // The export itself, run by the save timer; shows the ball again after.
-    void saveDesktopImage();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -79,6 +78,6 @@ private:
     int m_maxX = 0;
     int m_minY = 0;
     int m_maxY = 0;
-    QTimer m_saveTimer;
+    BoardImageExport *m_export = nullptr;
     DrawDesktopToolBar *m_desktopBar = nullptr;
 };

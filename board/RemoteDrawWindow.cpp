@@ -3,6 +3,7 @@
 #include "app/GlobalVarStorage.h"
 #include "app/GlobalWindowHelper.h"
 #include "app/QsLog.h"
+#include "board/BoardImageExport.h"
 #include "board/BoardLog.h"
 #include "board/BoardScale.h"
 #include "board/DrawBoardToolBar.h"
@@ -11,7 +12,7 @@
 #include "board/DrawSuspendBall.h"
 #include "board/RemoteInkParser.h"
 #include "board/RemoteScribbleArea.h"
-#include "platform/Compositing.h"
+#include "platform/ScreenOverlay.h"
 #include "widgets/ScreenScale.h"
 
 #include <QGuiApplication>
@@ -27,10 +28,7 @@ const QColor kOpaqueRed(255, 0, 0, 255);
 
 QImage grabPrimaryScreen()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QImage();
-    return screen->grabWindow(0).toImage();
+    return platform::grabScreenArea(QGuiApplication::primaryScreen());
 }
 
 } // namespace
@@ -54,13 +52,10 @@ RemoteDrawWindow::RemoteDrawWindow(Options options, QWidget *parent)
     : QMainWindow(parent)
     , m_settings(options.settings ? options.settings : GlobalVarStorage::instance()->getGlobalVar())
     , m_suspendBall(options.ball ? options.ball : DrawSuspendBall::instance())
-    , m_compositing(options.compositing ? options.compositing : [] { return platform::isCompositingManagerRunning(); })
+    , m_compositing(options.compositing ? options.compositing : [] { return platform::overlayComposited(); })
     , m_snapshot(options.snapshot ? options.snapshot : grabPrimaryScreen)
 {
     setObjectName(QStringLiteral("RemoteDrawWindow"));
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(kSaveDelayMs);
-    connect(&m_saveTimer, &QTimer::timeout, this, &RemoteDrawWindow::saveBoardImage);
 
     m_canvas = new RemoteScribbleArea(this);
     setCentralWidget(m_canvas);
@@ -77,6 +72,23 @@ RemoteDrawWindow::RemoteDrawWindow(Options options, QWidget *parent)
     createEraserToolBar();
     m_boardBar->hide();
     m_eraserBar->hide();
+
+    // The save button's export: the window stays so its ink is in the
+    // picture; without a compositor the picture is the frozen desktop the
+    // board shows, with the ink over it.
+    BoardImageExport::Hooks hooks;
+    hooks.hide = [this] {
+        m_boardBar->hide();
+        m_eraserBar->hide();
+        m_penStyleBar->hide();
+    };
+    hooks.restore = [this] { showBoardBar(); };
+    hooks.frozenPicture = [this] {
+        if (m_backdrop.isNull())
+            return QImage();
+        return BoardImageExport::composedOverSnapshot(m_backdrop, m_canvas->composedImage());
+    };
+    m_export = new BoardImageExport(this, hooks);
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -235,16 +247,7 @@ void RemoteDrawWindow::slot_allToolBarHidden()
 
 void RemoteDrawWindow::AllToolBarHidden()
 {
-    m_boardBar->hide();
-    m_eraserBar->hide();
-    m_penStyleBar->hide();
-    m_saveTimer.start();
-}
-
-void RemoteDrawWindow::saveBoardImage()
-{
-    qCWarning(lcBoard) << "RemoteDrawWindow: saving the board is not available in this build";
-    showBoardBar();
+    m_export->start();
 }
 
 void RemoteDrawWindow::PenStyleIsHidden(bool)

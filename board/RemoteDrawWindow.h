@@ -25,9 +25,9 @@
 #include <QMainWindow>
 #include <QMutex>
 #include <QSharedPointer>
-#include <QTimer>
 #include <functional>
 
+class BoardImageExport;
 class DrawBoardToolBar;
 class DrawEraserToolBar;
 class DrawPenStyleToolBar;
@@ -39,9 +39,6 @@ class RemoteDrawWindow : public QMainWindow, public IDialogVisibility
     Q_OBJECT
 
 public:
-    // The delay between hiding the bars and grabbing the screen for a save.
-    static constexpr int kSaveDelayMs = 100;
-
     // What the board needs from outside; tests hand in their own.
     struct Options
     {
@@ -50,7 +47,7 @@ public:
         // The ball; null: DrawSuspendBall::instance().
         DrawSuspendBall *ball = nullptr;
         // Whether the desktop blends translucent windows; unset: ask the
-        // display each time the board opens.
+        // display (platform::overlayComposited) each time the board opens.
         std::function<bool()> compositing;
         // The screen as it looks, taken as the board opens without a
         // compositor; unset: a grab of the primary screen.
@@ -71,6 +68,8 @@ public:
     DrawSuspendBall *suspendBall() const { return m_suspendBall; }
     // The frozen desktop under the ink; null while the desktop shows through.
     const QImage &backdrop() const { return m_backdrop; }
+    // The export of the board bar's save button (tests replace its dialog).
+    BoardImageExport *boardExport() const { return m_export; }
 
     void on_dialog_visibility_change(bool visiable) override;
     void set_main_pos_ptr(QWidget *main) override;
@@ -91,10 +90,9 @@ public slots:
     void LocalShowDrawBoard(bool showable);
     void LocalDrawClose(bool checked);
     void slot_allToolBarHidden();
-    // Hides the three bars and saves the screen after kSaveDelayMs.
+    // The save button: hides the three bars, saves the screen with the ink
+    // after a short delay, then brings the board bar back.
     void AllToolBarHidden();
-    // The save itself, run by the save timer; brings the board bar back.
-    void saveBoardImage();
     void PenStyleIsHidden(bool checked);
     void EraserToolBarIsHidden();
     void PenStyleHidden();
@@ -133,7 +131,7 @@ private:
     QSharedPointer<GlobalVar> m_settings;
     RemoteScribbleArea *m_canvas = nullptr;
     float m_drawScale = 1.0f;
-    QTimer m_saveTimer;
+    BoardImageExport *m_export = nullptr;
     DrawSuspendBall *m_suspendBall = nullptr;
     DrawBoardToolBar *m_boardBar = nullptr;
     DrawPenStyleToolBar *m_penStyleBar = nullptr;

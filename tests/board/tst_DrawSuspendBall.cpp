@@ -1,3 +1,4 @@
+#include "board/BoardImageExport.h"
 #include "board/DrawDesktopToolBar.h"
 #include "board/DrawSuspendBall.h"
 #include "tests/board/BoardTestRecord.h"
@@ -165,11 +166,24 @@ private slots:
         QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
         QVERIFY(ball.isVisible());
         QVERIFY(!bar->isVisible());
+        bool ballHiddenAtGrab = false;
+        ball.desktopExport()->setScreenGrabber([&](const QScreen *) {
+            ballHiddenAtGrab = !ball.isVisible() && !bar->isVisible();
+            QImage screen(64, 64, QImage::Format_RGB32);
+            screen.fill(Qt::white);
+            return screen;
+        });
+        ball.desktopExport()->setChooser([](QWidget *, const QString &, const QString &, const QString &) {
+            return QString();
+        });
+        QSignalSpy finished(ball.desktopExport(), &BoardImageExport::finished);
         bar->show();
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QVERIFY(!ball.isVisible());
         QVERIFY(!bar->isVisible());
-        QTRY_VERIFY(ball.isVisible());
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(ballHiddenAtGrab);
+        QVERIFY(ball.isVisible());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "board/BoardImageExport.h"
 #include "board/DrawBoardToolBar.h"
 #include "board/DrawDesktopToolBar.h"
 #include "board/DrawEraserToolBar.h"
@@ -342,12 +343,44 @@ private slots:
         }
     }
 
-    // The save button hides the three bars and brings the board bar back
-    // after the save.
+    // The save button hides the three bars while the screen is taken, the
+    // window (and so the ink) stays, and the board bar comes back after the
+    // dialog. Without a compositor the picture is the frozen desktop with
+    // the ink.
+    void saveHidesTheBars_data()
+    {
+        QTest::addColumn<bool>("compositor");
+        QTest::newRow("compositor") << true;
+        QTest::newRow("no compositor") << false;
+    }
     void saveHidesTheBars()
     {
-        Board b(1);
+        QFETCH(bool, compositor);
+        RemoteDrawWindow::Options options;
+        options.compositing = [compositor] { return compositor; };
+        options.snapshot = [] {
+            QImage desk(1920, 1080, QImage::Format_ARGB32);
+            desk.fill(QColor(20, 120, 60));
+            return desk;
+        };
+        Board b(1, options);
         RemoteDrawWindow *w = b.window.get();
+        BoardImageExport *save = w->boardExport();
+        bool barsHiddenAtGrab = false;
+        save->setScreenGrabber([w, &barsHiddenAtGrab](const QScreen *) {
+            barsHiddenAtGrab = !w->boardBar()->isVisible() && !w->penStyleBar()->isVisible() && w->isVisible();
+            QImage screen(1920, 1080, QImage::Format_RGB32);
+            screen.fill(Qt::white);
+            return screen;
+        });
+        QString proposed;
+        save->setChooser([&proposed](QWidget *, const QString &, const QString &path, const QString &) {
+            proposed = path;
+            return QString();
+        });
+        save->setErrorReporter([](QWidget *, const QString &message) { QFAIL(qPrintable(message)); });
+        QSignalSpy finished(save, &BoardImageExport::finished);
+
         w->LocalShowDrawBoard(true);
         w->boardBar()->penButton()->click();
         QVERIFY(w->penStyleBar()->isVisible());
@@ -355,8 +388,12 @@ private slots:
         QVERIFY(!w->boardBar()->isVisible());
         QVERIFY(!w->penStyleBar()->isVisible());
         QVERIFY(w->isVisible());
-        QTRY_VERIFY(w->boardBar()->isVisible());
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(proposed.endsWith(QStringLiteral(".jpg")));
+        QVERIFY(w->boardBar()->isVisible());
         QVERIFY(!w->penStyleBar()->isVisible());
+        // The grab saw the board without bars (only taken with a compositor).
+        QCOMPARE(barsHiddenAtGrab, compositor);
     }
 };
 
