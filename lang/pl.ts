@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pl">
 <context>
+    <name>BoardImageExport</name>
+    <message>
+        <source>The picture of the screen could not be taken.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture could not be saved as %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CircleLoadingProgressBar</name>
     <message>
         <source>str_loading</source>
@@ -306,6 +321,13 @@
     <message>
         <source>Dialog</source>
         <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>Krycie</translation>
     </message>
 </context>
 <context>
@@ -694,10 +716,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>Nie można połączyć się z serwerem! Sprawdź sieć i spróbuj ponownie</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>Ta funkcja nie jest jeszcze dostępna</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
+    <name>BoardImageExport</name>
+    <message>
+        <source>The picture of the screen could not be taken.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture could not be saved as %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CircleLoadingProgressBar</name>
     <message>
         <source>str_loading</source>
@@ -313,6 +328,13 @@
     <message>
         <source>Dialog</source>
         <translation>vexo cast</translation>
+    </message>
+</context>
+<context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>不透明度</translation>
     </message>
 </context>
 <context>
@@ -701,10 +723,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>無法存取伺服器！請檢查網路後重試</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>此功能尚未提供</translation>
     </message>
 </context>
 <context>
