@@ -4,10 +4,12 @@
 #include "board/BoardImageExport.h"
 #include "board/BoardScale.h"
 #include "board/DrawDesktopToolBar.h"
+#include "platform/ScreenOverlay.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QRegion>
 
 DrawSuspendBall *DrawSuspendBall::instance()
 {
@@ -46,6 +48,10 @@ DrawSuspendBall::DrawSuspendBall(QSharedPointer<GlobalVar> settings, QWidget *pa
     m_maxY = docked.y();
     move(boardCornerPosition(size(), 0, kGapY, screen));
     resize(boardScaledSize(QSize(kDesignSize, kDesignSize), screen.width()));
+    // Without a compositor the see-through corners would show black: the
+    // ball is cut to its round picture instead.
+    if (!platform::overlayComposited())
+        setMask(QRegion(rect(), QRegion::Ellipse));
 
     BoardImageExport::Hooks hooks;
     hooks.hide = [this] {
