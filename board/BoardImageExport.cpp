@@ -55,6 +55,7 @@ BoardImageExport::BoardImageExport(QWidget *owner, Hooks hooks)
     , m_reporter(warnWithMessageBox)
     , m_grabber(platform::grabScreenArea)
 {
+    qRegisterMetaType<BoardImageExport::Outcome>();
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(kDelayMs);
     // Bound once: every time-out is exactly one export.
@@ -113,13 +114,19 @@ bool BoardImageExport::makeSaveDirectory(const QString &path)
 
 QImage BoardImageExport::composedOverSnapshot(const QImage &snapshot, const QImage &ink)
 {
-    QImage picture = snapshot.isNull() ? QImage(ink.size(), QImage::Format_RGB32)
-                                       : snapshot.convertToFormat(QImage::Format_RGB32);
-    if (snapshot.isNull())
+    if (snapshot.isNull() && ink.isNull())
+        return QImage();
+    QImage picture;
+    if (snapshot.isNull()) {
+        picture = QImage(ink.size(), QImage::Format_RGB32);
         picture.fill(Qt::black);
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(0, 0, ink);
+    } else {
+        picture = snapshot.convertToFormat(QImage::Format_RGB32);
+    }
+    if (!ink.isNull()) {
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, ink);
+    }
     return picture;
 }
 

@@ -53,44 +53,6 @@ QRect grown(const QRect &r, int g)
     return r.adjusted(-g, -g, g, g);
 }
 
-// Stand-in cursor pictures, drawn until the artwork provides the files: a
-// pen nib in the pen's colour, and a white eraser block.
-QImage placeholderPenCursor(const QColor &color)
-{
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 3));
-    p.setBrush(color);
-    QPolygon nib;
-    nib << QPoint(8, 52) << QPoint(14, 36) << QPoint(46, 4) << QPoint(60, 18) << QPoint(28, 50);
-    p.drawPolygon(nib);
-    return image;
-}
-
-QImage placeholderEraserCursor()
-{
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(90, 90, 90), 3));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(8, 16, 48, 32), 6, 6);
-    return image;
-}
-
-QImage loadCursorImage(const QString &path, const QColor &penColor)
-{
-    if (path.isEmpty())
-        return QImage();
-    QImage image(path);
-    if (image.isNull())
-        image = penColor.isValid() ? placeholderPenCursor(penColor) : placeholderEraserCursor();
-    return image;
-}
-
 } // namespace
 
 void waitProcessingEvents(int milliseconds)
@@ -417,15 +379,14 @@ void RemoteScribbleArea::SetCanEraserByMouse(bool can)
 void RemoteScribbleArea::initView()
 {
     if (m_eraserByMouse)
-        setCursor(scaledCursor(loadCursorImage(QStringLiteral(":/res/icon_slices/erser.png"), QColor()),
-                               kEraserCursorSize, 20, 30));
+        setCursor(pictureCursor(QStringLiteral(":/res/icon_slices/erser.png"), kEraserCursorSize, 20, 30));
     else
         updateCursorIcon();
 }
 
 void RemoteScribbleArea::updateCursorIcon()
 {
-    setCursor(scaledCursor(loadCursorImage(cursorImagePath(m_penColor), m_penColor), kPenCursorSize, 5, 25));
+    setCursor(pictureCursor(cursorImagePath(m_penColor), kPenCursorSize, 5, 25));
 }
 
 void RemoteScribbleArea::uninitCursor()
@@ -433,11 +394,16 @@ void RemoteScribbleArea::uninitCursor()
     unsetCursor();
 }
 
-QCursor RemoteScribbleArea::scaledCursor(const QImage &image, int size, int hotX, int hotY) const
+QCursor RemoteScribbleArea::pictureCursor(const QString &path, int size, int hotX, int hotY) const
 {
-    // No picture (a colour off the palette): an empty cursor.
-    if (image.isNull())
+    if (path.isEmpty())
         return QCursor(Qt::BlankCursor);
+    const QImage image(path);
+    if (image.isNull()) {
+        // The program was built without its resources: keep the pointer visible.
+        qCWarning(lcBoard) << "RemoteScribbleArea: no cursor picture" << path;
+        return QCursor(Qt::CrossCursor);
+    }
     const int side = boardScaled(size);
     const QPixmap pixmap =
         QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation));

@@ -140,7 +140,10 @@ private:
     SmoothStep addSmoothedSegment(DrawingPathState &state, const QPoint &pos, QPoint *start, QPoint *mid);
     void paintRecord(QImage &image, const PathInfo &record);
     void growImage(QImage &image);
-    QCursor scaledCursor(const QImage &image, int size, int hotX, int hotY) const;
+    // The picture at path fitted into the scaled design size, with the
+    // scaled hot spot. A blank cursor for an empty path (a colour off the
+    // palette), a cross when the picture is missing from the resources.
+    QCursor pictureCursor(const QString &path, int size, int hotX, int hotY) const;
 
     int m_penWidth = 5;
     QColor m_penColor;

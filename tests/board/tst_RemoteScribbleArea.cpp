@@ -90,6 +90,7 @@ class tst_RemoteScribbleArea : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -114,6 +115,12 @@ private slots:
 private:
     RemoteScribbleArea *m_area = nullptr;
 };
+
+void tst_RemoteScribbleArea::initTestCase()
+{
+    // The cursors are pictures of the program's resources.
+    Q_INIT_RESOURCE(res);
+}
 
 void tst_RemoteScribbleArea::init()
 {
@@ -500,6 +507,12 @@ void tst_RemoteScribbleArea::cursorSizes()
     } else {
         QCOMPARE(cursor.pixmap().size(), size);
         QTEST(cursor.hotSpot(), "hotSpot");
+        // The artwork's picture, not a stand-in.
+        const QString path = eraser ? QStringLiteral(":/res/icon_slices/erser.png") : area.cursorImagePath(color);
+        const QImage picture(path);
+        QVERIFY2(!picture.isNull(), qPrintable(path));
+        const QImage expected = QPixmap::fromImage(picture.scaled(size, Qt::KeepAspectRatio)).toImage();
+        QCOMPARE(cursor.pixmap().toImage(), expected);
     }
     if (!eraser && !cursor.pixmap().isNull())
         QCOMPARE(area.cursorImagePath(color).startsWith(":/res/icon_slices/cursor/"), true);
