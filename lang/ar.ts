@@ -5,15 +5,15 @@
     <name>BoardImageExport</name>
     <message>
         <source>The picture of the screen could not be taken.</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّر التقاط صورة الشاشة.</translation>
     </message>
     <message>
         <source>The folder %1 could not be created.</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّر إنشاء المجلد %1.</translation>
     </message>
     <message>
         <source>The picture could not be saved as %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذّر حفظ الصورة باسم %1: %2</translation>
     </message>
 </context>
 <context>

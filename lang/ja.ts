@@ -5,15 +5,15 @@
     <name>BoardImageExport</name>
     <message>
         <source>The picture of the screen could not be taken.</source>
-        <translation type="unfinished"></translation>
+        <translation>画面の画像を取得できませんでした。</translation>
     </message>
     <message>
         <source>The folder %1 could not be created.</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダー %1 を作成できませんでした。</translation>
     </message>
     <message>
         <source>The picture could not be saved as %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>画像を %1 として保存できませんでした: %2</translation>
     </message>
 </context>
 <context>

@@ -5,15 +5,15 @@
     <name>BoardImageExport</name>
     <message>
         <source>The picture of the screen could not be taken.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie udało się wykonać zdjęcia ekranu.</translation>
     </message>
     <message>
         <source>The folder %1 could not be created.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie udało się utworzyć folderu %1.</translation>
     </message>
     <message>
         <source>The picture could not be saved as %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie udało się zapisać obrazu jako %1: %2</translation>
     </message>
 </context>
 <context>

@@ -5,15 +5,15 @@
     <name>BoardImageExport</name>
     <message>
         <source>The picture of the screen could not be taken.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось получить снимок экрана.</translation>
     </message>
     <message>
         <source>The folder %1 could not be created.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось создать папку %1.</translation>
     </message>
     <message>
         <source>The picture could not be saved as %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось сохранить изображение как %1: %2</translation>
     </message>
 </context>
 <context>

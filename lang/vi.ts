@@ -5,15 +5,15 @@
     <name>BoardImageExport</name>
     <message>
         <source>The picture of the screen could not be taken.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể chụp ảnh màn hình.</translation>
     </message>
     <message>
         <source>The folder %1 could not be created.</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể tạo thư mục %1.</translation>
     </message>
     <message>
         <source>The picture could not be saved as %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Không thể lưu ảnh thành %1: %2</translation>
     </message>
 </context>
 <context>
