@@ -7,6 +7,7 @@
 #include "board/RemoteDrawWindow.h"
 #include "board/RemoteScribbleArea.h"
 #include "tests/board/BoardTestRecord.h"
+#include "tests/support/CapturedLog.h"
 #include "widgets/ScreenScale.h"
 
 #include <QMouseEvent>
@@ -90,6 +91,35 @@ private slots:
         QVERIFY(!w->canvas()->canDraw());
         QCOMPARE(w->boardBar()->parentWidget(), static_cast<QWidget *>(w));
         QCOMPARE(int(w->penStyleBar()->windowFlags()), 0x4280b);
+    }
+
+    // Only a screen wider than the design's logs the board's scale.
+    void drawScaleLog_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QString();
+        QTest::newRow("2560 x 1440") << QSize(2560, 1440) << QStringLiteral("draw scale: 1.33333");
+    }
+    void drawScaleLog()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, line);
+        ScreenScale::setScreensForTest({QRect(QPoint(0, 0), screen)});
+        CapturedLog log;
+        const QSharedPointer<GlobalVar> record = boardTestRecord(1);
+        DrawSuspendBall ball(record);
+        RemoteDrawWindow::Options options;
+        options.settings = record;
+        options.ball = &ball;
+        RemoteDrawWindow board(options);
+        QCOMPARE(board.size(), screen);
+        // Lines may arrive queued: a marker logged after shows when all did.
+        QLOG_DEBUG() << "board constructed";
+        QTRY_COMPARE(log.count(QStringLiteral("board constructed")), 1);
+        QCOMPARE(log.count(QStringLiteral("draw scale:")), line.isEmpty() ? 0 : 1);
+        if (!line.isEmpty())
+            QCOMPARE(log.count(line), 1);
     }
 
     // Showing and hiding by "annotatorPen": which parts are visible after,
