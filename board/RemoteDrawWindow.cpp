@@ -19,7 +19,6 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QPixmap>
 #include <QScreen>
 
 namespace {

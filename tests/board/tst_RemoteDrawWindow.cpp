@@ -404,14 +404,17 @@ private slots:
             return screen;
         });
         QString proposed;
-        save->setChooser([&proposed](QWidget *, const QString &, const QString &path, const QString &) {
+        QTemporaryDir folder;
+        const QString chosen = folder.filePath(QStringLiteral("board.jpg"));
+        save->setChooser([&proposed, chosen](QWidget *, const QString &, const QString &path, const QString &) {
             proposed = path;
-            return QString();
+            return chosen;
         });
         save->setErrorReporter([](QWidget *, const QString &message) { QFAIL(qPrintable(message)); });
         QSignalSpy finished(save, &BoardImageExport::finished);
 
         w->LocalShowDrawBoard(true);
+        b.stroke(QPoint(100, 100), QPoint(300, 100));
         w->boardBar()->penButton()->click();
         QVERIFY(w->penStyleBar()->isVisible());
         w->boardBar()->saveButton()->click();
@@ -424,6 +427,20 @@ private slots:
         QVERIFY(!w->penStyleBar()->isVisible());
         // The grab saw the board without bars (only taken with a compositor).
         QCOMPARE(barsHiddenAtGrab, compositor);
+        // Without one the file is the frozen desktop with the ink, and no bar.
+        QImage saved;
+        QVERIFY(saved.load(chosen, "JPG"));
+        QCOMPARE(saved.size(), QSize(1920, 1080));
+        auto near = [&saved](const QPoint &at, const QColor &expected) {
+            const QColor c = saved.pixelColor(at);
+            return qAbs(c.red() - expected.red()) < 40 && qAbs(c.green() - expected.green()) < 40
+                && qAbs(c.blue() - expected.blue()) < 40;
+        };
+        const QColor ground = compositor ? QColor(Qt::white) : QColor(20, 120, 60);
+        QVERIFY(near(QPoint(600, 300), ground));
+        QVERIFY(near(w->boardBar()->geometry().center(), ground));
+        if (!compositor)
+            QVERIFY(near(QPoint(200, 100), kRed));
     }
 };
 
