@@ -6,14 +6,17 @@
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
 #include "app/StartupWindow.h"
+#include "mainwindow/DrawBoardInstances.h"
 #include "mainwindow/ZelmorClientMain.h"
 #include "widgets/KitFonts.h"
 #include "platform/ProcessPriority.h"
+#include "platform/SleepNotifier.h"
 
 #include <QScreen>
 #include <QThread>
 
 #include <limits>
+#include <memory>
 
 // Resource trees of static libraries are registered by hand.
 static void registerResources()
@@ -92,7 +95,9 @@ int main(int argc, char *argv[])
     }
 
     QLOG_INFO() << "Zelmor Client Start by EXE";
-    ZelmorClientMain window;
+    ZelmorClientMain::Options options;
+    options.board = std::make_unique<DrawBoardInstances>();
+    ZelmorClientMain window(std::move(options));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint position = mainWindowPosition(area, window.size());
     window.dealCommandLine(argc, argv);

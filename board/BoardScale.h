@@ -3,6 +3,9 @@
 // integer arithmetic truncated toward zero.
 #pragma once
 
+#include <QPoint>
+#include <QSize>
+
 // `length` scaled for a primary screen `screenWidth` pixels wide.
 int boardScaledLength(int length, int screenWidth);
 
@@ -12,3 +15,17 @@ int boardScaled(int length);
 
 // The primary screen's width in pixels; 1920 when there is no screen.
 int boardScreenWidth();
+
+// The primary screen's size (the kit's screen list); 1920 x 1080 when there
+// is no screen.
+QSize boardScreenSize();
+
+// Where a floating part of the board stands: its design size `design` and
+// its design gap from the screen's lower right corner (`gapX` across,
+// `gapY` up). x = W - (w + gapX) * W / 1920 in integers; y = H - (h + gapY)
+// * H / f with the product divided in single precision and the difference
+// truncated, f being 1080, or 1920 on a screen taller than wide.
+QPoint boardCornerPosition(const QSize &design, int gapX, int gapY, const QSize &screen);
+
+// A design size scaled by width / 1920 in both directions.
+QSize boardScaledSize(const QSize &design, int screenWidth);

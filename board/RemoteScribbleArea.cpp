@@ -1,5 +1,6 @@
 #include "board/RemoteScribbleArea.h"
 
+#include "board/BoardLog.h"
 #include "board/BoardScale.h"
 
 #include <QCoreApplication>

@@ -331,6 +331,13 @@
     </message>
 </context>
 <context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>العتامة</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWidget</name>
     <message>
         <source>empty history</source>
@@ -730,10 +737,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>تعذر الوصول إلى الخادم! يرجى التحقق من الشبكة والمحاولة مرة أخرى</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>هذه الوظيفة غير متاحة بعد</translation>
     </message>
 </context>
 <context>

@@ -331,6 +331,13 @@
     </message>
 </context>
 <context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>Opacity</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWidget</name>
     <message>
         <source>empty history</source>
@@ -730,10 +737,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>Failed to access the server! Please check your network and try again</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>This function is not available yet</translation>
     </message>
 </context>
 <context>

@@ -331,6 +331,13 @@
     </message>
 </context>
 <context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWidget</name>
     <message>
         <source>empty history</source>
@@ -730,10 +737,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>¡No se pudo acceder al servidor! Compruebe la red e inténtelo de nuevo</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>Esta función aún no está disponible</translation>
     </message>
 </context>
 <context>

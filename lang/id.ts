@@ -331,6 +331,13 @@
     </message>
 </context>
 <context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>Opasitas</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWidget</name>
     <message>
         <source>empty history</source>
@@ -730,10 +737,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>Gagal mengakses server! Periksa jaringan Anda dan coba lagi</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>Fungsi ini belum tersedia</translation>
     </message>
 </context>
 <context>

@@ -324,6 +324,13 @@
     </message>
 </context>
 <context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>Krycie</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWidget</name>
     <message>
         <source>empty history</source>
@@ -723,10 +730,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>Nie można połączyć się z serwerem! Sprawdź sieć i spróbuj ponownie</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>Ta funkcja nie jest jeszcze dostępna</translation>
     </message>
 </context>
 <context>

@@ -331,6 +331,13 @@
     </message>
 </context>
 <context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWidget</name>
     <message>
         <source>empty history</source>
@@ -730,10 +737,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>Falha ao acessar o servidor! Verifique sua rede e tente novamente</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>Esta função ainda não está disponível</translation>
     </message>
 </context>
 <context>

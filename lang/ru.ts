@@ -331,6 +331,13 @@
     </message>
 </context>
 <context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>Непрозрачность</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWidget</name>
     <message>
         <source>empty history</source>
@@ -730,10 +737,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>Не удалось связаться с сервером! Проверьте сеть и повторите попытку</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>Эта функция пока недоступна</translation>
     </message>
 </context>
 <context>

@@ -331,6 +331,13 @@
     </message>
 </context>
 <context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>不透明度</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWidget</name>
     <message>
         <source>empty history</source>
@@ -730,10 +737,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>無法存取伺服器！請檢查網路後重試</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>此功能尚未提供</translation>
     </message>
 </context>
 <context>

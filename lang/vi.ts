@@ -331,6 +331,13 @@
     </message>
 </context>
 <context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>Độ mờ đục</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWidget</name>
     <message>
         <source>empty history</source>
@@ -730,10 +737,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>Không thể truy cập máy chủ! Vui lòng kiểm tra mạng và thử lại</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>Chức năng này chưa khả dụng</translation>
     </message>
 </context>
 <context>

@@ -331,6 +331,13 @@
     </message>
 </context>
 <context>
+    <name>DrawPenStyleToolBar</name>
+    <message>
+        <source>str_opacity</source>
+        <translation>不透明度</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWidget</name>
     <message>
         <source>empty history</source>
@@ -730,10 +737,6 @@
     <message>
         <source>The current update is network error!</source>
         <translation>无法访问服务器！请检查网络后重试</translation>
-    </message>
-    <message>
-        <source>This function is not available yet</source>
-        <translation>此功能暂不可用</translation>
     </message>
 </context>
 <context>

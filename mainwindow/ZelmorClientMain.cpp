@@ -28,7 +28,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -66,7 +65,6 @@ ZelmorClientMain::ZelmorClientMain(Options options, QWidget *parent)
     initViewers(options);
     initConnections(options);
     initSettings();
-    disableUnbuiltFeatures();
     ui->btn_group->hide();
     ui->label_signal->hide();
 }
@@ -674,27 +672,4 @@ void ZelmorClientMain::stopTimer(LayoutTimer timer)
 qint64 ZelmorClientMain::nowMs() const
 {
     return m_clock.elapsed();
-}
-
-// Controls of features not built yet: disabled, with a tool tip that says
-// so, so that no click is lost without a word. A feature that lands drops
-// its line here.
-namespace {
-
-void markNotAvailableYet(QWidget *control, const QString &tip)
-{
-    control->setEnabled(false);
-    control->setToolTip(tip);
-    // Picture buttons have no disabled picture: they are dimmed instead.
-    auto *dim = new QGraphicsOpacityEffect(control);
-    dim->setOpacity(0.4);
-    control->setGraphicsEffect(dim);
-}
-
-} // namespace
-
-void ZelmorClientMain::disableUnbuiltFeatures()
-{
-    const QString tip = tr("This function is not available yet");
-    markNotAvailableYet(ui->btn_draw, tip);                             // the annotation board
 }

@@ -243,7 +243,6 @@ private:
     void applyFontSizes();
     void countPressForLogFolder();
     void updateBandMask();
-    void disableUnbuiltFeatures();
 
     // LayoutEffects: pages, labels, window (ZelmorClientMain.cpp).
     MainPage currentPage() const override;

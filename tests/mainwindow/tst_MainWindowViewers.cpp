@@ -5,7 +5,11 @@
 // recording, the camera button's states, and the board entry.
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
+#include "board/DrawBoardToolBar.h"
+#include "board/DrawSuspendBall.h"
+#include "board/RemoteDrawWindow.h"
 #include "mainwindow/DrawBoardAccess.h"
+#include "mainwindow/DrawBoardInstances.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/ViewerControl.h"
 #include "mainwindow/ZelmorClientMain.h"
@@ -109,15 +113,20 @@ class tst_MainWindowViewers : public QObject
         FakeBoard *board = nullptr;
         std::unique_ptr<ZelmorClientMain> window;
 
-        explicit Window(quint16 cameraPort = 1)
+        // realBoard: the program's own board and ball instead of the fakes.
+        explicit Window(quint16 cameraPort = 1, bool realBoard = false)
         {
             ZelmorClientMain::Options options;
             options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
             options.startDiscovery = false;
             options.connectHelper = &helper;
-            auto fakeBoard = std::make_unique<FakeBoard>();
-            board = fakeBoard.get();
-            options.board = std::move(fakeBoard);
+            if (realBoard) {
+                options.board = std::make_unique<DrawBoardInstances>();
+            } else {
+                auto fakeBoard = std::make_unique<FakeBoard>();
+                board = fakeBoard.get();
+                options.board = std::move(fakeBoard);
+            }
             options.cameraPort = cameraPort;
             window = std::make_unique<ZelmorClientMain>(std::move(options));
         }
@@ -281,6 +290,41 @@ private slots:
         QCOMPARE(board->floatingBall.shown, (QList<bool>{false, false}));
         QVERIFY(QMetaObject::invokeMethod(w.window.get(), "on_btn_draw_clicked"));
         QCOMPARE(board->window.shown.last(), true);
+    }
+
+    // With the program's own board: the pen button opens the board with its
+    // bar, the bar's close button parks it behind the ball, and a click on
+    // the ball brings it back.
+    void drawButtonOpensTheBoardAndTheBallReopensIt()
+    {
+        Window w(1, true);
+        w.window->show();
+        QPushButton *pen = w.button("btn_draw");
+        QVERIFY(pen->isEnabled());
+        pen->click();
+        RemoteDrawWindow *board = RemoteDrawWindow::instance();
+        DrawSuspendBall *ball = DrawSuspendBall::instance();
+        QVERIFY(board->isVisible());
+        QVERIFY(board->boardBar()->isVisible());
+        QVERIFY(!ball->isVisible());
+
+        board->boardBar()->closeButton()->click();
+        QVERIFY(!board->isVisible());
+        QVERIFY(ball->isVisible());
+
+        QTest::mouseClick(ball, Qt::LeftButton);
+        QVERIFY(board->isVisible());
+        QVERIFY(board->boardBar()->isVisible());
+        QVERIFY(!ball->isVisible());
+        // However often the board was opened, one click opens it once.
+        pen->click();
+        pen->click();
+        board->boardBar()->closeButton()->click();
+        QSignalSpy shows(board, &RemoteDrawWindow::showSignal);
+        QTest::mouseClick(ball, Qt::LeftButton);
+        QCOMPARE(shows.count(), 1);
+        board->LocalShowDrawBoard(false);
+        ball->showSuspendBall(false);
     }
 };
 

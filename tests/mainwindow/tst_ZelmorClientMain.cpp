@@ -221,25 +221,21 @@ private slots:
         QCOMPARE(w.window->pos(), start);
     }
 
-    // Entries of features not built yet are disabled and say so in a tool
-    // tip, so that no click is lost without a word; "share application" is
-    // one of them and cannot fall back to the whole screen.
-    void unbuiltFeaturesAreDisabledWithATip()
+    // Every feature's entry is built: none is disabled or carries the old
+    // "not available yet" tip, the board's pen included; "share
+    // application" is offered and cannot fall back to the whole screen.
+    void everyEntryIsAvailable()
     {
         Window w;
         w.window->show();
-        const QString tip = ZelmorClientMain::tr("This function is not available yet");
-        // The board is not built yet: its pen says so.
-        auto *pen = w.window->findChild<QPushButton *>(QStringLiteral("btn_draw"));
-        QVERIFY(pen);
-        QVERIFY(!pen->isEnabled());
-        QCOMPARE(pen->toolTip(), tip);
-        // Built features are not marked.
-        for (const char *name : {"btn_tv_mirror", "btn_camera", "btn_update"}) {
+        const QString tip = QStringLiteral("This function is not available yet");
+        for (const char *name : {"btn_draw", "btn_tv_mirror", "btn_camera", "btn_update"}) {
             auto *button = w.window->findChild<QPushButton *>(QString::fromLatin1(name));
             QVERIFY2(button, name);
             QVERIFY2(button->toolTip() != tip, name);
+            QVERIFY2(!button->graphicsEffect(), name);
         }
+        QVERIFY(w.window->findChild<QPushButton *>(QStringLiteral("btn_draw"))->isEnabled());
         auto *update = w.window->findChild<QPushButton *>(QStringLiteral("btn_update"));
         QVERIFY(update->isEnabled());
         auto *sources = w.window->findChild<QMenu *>(QStringLiteral("MirrorContent"));

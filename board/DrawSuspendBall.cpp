@@ -1,0 +1,160 @@
+#include "board/DrawSuspendBall.h"
+
+#include "app/GlobalVarStorage.h"
+#include "board/BoardImageExport.h"
+#include "board/BoardScale.h"
+#include "board/DrawDesktopToolBar.h"
+#include "platform/ScreenOverlay.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QRegion>
+
+DrawSuspendBall *DrawSuspendBall::instance()
+{
+    // GUI thread only, as every caller is; lives until the process ends.
+    static DrawSuspendBall *ball = new DrawSuspendBall();
+    return ball;
+}
+
+DrawSuspendBall::DrawSuspendBall(QSharedPointer<GlobalVar> settings, QWidget *parent)
+    : QWidget(parent)
+    , m_settings(settings ? settings : GlobalVarStorage::instance()->getGlobalVar())
+{
+    // The form: one picture widget filling the ball.
+    setObjectName(QStringLiteral("DrawSuspendBall"));
+    resize(kDesignSize, kDesignSize);
+    auto *layout = new QHBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *picture = new QWidget(this);
+    picture->setObjectName(QStringLiteral("widget"));
+    picture->setCursor(Qt::PointingHandCursor);
+    picture->setStyleSheet(QStringLiteral("image: url(:/res/icon_slices/btn_desktop_pen.png);"));
+    picture->setAttribute(Qt::WA_StyledBackground);
+    layout->addWidget(picture);
+
+    setWindowOpacity(1.0);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+
+    // Docked at the right edge: x is fixed, y runs from the top to where the
+    // ball's bottom meets the screen's.
+    const QSize screen = boardScreenSize();
+    const QPoint docked = boardCornerPosition(size(), 0, 0, screen);
+    m_minX = m_maxX = docked.x();
+    m_minY = 0;
+    m_maxY = docked.y();
+    move(boardCornerPosition(size(), 0, kGapY, screen));
+    resize(boardScaledSize(QSize(kDesignSize, kDesignSize), screen.width()));
+    // Without a compositor the see-through corners would show black: the
+    // ball is cut to its round picture instead.
+    if (!platform::overlayComposited())
+        setMask(QRegion(rect(), QRegion::Ellipse));
+
+    BoardImageExport::Hooks hooks;
+    hooks.hide = [this] {
+        hide();
+        m_desktopBar->hide();
+    };
+    hooks.restore = [this] { show(); };
+    m_export = new BoardImageExport(this, hooks);
+
+    m_desktopBar = new DrawDesktopToolBar();
+    connect(m_desktopBar, &DrawDesktopToolBar::signal_desktop_open_draw, this, &DrawSuspendBall::slot_desktop_open_draw);
+    connect(m_desktopBar, &DrawDesktopToolBar::signal_desktop_close, this, &DrawSuspendBall::slot_desktop_close);
+    connect(m_desktopBar, &DrawDesktopToolBar::signal_desktop_save, this, &DrawSuspendBall::slot_desktop_save);
+}
+
+DrawSuspendBall::~DrawSuspendBall()
+{
+    delete m_desktopBar;
+}
+
+int DrawSuspendBall::annotatorPen() const
+{
+    return m_settings && m_settings->values ? m_settings->values->annotatorPen : 1;
+}
+
+void DrawSuspendBall::showSuspendBall(bool show)
+{
+    if (annotatorPen() != 0) {
+        setVisible(show);
+        return;
+    }
+    hideDesktopBar();
+    emit allTollBarHidden();
+    if (!show)
+        hide();
+}
+
+bool DrawSuspendBall::isDesktopBarVisible() const
+{
+    return m_desktopBar->isVisible();
+}
+
+void DrawSuspendBall::hideDesktopBar()
+{
+    m_desktopBar->hide();
+}
+
+void DrawSuspendBall::setPenColor(const QColor &color)
+{
+    m_desktopBar->setPenIcon(color);
+}
+
+void DrawSuspendBall::slot_desktop_open_draw()
+{
+    emit signalLocalShowDraw(true);
+}
+
+void DrawSuspendBall::slot_desktop_close()
+{
+    show();
+}
+
+void DrawSuspendBall::slot_desktop_save()
+{
+    m_export->start();
+}
+
+void DrawSuspendBall::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_ballDragged = false;
+        m_ballPressed = true;
+        m_pressPoint = event->pos();
+        m_pressGlobalPoint = event->globalPos();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void DrawSuspendBall::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_ballPressed) {
+        // A hand never holds still: only a movement beyond the desktop's drag
+        // distance makes the press a drag, so a click with a little jitter
+        // still opens the board.
+        if (!m_ballDragged
+            && (event->globalPos() - m_pressGlobalPoint).manhattanLength() > QApplication::startDragDistance())
+            m_ballDragged = true;
+        if (m_ballDragged) {
+            const QPoint corner = event->globalPos() - m_pressPoint;
+            move(qBound(m_minX, corner.x(), m_maxX), qBound(m_minY, corner.y(), m_maxY));
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void DrawSuspendBall::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_ballDragged) {
+        m_ballPressed = false;
+        hide();
+        emit signalLocalShowDraw(true);
+        return;
+    }
+    m_ballPressed = false;
+    QWidget::mouseReleaseEvent(event);
+}
