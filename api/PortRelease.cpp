@@ -4,7 +4,6 @@
 #include "app/SettingsFiles.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QSettings>
 #include <QTcpSocket>
 
@@ -114,11 +113,11 @@ PortRelease::PortRelease(QObject *parent)
 
 PortRelease::~PortRelease() = default;
 
-void PortRelease::terminateAll(const QStringList &names)
+int PortRelease::terminateAll(const QStringList &names)
 {
-    m_terminating = true;
-    QPointer<PortRelease> self(this);
-    m_threads.start(QStringLiteral("PortRelease"), [self, names, owner = this] {
+    const int ticket = ++m_lastTicket;
+    ++m_running;
+    m_threads.start(QStringLiteral("PortRelease"), [names, ticket, owner = this] {
         int ended = 0;
         for (const QString &name : names) {
             if (killProcessByName(name))
@@ -126,13 +125,12 @@ void PortRelease::terminateAll(const QStringList &names)
         }
         // The owner waits for this thread in its destructor, so it is still
         // there; the queued call runs on its thread.
-        QMetaObject::invokeMethod(owner, [self, ended] {
-            if (!self)
-                return;
-            self->m_terminating = false;
-            emit self->terminationsDone(ended);
+        QMetaObject::invokeMethod(owner, [owner, ticket, ended] {
+            --owner->m_running;
+            emit owner->terminationsDone(ticket, ended);
         }, Qt::QueuedConnection);
     });
+    return ticket;
 }
 
 void PortRelease::startStopMessage(const QHostAddress &address, quint16 port)

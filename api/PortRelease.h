@@ -55,20 +55,22 @@ public:
     ~PortRelease() override;
 
     // killProcessByName for each name in order, on a worker thread; then
-    // terminationsDone on this object's thread.
-    void terminateAll(const QStringList &names);
+    // terminationsDone with the returned ticket on this object's thread.
+    int terminateAll(const QStringList &names);
     // sendStopRunning on a short-lived thread of its own.
     void startStopMessage(const QHostAddress &address, quint16 port);
-    bool isTerminating() const { return m_terminating; }
+    bool isTerminating() const { return m_running > 0; }
 
 signals:
-    // The number of programs that ended.
-    void terminationsDone(int ended);
+    // One terminateAll() is over: its ticket and the number of programs
+    // that ended.
+    void terminationsDone(int ticket, int ended);
     // The stop message was written (true) or could not be (false); on this
     // object's thread.
     void stopMessageDone(bool written);
 
 private:
     workerthread::OneShotThreads m_threads;
-    bool m_terminating = false;
+    int m_running = 0;
+    int m_lastTicket = 0;
 };

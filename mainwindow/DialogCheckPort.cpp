@@ -164,12 +164,12 @@ void DialogCheckPort::on_btn_ok_clicked()
     m_releasing = true;
     m_pages->setCurrentWidget(m_checkPortPage);
     const QStringList names = m_options.killList.isEmpty() ? PortRelease::killListSetting() : m_options.killList;
-    m_release->terminateAll(names);
+    m_ticket = m_release->terminateAll(names);
 }
 
-void DialogCheckPort::terminationsDone()
+void DialogCheckPort::terminationsDone(int ticket)
 {
-    if (!m_releasing)
+    if (!m_releasing || ticket != m_ticket)
         return; // cancelled meanwhile
     startStopRunningThread();
     if (checkPortAvailable()) {

@@ -67,7 +67,7 @@ private:
     void buildForm();
     void fitToScreen();
     void startStopRunningThread();
-    void terminationsDone();
+    void terminationsDone(int ticket);
 
     Options m_options;
     QStackedWidget *m_pages = nullptr;
@@ -78,4 +78,7 @@ private:
     // Set from OK until the dialog closes; the terminations' end is ignored
     // once it is clear.
     bool m_releasing = false;
+    // The terminations this OK started (an earlier, cancelled round may
+    // still be under way).
+    int m_ticket = 0;
 };

@@ -201,12 +201,13 @@ private slots:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
         ticker.start(10);
-        release.terminateAll({QStringLiteral("NoSuchProgram.exe"), name});
+        const int ticket = release.terminateAll({QStringLiteral("NoSuchProgram.exe"), name});
         QVERIFY(release.isTerminating());
         // The owner's loop runs while the program is still being waited for.
         QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, 10000);
         QVERIFY(done.wait(20000));
-        QCOMPARE(done.first().first().toInt(), 1);
+        QCOMPARE(done.first().first().toInt(), ticket);
+        QCOMPARE(done.first().at(1).toInt(), 1);
         QVERIFY(!release.isTerminating());
         QVERIFY(ended(helper.get()));
         QCOMPARE(helper->exitStatus(), QProcess::CrashExit);
