@@ -1,5 +1,6 @@
 #include "api/LocalConmunicationReceiver.h"
 
+#include "app/GlobalConstants.h"
 #include "app/QsLog.h"
 
 #include <QJsonDocument>
@@ -7,8 +8,6 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QUdpSocket>
-
-const QStringList gLocalCommandList{QStringLiteral("stopRunning")};
 
 namespace {
 
@@ -67,6 +66,7 @@ void LocalConmunicationReceiver::run()
     if (udp.bind(QHostAddress::Any, m_port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         m_boundPort.storeRelease(udp.localPort());
         connect(&udp, &QUdpSocket::readyRead, &udp, [this] { readPending(); }, Qt::DirectConnection);
+        QLOG_INFO() << "LocalConmunicationReceiver::run" << "listening on UDP port" << udp.localPort();
         emit bound(udp.localPort());
         readPending();
         if (!stopRequested.loadAcquire())

@@ -11,9 +11,6 @@
 
 class QUdpSocket;
 
-// The message keys the listener honours, in the order they are checked.
-extern const QStringList gLocalCommandList;
-
 class LocalConmunicationReceiver : public QThread
 {
     Q_OBJECT

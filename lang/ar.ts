@@ -131,6 +131,29 @@
     </message>
 </context>
 <context>
+    <name>DialogCheckPort</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>str_close_server</source>
+        <translation>خطأ! المنفذ مشغول. يرجى إغلاق جهاز الاستقبال ZelmorPro</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>check portting</source>
+        <translation>في انتظار تحرير المنفذ...</translation>
+    </message>
+</context>
+<context>
     <name>DialogGetShorCut</name>
     <message>
         <source>please input shortcut </source>

@@ -131,6 +131,29 @@
     </message>
 </context>
 <context>
+    <name>DialogCheckPort</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>str_close_server</source>
+        <translation>Kesalahan! Port sedang digunakan. Harap keluar dari penerima ZelmorPro</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>check portting</source>
+        <translation>Menunggu port dilepaskan...</translation>
+    </message>
+</context>
+<context>
     <name>DialogGetShorCut</name>
     <message>
         <source>please input shortcut </source>

@@ -131,6 +131,29 @@
     </message>
 </context>
 <context>
+    <name>DialogCheckPort</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>str_close_server</source>
+        <translation>エラー！ポートが使用中です。ZelmorPro レシーバーを終了してください</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>check portting</source>
+        <translation>ポートの解放を待っています...</translation>
+    </message>
+</context>
+<context>
     <name>DialogGetShorCut</name>
     <message>
         <source>please input shortcut </source>

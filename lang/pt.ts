@@ -131,6 +131,29 @@
     </message>
 </context>
 <context>
+    <name>DialogCheckPort</name>
+    <message>
+        <source>Dialog</source>
+        <translation>vexo cast</translation>
+    </message>
+    <message>
+        <source>str_close_server</source>
+        <translation>Erro! A porta está ocupada. Feche o receptor ZelmorPro</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>check portting</source>
+        <translation>Aguardando a liberação da porta...</translation>
+    </message>
+</context>
+<context>
     <name>DialogGetShorCut</name>
     <message>
         <source>please input shortcut </source>

@@ -1,5 +1,6 @@
 #include "mainwindow/ZelmorClientMain.h"
 
+#include "api/LocalConmunicationReceiver.h"
 #include "app/QsLog.h"
 #include "app/ScreenSize.h"
 #include "app/SettingsFiles.h"
@@ -12,6 +13,7 @@
 #include "connect/HistoryWidget.h"
 #include "connect/IPConnectHistoryWidget.h"
 #include "mainwindow/DevicesWidget.h"
+#include "mainwindow/DialogCheckPort.h"
 #include "mainwindow/DialogInstallDriver.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
@@ -43,6 +45,11 @@
 
 using namespace LayoutStatus;
 
+static_assert(ZelmorClientMain::kStopListenerPort == LocalConmunicationReceiver::kDefaultPort,
+              "the window starts the listener on its own port");
+static_assert(LocalConmunicationReceiver::kExitAppStatus == STATUS_EXIT_APP,
+              "a stop request is the exit state");
+
 ZelmorClientMain::ZelmorClientMain(QWidget *parent)
     : ZelmorClientMain(Options(), parent)
 {
@@ -71,6 +78,7 @@ ZelmorClientMain::ZelmorClientMain(Options options, QWidget *parent)
 
 ZelmorClientMain::~ZelmorClientMain()
 {
+    m_stopListener.reset();
     m_cast.reset();
     m_connection.reset();
     endViewers();
@@ -193,6 +201,7 @@ void ZelmorClientMain::initConnections(Options &options)
             &ZelmorClientMain::hideIPConnectHistoryEvent);
     connect(m_ipHistory, &IPConnectHistoryWidget::ipClickSignal, this, &ZelmorClientMain::ipHistoryItemClickEvent);
     connect(this, &ZelmorClientMain::signalNotifyStatus, this, &ZelmorClientMain::updateLayoutStatus);
+    initStopListener(options.stopListenerPort);
 
     m_fullScreenSheet = QStringLiteral(
         "QPushButton#btn_fullscreen{background:none;"
@@ -227,6 +236,17 @@ void ZelmorClientMain::initConnections(Options &options)
 
     m_sleepNotifier = options.sleepNotifier ? std::move(options.sleepNotifier) : SleepNotifier::create();
     connect(m_sleepNotifier.get(), &SleepNotifier::aboutToSleep, this, &ZelmorClientMain::systemGoingToSleep);
+}
+
+// Runs until the window goes. Connected before it starts, so a request
+// that comes at once is not lost; the emission crosses threads queued.
+void ZelmorClientMain::initStopListener(quint16 port)
+{
+    m_portDialog = std::make_unique<DialogCheckPort>();
+    m_stopListener = std::make_unique<LocalConmunicationReceiver>(port);
+    connect(m_stopListener.get(), &LocalConmunicationReceiver::signalNotifyStatus, this,
+            &ZelmorClientMain::updateLayoutStatus, Qt::QueuedConnection);
+    m_stopListener->startReceiving();
 }
 
 // A tray icon only where a tray host runs; none headless, and that is fine.

@@ -61,12 +61,17 @@ class desktop_preview;
 class desktop_preview_v2;
 class UpdateManager;
 class StartMirror;
+class LocalConmunicationReceiver;
+class DialogCheckPort;
 struct DeviceInfo;
 
 class ZelmorClientMain : public QMainWindow, private LayoutEffects
 {
     Q_OBJECT
 public:
+    // Other programs on this PC ask the client to exit here (UDP).
+    static constexpr quint16 kStopListenerPort = 48700;
+
     // What the window is built with; the defaults are the real ones. Tests
     // hand in a sleep notifier they can fire and leave discovery off.
     struct Options
@@ -78,6 +83,9 @@ public:
         std::unique_ptr<DrawBoardAccess> board;
         // The receiver's camera service port.
         quint16 cameraPort = 8600;
+        // The UDP port of the stop-request listener; 0: a free one (tests
+        // read it from stopListener()).
+        quint16 stopListenerPort = kStopListenerPort;
     };
 
     explicit ZelmorClientMain(QWidget *parent = nullptr);
@@ -119,6 +127,11 @@ public:
     static constexpr int kCameraConnectDelayMs = 50;
     static constexpr int kCameraRestartDelayMs = 2000;
     UpdateManager *updateManager() const { return m_update; }
+    // Listens for stop requests from other programs on this PC while the
+    // window lives; a request runs the exit path (STATUS_EXIT_APP).
+    LocalConmunicationReceiver *stopListener() const { return m_stopListener.get(); }
+    // The port-conflict dialog: built, never shown by the window.
+    DialogCheckPort *portDialog() const { return m_portDialog.get(); }
     // How many fast presses in a row open the log folder, and how fast.
     static constexpr int kLogFolderPresses = 10;
     static constexpr int kFastPressMs = 500;
@@ -240,6 +253,7 @@ private:
     void initHistorySlide();
     void initConnections(Options &options);
     void initTray();
+    void initStopListener(quint16 port);
     void applyFontSizes();
     void countPressForLogFolder();
     void updateBandMask();
@@ -396,6 +410,8 @@ private:
     DialogShortcut *m_hotKeys = nullptr;
     DialogChangeName *m_nameDialog = nullptr;
     DialogAbout *m_aboutDialog = nullptr;
+    std::unique_ptr<LocalConmunicationReceiver> m_stopListener;
+    std::unique_ptr<DialogCheckPort> m_portDialog;
     // Built at start-up (it records where the program lies); its checks
     // decide whether the extended screen can be chosen. Never shown.
     std::unique_ptr<DialogInstallDriver> m_installDriver;

@@ -1,10 +1,9 @@
 #include "platform/ListeningPorts.h"
 
+#include "platform/ProcessTable.h"
 #include "platform/linux/TcpSocketTable.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
 
@@ -29,40 +28,35 @@ QSet<quint64> listeningInodes(int port)
     return inodes;
 }
 
-// The socket inodes that the process holds open.
-QSet<quint64> socketInodesOf(qint64 pid)
+QSet<quint64> inodeSet(const QList<quint64> &inodes)
 {
-    QSet<quint64> inodes;
-    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
-    const QStringList fds = QDir(fdDir).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &fd : fds) {
-        const QString target = QFileInfo(fdDir + QLatin1Char('/') + fd).symLinkTarget();
-        // symLinkTarget makes "socket:[123]" absolute; the inode is in the brackets.
-        const int open = target.lastIndexOf(QLatin1String("socket:["));
-        if (open < 0 || !target.endsWith(QLatin1Char(']')))
-            continue;
-        bool ok = false;
-        const quint64 inode = target.mid(open + 8, target.size() - open - 9).toULongLong(&ok);
-        if (ok)
-            inodes.insert(inode);
-    }
-    return inodes;
+    return QSet<quint64>(inodes.begin(), inodes.end());
 }
 
 } // namespace
 
 bool isPortAvailable(int port, qint64 ownPid)
 {
-    const QSet<quint64> listening = listeningInodes(port);
+    QSet<quint64> listening = listeningInodes(port);
     if (listening.isEmpty()) {
         qCDebug(lcListeningPorts) << "port" << port << "is ready to listen";
         return true;
     }
-    if (socketInodesOf(ownPid).contains(listening)) {
+    listening.subtract(inodeSet(socketInodesOf(ownPid)));
+    if (listening.isEmpty()) {
         qCDebug(lcListeningPorts) << "port" << port << "is used by itself!";
         return true;
     }
-    qCDebug(lcListeningPorts) << "port" << port << "is used by another process";
+    for (const ProcessInfo &process : listProcesses()) {
+        if (process.pid == ownPid || !inodeSet(socketInodesOf(process.pid)).intersects(listening))
+            continue;
+        const QString name = process.exeName.isEmpty() ? process.argv0Name : process.exeName;
+        qCDebug(lcListeningPorts) << "itself pid" << ownPid << "holder" << process.pid;
+        qCDebug(lcListeningPorts) << "port" << port << "is used by" << name << "pid" << process.pid;
+        return false;
+    }
+    // Another user's sockets cannot be traced; the port is taken all the same.
+    qCDebug(lcListeningPorts) << "port" << port << "is used by a process that cannot be seen";
     return false;
 }
 
