@@ -4,6 +4,7 @@
 #include "app/WorkerThread.h"
 #include "connect/LocalNetwork.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QUdpSocket>
@@ -20,6 +21,38 @@ desktop_mdns::desktop_mdns(QObject *parent)
 desktop_mdns::~desktop_mdns()
 {
     stopSearch();
+}
+
+namespace {
+QMutex g_sharedMutex;
+std::weak_ptr<desktop_mdns> g_shared;
+
+// Runs on whichever thread drops the last hold: the thread is joined there,
+// the object itself is deleted on its own thread.
+void releaseShared(desktop_mdns *discovery)
+{
+    discovery->stopSearch();
+    if (discovery->QObject::thread() == QThread::currentThread() || !QCoreApplication::instance())
+        delete discovery;
+    else
+        discovery->deleteLater();
+}
+} // namespace
+
+std::shared_ptr<desktop_mdns> desktop_mdns::acquireShared()
+{
+    QMutexLocker lock(&g_sharedMutex);
+    std::shared_ptr<desktop_mdns> shared = g_shared.lock();
+    if (shared)
+        return shared;
+    auto *discovery = new desktop_mdns;
+    // A first holder on a short-lived thread must not take the object's
+    // events (its deferred deletion) with it.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && app->thread() != QThread::currentThread())
+        discovery->moveToThread(app->thread());
+    shared = std::shared_ptr<desktop_mdns>(discovery, releaseShared);
+    g_shared = shared;
+    return shared;
 }
 
 void desktop_mdns::startSearch()

@@ -10,6 +10,12 @@
 // Threads: configure and startSearch()/stopSearch() from the owning thread;
 // setPause() from any thread. The socket lives on the discovery thread;
 // notifyResults is emitted there, so receivers on the GUI thread get it queued.
+//
+// One process, one discovery: two sockets on 48689 share the port, but each
+// reply reaches only one of them, so they would starve one another. Every
+// user of the receiver list (the device page, the local control API's list)
+// takes the process-wide instance from acquireShared() and connects to
+// notifyResults; the batch is a value, so each receiver gets its own copy.
 #pragma once
 
 #include "connect/DeviceInfo.h"
@@ -22,6 +28,7 @@
 #include <QWaitCondition>
 
 #include <functional>
+#include <memory>
 
 class QUdpSocket;
 
@@ -46,6 +53,14 @@ public:
 
     explicit desktop_mdns(QObject *parent = nullptr);
     ~desktop_mdns() override;
+
+    // The process-wide discovery, created on first use (any thread; it is
+    // handed to the application's thread) and shared by every holder. It is
+    // not started here: a holder configures it, if it must, before the first
+    // startSearch(), which later holders may call again harmlessly. When the
+    // last holder lets go it is stopped and deleted, and the next call makes
+    // a new one. A pause (setPause) holds for every holder.
+    static std::shared_ptr<desktop_mdns> acquireShared();
 
     // Configuration, before startSearch. Defaults: bind 0.0.0.0:48689, probe
     // port 48689, every 4000 ms, to 255.255.255.255 and the broadcast address

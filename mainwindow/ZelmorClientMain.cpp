@@ -173,8 +173,10 @@ void ZelmorClientMain::initConnections(Options &options)
     initTray();
 
     if (options.startDiscovery) {
-        m_discovery = new desktop_mdns(this);
-        connect(m_discovery, &desktop_mdns::notifyResults, this, &ZelmorClientMain::deviceAvailibleList,
+        // The one discovery of the process: the local control API's receiver
+        // list hears the same replies.
+        m_discovery = desktop_mdns::acquireShared();
+        connect(m_discovery.get(), &desktop_mdns::notifyResults, this, &ZelmorClientMain::deviceAvailibleList,
                 Qt::QueuedConnection);
         m_discovery->startSearch();
     }

@@ -365,7 +365,7 @@ private:
     };
     PendingConnect m_pendingConnect;
     ConnectServerHelper *m_helper = nullptr;
-    desktop_mdns *m_discovery = nullptr;
+    std::shared_ptr<desktop_mdns> m_discovery; // the process-wide discovery (desktop_mdns::acquireShared)
     std::unique_ptr<SleepNotifier> m_sleepNotifier;
     std::unique_ptr<MainWindowDialogs> m_dialogs;
     std::unique_ptr<desktop_preview> m_stillsViewer;
