@@ -3,32 +3,6 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-const QStringList gApiCommandList{
-    QStringLiteral("startShareScreen"),
-    QStringLiteral("stopShareScreen"),
-    QStringLiteral("startTVMirror"),
-    QStringLiteral("stopTVMirror"),
-    QStringLiteral("stopRunning"),
-    QStringLiteral("getShareScreenState"),
-    QStringLiteral("setShareScreenTouchable"),
-    QStringLiteral("setTVMirrorTitle"),
-    QStringLiteral("setTVMirrorIcon"),
-    QStringLiteral("getDeviceList"),
-    QStringLiteral("connectDevice"),
-    QStringLiteral("disconnectDevice"),
-    QStringLiteral("checkPassword"),
-    QStringLiteral("startControlServer"),
-    QStringLiteral("stopControlServer"),
-    QStringLiteral("controlServerRequestCast"),
-    QStringLiteral("setShareScreenVolume"),
-    QStringLiteral("pauseShareScreen"),
-    QStringLiteral("resumeShareScreen"),
-    QStringLiteral("setClientName"),
-    QStringLiteral("getClientName"),
-    QStringLiteral("controlServerCancelFullScreen"),
-    QStringLiteral("getExtraInfo"),
-};
-
 namespace api {
 
 QByteArray replyLine(const QJsonObject &object)
@@ -42,7 +16,9 @@ QByteArray replyLine(const QJsonObject &object)
 bool hasParameter(const QVariantMap &parameters, const QString &key)
 {
     const auto it = parameters.constFind(key);
-    return it != parameters.constEnd() && !it.value().isNull() && it.value().isValid();
+    // JSON null arrives as a variant holding nullptr; an empty text or 0 is
+    // a value like any other.
+    return it != parameters.constEnd() && it.value().isValid() && it.value().userType() != QMetaType::Nullptr;
 }
 
 bool isStrictIpv4(const QString &text)

@@ -1,16 +1,15 @@
-// The local control API's vocabulary: the command names in their dispatch
-// order, the reply line format, and the checks every command applies to
-// its parameters. Pure functions, any thread.
+// The local control API's reply line format and the checks its commands
+// apply to their parameters; the command names in their dispatch order are
+// gApiCommandList (app/GlobalConstants.h). Pure functions, any thread.
 #pragma once
+
+#include "app/GlobalConstants.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-
-// The 23 commands, in the order in which those of one message run.
-extern const QStringList gApiCommandList;
 
 namespace api {
 

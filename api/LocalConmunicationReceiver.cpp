@@ -1,5 +1,6 @@
 #include "api/LocalConmunicationReceiver.h"
 
+#include "app/GlobalConstants.h"
 #include "app/QsLog.h"
 
 #include <QJsonDocument>
@@ -7,8 +8,6 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QUdpSocket>
-
-const QStringList gLocalCommandList{QStringLiteral("stopRunning")};
 
 namespace {
 

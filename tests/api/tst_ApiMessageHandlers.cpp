@@ -109,7 +109,8 @@ private slots:
         QTest::newRow("bad line, then a good one")
             << QList<QByteArray>{"not json\n[1,2]\n" + get + "\n"} << QStringList{"getClientName"};
         QTest::newRow("null value is no command")
-            << QList<QByteArray>{"{\"getClientName\":null,\"stopTVMirror\":false}\n"} << QStringList{"stopTVMirror"};
+            << QList<QByteArray>{"{\"getClientName\":null,\"stopTVMirror\":false,\"getExtraInfo\":\"\"}\n"}
+            << QStringList{"stopTVMirror", "getExtraInfo"};
         QTest::newRow("list order, not key order")
             << QList<QByteArray>{"{\"stopShareScreen\":\"N\",\"unknown\":\"N\",\"startShareScreen\":\"N\"}\n"}
             << QStringList{"startShareScreen", "stopShareScreen"};
