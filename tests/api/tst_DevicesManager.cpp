@@ -171,6 +171,33 @@ private slots:
         QVERIFY(!first);
         QVERIFY(!desktop_mdns::acquireShared()->isRunning());
     }
+
+    // The process-wide list, first asked for on a connection's thread: it
+    // lives on the application's thread, takes the process's discovery and
+    // hears the receiver there.
+    void instanceFromAnotherThread()
+    {
+        FakeDiscoveryReceiver fake;
+        QVERIFY(fake.bind());
+        fake.setIdentity(QStringLiteral("Room 9"), QStringLiteral("0x1"));
+        std::shared_ptr<desktop_mdns> discovery = desktop_mdns::acquireShared();
+        discovery->setListenAddress(QHostAddress::LocalHost);
+        discovery->setListenPort(0);
+        discovery->setProbePort(fake.port());
+        discovery->setProbeIntervalMs(200);
+        discovery->setProbeTargetProvider([] { return QList<QHostAddress>{QHostAddress::LocalHost}; });
+
+        DevicesManager *fromThread = nullptr;
+        std::unique_ptr<QThread> thread(QThread::create([&fromThread] { fromThread = DevicesManager::instance(); }));
+        thread->start();
+        QVERIFY(thread->wait(10000));
+        QVERIFY(fromThread);
+        QCOMPARE(DevicesManager::instance(), fromThread);
+        QCOMPARE(fromThread->thread(), QCoreApplication::instance()->thread());
+        QVERIFY(discovery->isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(listed(*fromThread), QStringList({"Room 9@127.0.0.1"}), 15000);
+        QCOMPARE(fromThread->sweepIntervalMs(), DevicesManager::kSweepIntervalMs);
+    }
 };
 
 QTEST_MAIN(tst_DevicesManager)
