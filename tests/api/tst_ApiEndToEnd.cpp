@@ -43,7 +43,8 @@ private:
                 if (object.contains(key))
                     return object;
             }
-            m_api.waitForReadyRead(100);
+            // The fake receiver lives on this thread: keep its sockets served.
+            QTest::qWait(50);
         }
         return QJsonObject();
     }
@@ -104,7 +105,9 @@ private slots:
     void stopRunningEndsTheProgram()
     {
         send("{\"stopRunning\":\"N\"}");
-        QVERIFY(m_client.waitForFinished(15000));
+        // Waited for with the event loop running: the fake receiver answers
+        // the client's goodbye on this thread.
+        QTRY_COMPARE_WITH_TIMEOUT(m_client.state(), QProcess::NotRunning, 15000);
         QCOMPARE(m_client.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_client.exitCode(), 0);
     }
