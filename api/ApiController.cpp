@@ -311,7 +311,10 @@ void ApiController::updateLayoutStatus(int state)
 {
     QLOG_DEBUG() << "ApiController::updateLayoutStatus" << " state:" << state;
     if (state == desktop_heartbeat::StateReceiverStartsCast) {
-        // The receiver asks for the cast again: a running one is replaced.
+        // The receiver asks for the cast again. A running cast already is
+        // that cast (the receiver may repeat its command), so it stays.
+        if (isCasting() || m_castAddress.isEmpty())
+            return;
         cancelRestarts();
         startMirror(m_castAddress);
     } else if (state == desktop_heartbeat::StateReceiverStopsCast) {

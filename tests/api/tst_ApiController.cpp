@@ -241,10 +241,16 @@ private slots:
         QCOMPARE(lastCast()->resumes, 1);
         command(QStringLiteral("getShareScreenState"));
         QCOMPARE(values(QStringLiteral("replyShareScreenState"), QStringLiteral("sharing")), QVariantList{true});
-        // The keep-alive's stop: the cast ends, reported as 3.
+        // The keep-alive's start while the cast runs keeps it; its stop ends
+        // the cast, reported as 3; a start after that casts again.
+        emit lastCast()->keepAliveState(desktop_heartbeat::StateReceiverStartsCast);
         emit lastCast()->keepAliveState(desktop_heartbeat::StateReceiverStopsCast);
         QTRY_COMPARE(values(QStringLiteral("replyStartShareScreen")), QVariantList{3});
+        QCOMPARE(m_casts.size(), 1);
         QVERIFY(!m_controller->isCasting());
+        emit lastCast()->keepAliveState(desktop_heartbeat::StateReceiverStartsCast);
+        QTRY_COMPARE(m_casts.size(), 2);
+        QVERIFY(m_controller->isCasting());
     }
 
     // Events of the control channel -> the replies they cause.
