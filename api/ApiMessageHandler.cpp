@@ -9,6 +9,8 @@
 #include <QJsonParseError>
 #include <QTcpSocket>
 
+#include <cctype>
+
 ApiMessageHandler::ApiMessageHandler(QTcpSocket *socket, const QString &key, ApiCommandTarget *target)
     : m_target(target)
     , m_socket(socket)
@@ -37,10 +39,17 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
     m_pending.remove(0, start);
     if (m_pending.isEmpty())
         return;
-    // A client that ends its message without a line break.
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(m_pending, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject()) {
+    // A client that ends its message without a line break. Only text that
+    // ends like an object is parsed, so a long line arriving in pieces is
+    // not parsed again at every piece.
+    QJsonParseError error{};
+    QJsonDocument document;
+    int last = m_pending.size() - 1;
+    while (last >= 0 && std::isspace(static_cast<unsigned char>(m_pending.at(last))))
+        --last;
+    if (last >= 0 && m_pending.at(last) == '}')
+        document = QJsonDocument::fromJson(m_pending, &error);
+    if (!document.isNull() && error.error == QJsonParseError::NoError && document.isObject()) {
         const QByteArray line = m_pending;
         m_pending.clear();
         handleLine(line);
