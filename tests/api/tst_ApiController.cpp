@@ -7,6 +7,8 @@
 #include "cast/pointercontrl.h"
 #include "connect/Messenger.h"
 #include "connect/desktop_heartbeat.h"
+#include "app/socketPortTool.h"
+#include "tests/support/FakeControlChannel.h"
 #include "tests/support/StalledListener.h"
 
 #include <QJsonDocument>
@@ -318,6 +320,27 @@ private slots:
         QVERIFY(!m_controller->controlChannel());
         command(QStringLiteral("stopControlServer"));
         QCOMPARE(values(QStringLiteral("replyStopControlServer")), QVariantList{1});
+    }
+
+    // A real control channel to a fake receiver on loopback: accepted, its
+    // state 200 ms later, a full-screen request and the goodbye on the wire.
+    void controlChannelToReceiver()
+    {
+        FakeTcpService service;
+        QVERIFY(service.listen());
+        FakeControlChannel channel(&service);
+        socketPortTool::getInstance()->setMessengerPort(service.port());
+        command(QStringLiteral("startControlServer"), {{"IP", "127.0.0.1"}});
+        QVERIFY(m_controller->controlChannel());
+        QTRY_COMPARE(values(QStringLiteral("replyStartControlServer")), QVariantList{1});
+        QTRY_COMPARE(values(QStringLiteral("replyControlServerState"), QStringLiteral("state")), QVariantList{0});
+        command(QStringLiteral("controlServerRequestCast"), {{"type", 8}});
+        QTRY_COMPARE(channel.countWithKey(QStringLiteral("requestCast")), 1);
+        QCOMPARE(channel.linesWithKey(QStringLiteral("requestCast")).first().object.value(QStringLiteral("requestCast")).toInt(), 8);
+        command(QStringLiteral("stopControlServer"));
+        QVERIFY(!m_controller->controlChannel());
+        QCOMPARE(values(QStringLiteral("replyStopControlServer")), QVariantList{1});
+        socketPortTool::getInstance()->init();
     }
 
     // A probe still running: the next request fails at once. Unusable
