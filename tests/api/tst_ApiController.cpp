@@ -7,13 +7,16 @@
 #include "cast/pointercontrl.h"
 #include "connect/Messenger.h"
 #include "connect/desktop_heartbeat.h"
+#include "app/GlobalConstants.h"
 #include "app/socketPortTool.h"
 #include "tests/support/FakeControlChannel.h"
 #include "tests/support/StalledListener.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The API controller with a fake cast: the cast session's statuses become
@@ -369,6 +372,32 @@ private slots:
         m_controller->dealConnectResult(2, QStringLiteral("Room"));
         QCOMPARE(values(QStringLiteral("replyConnectDevice"), QStringLiteral("IP")),
                  (QVariantList{QVariant(), "10.0.0.7", QVariant()}));
+    }
+
+    // Title and icon before any viewer exists are kept for the next one;
+    // the icon's path is read as a picture only, and a file that is none
+    // (whatever its name says) is not kept.
+    void viewerTitleAndIcon()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("icon.dat"));
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture, "PNG"));
+        const QString fake = dir.filePath(QStringLiteral("fake.png"));
+        QFile text(fake);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("#!/bin/sh\necho not a picture\n");
+        text.close();
+
+        command(QStringLiteral("setTVMirrorTitle"), {{"title", "Room view"}});
+        command(QStringLiteral("setTVMirrorIcon"), {{"icon", picture}});
+        command(QStringLiteral("setTVMirrorIcon"), {{"icon", fake}});
+        QCOMPARE(gTvMirrorTitle, QStringLiteral("Room view"));
+        QCOMPARE(gTvMirrorIcon, picture);
+        QVERIFY(m_replies.isEmpty());
+        gTvMirrorTitle.clear();
+        gTvMirrorIcon.clear();
     }
 
     void clientName()
