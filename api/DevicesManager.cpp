@@ -74,6 +74,12 @@ void DevicesManager::releaseDiscovery()
 
 int DevicesManager::sortedInsertIndex(const DeviceInfo &record) const
 {
+    QMutexLocker lock(&m_mutex);
+    return insertIndexLocked(record);
+}
+
+int DevicesManager::insertIndexLocked(const DeviceInfo &record) const
+{
     for (int i = 0; i < m_devices.size(); ++i) {
         if (m_collator.compare(m_devices.at(i).name, record.name) >= 0)
             return i;
@@ -97,7 +103,7 @@ void DevicesManager::updateDeviceList(const QList<DeviceInfo> &devices)
                 ++dropped;
                 continue;
             }
-            m_devices.insert(sortedInsertIndex(device), device);
+            m_devices.insert(insertIndexLocked(device), device);
         }
         bool replaced = false;
         for (DeviceInfo &seen : m_seen) {

@@ -76,6 +76,7 @@ public slots:
 private:
     void releaseDiscovery();
     static void releaseInstanceDiscovery();
+    int insertIndexLocked(const DeviceInfo &record) const; // m_mutex held
 
     QList<DeviceInfo> m_devices;
     mutable QMutex m_mutex;
