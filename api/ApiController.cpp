@@ -204,7 +204,6 @@ void ApiController::dealStartShareScreen(const QVariantMap &parameters)
         dealShareScreenResult(ApiStartResult::Failed);
         return;
     }
-    cancelRestarts();
     m_castAddress = address;
     m_reconnectCount = 0;
     m_isReconnect = false;
@@ -217,6 +216,7 @@ void ApiController::dealStartShareScreen(const QVariantMap &parameters)
         return;
     }
     saveExtendScreenEnable(extend);
+    cancelRestarts();
     if (isCasting()) {
         // The running cast ends now; the new one starts once the receiver
         // has let the old one go.
