@@ -1,4 +1,5 @@
 // vexocastClient: the desktop client of the wireless presentation system.
+#include "api/ApiStarter.h"
 #include "app/CrashHandler.h"
 #include "app/QsLog.h"
 #include "app/QsLogDest.h"
@@ -110,6 +111,10 @@ int main(int argc, char *argv[])
                              &window, [&window](const QString &m) { window.dealCommandMessage(m); },
                              id, message);
                      });
+    // The local control API runs only when the user's settings name its
+    // port; it listens on 127.0.0.1 for this user's programs.
+    ApiStarter api;
+    api.startFromSettings();
     if (!platform::raiseProcessPriority()) {
         QLOG_DEBUG() << "main: process priority stays normal";
     }

@@ -76,4 +76,16 @@ QList<quint64> listeningSocketInodes(const QByteArray &table, int port)
     return inodes;
 }
 
+std::optional<quint32> connectionOwner(const QByteArray &table, const QHostAddress &local, quint16 localPort,
+                                       const QHostAddress &remote, quint16 remotePort)
+{
+    const auto mode = QHostAddress::ConvertV4MappedToIPv4;
+    for (const TcpSocketEntry &entry : parseTcpSocketTable(table)) {
+        if (entry.localPort == localPort && entry.remotePort == remotePort
+            && entry.localAddress.isEqual(local, mode) && entry.remoteAddress.isEqual(remote, mode))
+            return entry.uid;
+    }
+    return std::nullopt;
+}
+
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <QHostAddress>
 #include <QList>
 
+#include <optional>
+
 namespace platform {
 
 // One row of a table.
@@ -30,5 +32,11 @@ QList<TcpSocketEntry> parseTcpSocketTable(const QByteArray &table);
 // The inodes of the sockets that listen on exactly this local port (any
 // local address), in table order.
 QList<quint64> listeningSocketInodes(const QByteArray &table, int port);
+
+// The owner (uid) of the row whose local end is (local, localPort) and whose
+// remote end is (remote, remotePort); IPv4-mapped IPv6 addresses compare
+// equal to their IPv4 form. None when the table has no such row.
+std::optional<quint32> connectionOwner(const QByteArray &table, const QHostAddress &local, quint16 localPort,
+                                       const QHostAddress &remote, quint16 remotePort);
 
 } // namespace platform

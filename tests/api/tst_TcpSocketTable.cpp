@@ -120,6 +120,24 @@ private slots:
         QFETCH(QList<quint64>, inodes);
         QCOMPARE(platform::listeningSocketInodes(table, port), inodes);
     }
+    // The owner of a connection's client end, as the API server looks it up:
+    // the row whose local end is the client and whose remote end is the
+    // server; the server's own row and other ports do not count.
+    void connectionOwnerFound()
+    {
+        // Client 127.0.0.1:40000 (9C40) of uid 1000, server 127.0.0.1:8121
+        // of uid 0; a second client on 40001 (9C41) of uid 1001 in the
+        // IPv6 table as a mapped address.
+        const QByteArray table4 = kHeader4 + row(0, at(kLoop4, "1FB9"), at(kLoop4, "9C40"), "01", 0, 1)
+                                  + row(1, at(kLoop4, "9C40"), at(kLoop4, "1FB9"), "01", 1000, 2);
+        const QByteArray table6 = kHeader6 + row(0, at(kMapped6, "9C41"), at(kMapped6, "1FB9"), "01", 1001, 3);
+        const QHostAddress loop(QStringLiteral("127.0.0.1"));
+        QCOMPARE(platform::connectionOwner(table4, loop, 40000, loop, 8121), std::optional<quint32>(1000));
+        QCOMPARE(platform::connectionOwner(table4, loop, 8121, loop, 40000), std::optional<quint32>(0));
+        QCOMPARE(platform::connectionOwner(table6, loop, 40001, loop, 8121), std::optional<quint32>(1001));
+        QVERIFY(!platform::connectionOwner(table4, loop, 40001, loop, 8121));
+        QVERIFY(!platform::connectionOwner(table4, loop, 40000, loop, 18121));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_TcpSocketTable)

@@ -1,0 +1,35 @@
+// The local control API's reply line format and the checks its commands
+// apply to their parameters; the command names in their dispatch order are
+// gApiCommandList (app/GlobalConstants.h). Pure functions, any thread.
+#pragma once
+
+#include "app/GlobalConstants.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace api {
+
+// One reply line: the toolkit's indented JSON with every "\n" removed (the
+// indentation blanks stay), then one "\n".
+QByteArray replyLine(const QJsonObject &object);
+
+// A parameter is present when its key exists with a non-null value.
+bool hasParameter(const QVariantMap &parameters, const QString &key);
+
+// The whole text is a dotted IPv4 address (four decimal parts 0..255, no
+// blanks, signs or extra text).
+bool isStrictIpv4(const QString &text);
+
+// A password or code the receiver's command port can carry: no CR, LF or
+// NUL, which would end or split its line there.
+bool isSafeSecret(const QString &text);
+
+// The text with the values of "password" and "pincode" members replaced by
+// "***" (also in text that is not whole JSON), for log lines.
+QString maskSecrets(const QString &text);
+
+} // namespace api

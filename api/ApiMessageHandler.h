@@ -1,0 +1,45 @@
+// One API client connection's message handler: cuts what the client sends
+// into JSON-lines messages, finds the commands of each message and posts
+// them, in the order of gApiCommandList, each with the whole message as its
+// parameters; writes every reply line of the command target to its client.
+//
+// Framing: bytes up to a NUL byte count (the rest of that chunk is
+// dropped); every "\n" ends a message and empty lines are skipped; text
+// after the last "\n" waits for the next chunk, unless it already parses as
+// a whole JSON object (clients that send no line end), which is handled at
+// once. More than kMaxPendingBytes without a line end are logged and
+// dropped.
+//
+// Threads: created, fed and deleted on the connection's thread; replies
+// reach write() queued from the target's thread.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class ApiCommandTarget;
+class QTcpSocket;
+
+class ApiMessageHandler : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxPendingBytes = 1024 * 1024;
+
+    ApiMessageHandler(QTcpSocket *socket, const QString &key, ApiCommandTarget *target);
+    ~ApiMessageHandler() override;
+
+    void dealMessage(QTcpSocket *socket, const QByteArray &data);
+
+public slots:
+    void write(QByteArray Data);
+
+private:
+    void handleLine(const QByteArray &line);
+
+    ApiCommandTarget *m_target;
+    QTcpSocket *m_socket;
+    QString m_key;
+    QByteArray m_pending;
+};

@@ -1,0 +1,206 @@
+#include "api/ApiCommandTarget.h"
+#include "api/ApiCommands.h"
+#include "api/ApiMessageHandler.h"
+#include "api/ApiMessageHandlers.h"
+#include "api/ZelmorTCPServer.h"
+#include "tests/support/CapturedLog.h"
+
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <memory>
+
+// The API's framing and dispatch: messages cut at line ends (a line split
+// over two reads is handled once, a whole object without a line end at
+// once), the commands of one message in list order with the whole message
+// as parameters, one handler per connection, every reply line to every
+// client, and no password in the log.
+namespace {
+
+struct Command
+{
+    QString name;
+    QVariantMap parameters;
+};
+
+// Answers every command with {"reply<name>": "N", "id": <the message's id>}.
+class RecordingTarget : public ApiCommandTarget
+{
+public:
+    void runCommand(const QString &name, const QVariantMap &parameters) override
+    {
+        commands.append({name, parameters});
+        QJsonObject reply{{QStringLiteral("reply") + name, QStringLiteral("N")}};
+        if (parameters.contains(QStringLiteral("id")))
+            reply.insert(QStringLiteral("id"), parameters.value(QStringLiteral("id")).toInt());
+        emit sendMsg(api::replyLine(reply));
+    }
+    QStringList names() const
+    {
+        QStringList list;
+        for (const Command &c : commands)
+            list << c.name;
+        return list;
+    }
+    QList<Command> commands;
+};
+
+std::unique_ptr<QTcpSocket> connectedClient(quint16 port)
+{
+    auto client = std::make_unique<QTcpSocket>();
+    client->connectToHost(QHostAddress::LocalHost, port);
+    if (!client->waitForConnected(5000))
+        return nullptr;
+    return client;
+}
+
+} // namespace
+
+class tst_ApiMessageHandlers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void replyLineBytes()
+    {
+        const QJsonObject reply{{QStringLiteral("replyGetClientName"), QStringLiteral("N")},
+                                {QStringLiteral("name"), QStringLiteral("PC 1")},
+                                {QStringLiteral("result"), 1}};
+        QCOMPARE(api::replyLine(reply),
+                 QByteArray("{    \"name\": \"PC 1\",    \"replyGetClientName\": \"N\",    \"result\": 1}\n"));
+    }
+
+    void parameterChecks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("address");
+        QTest::newRow("address") << "192.168.1.20" << true;
+        QTest::newRow("loopback") << "127.0.0.1" << true;
+        QTest::newRow("octet too big") << "192.168.1.256" << false;
+        QTest::newRow("address inside text") << "ip 192.168.1.2 x" << false;
+        QTest::newRow("trailing line end") << "10.0.0.1\n" << false;
+        QTest::newRow("three parts") << "10.0.1" << false;
+        QTest::newRow("letters") << "abc" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void parameterChecks()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, address);
+        QCOMPARE(api::isStrictIpv4(text), address);
+    }
+
+    // Chunks as the transport hands them to one connection's handler ->
+    // the commands that run.
+    void framing_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<QStringList>("commands");
+        const QByteArray get = "{\"getClientName\":\"N\"}";
+        QTest::newRow("one line") << QList<QByteArray>{get + "\n"} << QStringList{"getClientName"};
+        QTest::newRow("split over two reads")
+            << QList<QByteArray>{"{\"getClient", "Name\":\"N\"}\n"} << QStringList{"getClientName"};
+        QTest::newRow("no line end") << QList<QByteArray>{get} << QStringList{"getClientName"};
+        QTest::newRow("no line end, then the line end")
+            << QList<QByteArray>{get, "\n"} << QStringList{"getClientName"};
+        QTest::newRow("two lines, an empty one between")
+            << QList<QByteArray>{get + "\n\n{\"getShareScreenState\":0}\n"}
+            << QStringList{"getClientName", "getShareScreenState"};
+        QTest::newRow("bad line, then a good one")
+            << QList<QByteArray>{"not json\n[1,2]\n" + get + "\n"} << QStringList{"getClientName"};
+        QTest::newRow("null value is no command")
+            << QList<QByteArray>{"{\"getClientName\":null,\"stopTVMirror\":false,\"getExtraInfo\":\"\"}\n"}
+            << QStringList{"stopTVMirror", "getExtraInfo"};
+        QTest::newRow("list order, not key order")
+            << QList<QByteArray>{"{\"stopShareScreen\":\"N\",\"unknown\":\"N\",\"startShareScreen\":\"N\"}\n"}
+            << QStringList{"startShareScreen", "stopShareScreen"};
+        QTest::newRow("bytes after a NUL dropped")
+            << QList<QByteArray>{get + "\n" + QByteArray(1, '\0') + "{\"stopRunning\":\"N\"}\n"}
+            << QStringList{"getClientName"};
+        QTest::newRow("overlong line dropped, next one handled")
+            << QList<QByteArray>{"{\"x\":\"" + QByteArray(ApiMessageHandler::kMaxPendingBytes, 'a'),
+                                 "\"}\n" + get + "\n"}
+            << QStringList{"getClientName"};
+    }
+    void framing()
+    {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QStringList, commands);
+        RecordingTarget target;
+        QTcpSocket unused;
+        ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
+        for (const QByteArray &chunk : chunks)
+            handler.dealMessage(&unused, chunk);
+        QCoreApplication::processEvents();
+        QCOMPARE(target.names(), commands);
+    }
+
+    // Every command of a message gets the whole message.
+    void wholeMessageAsParameters()
+    {
+        RecordingTarget target;
+        QTcpSocket unused;
+        ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
+        handler.dealMessage(&unused, "{\"startShareScreen\":\"N\",\"stopShareScreen\":\"N\",\"IP\":\"10.0.0.9\"}\n");
+        QTRY_COMPARE(target.commands.size(), 2);
+        for (const Command &c : qAsConst(target.commands)) {
+            QCOMPARE(c.parameters.value(QStringLiteral("IP")).toString(), QStringLiteral("10.0.0.9"));
+            QCOMPARE(c.parameters.size(), 3);
+        }
+    }
+
+    // Two clients: each has its own handler; both receive their own and the
+    // other's replies; one leaving does not take the other's handler.
+    void everyClientGetsEveryReply()
+    {
+        RecordingTarget target;
+        ApiMessageHandlers handlers(&target);
+        ZelmorTCPServer server(&handlers);
+        QVERIFY(server.startListen(0));
+        auto first = connectedClient(server.serverPort());
+        auto second = connectedClient(server.serverPort());
+        QVERIFY(first && second);
+        QTRY_COMPARE(handlers.handlerCount(), 2);
+
+        first->write("{\"getClientName\":\"N\",\"id\":1}\n");
+        QTRY_COMPARE(target.commands.size(), 1);
+        second->write("{\"getClientName\":\"N\",\"id\":2}\n");
+        QTRY_COMPARE(target.commands.size(), 2);
+        const QByteArray replies = "{    \"id\": 1,    \"replygetClientName\": \"N\"}\n"
+                                   "{    \"id\": 2,    \"replygetClientName\": \"N\"}\n";
+        QByteArray atFirst;
+        QByteArray atSecond;
+        QTRY_VERIFY((atFirst += first->readAll()).size() >= replies.size());
+        QTRY_VERIFY((atSecond += second->readAll()).size() >= replies.size());
+        QCOMPARE(atFirst, replies);
+        QCOMPARE(atSecond, replies);
+
+        first->disconnectFromHost();
+        QTRY_COMPARE(handlers.handlerCount(), 1);
+        second->write("{\"getClientName\":\"N\",\"id\":3}");
+        QTRY_VERIFY((atSecond += second->readAll()).endsWith("{    \"id\": 3,    \"replygetClientName\": \"N\"}\n"));
+        server.close();
+    }
+
+    // The password and the code reach no log line, in whole messages and in
+    // broken ones alike.
+    void noSecretInTheLog()
+    {
+        CapturedLog log;
+        RecordingTarget target;
+        QTcpSocket unused;
+        ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
+        handler.dealMessage(&unused, "{\"checkPassword\":\"N\",\"IP\":\"10.0.0.9\",\"password\":\"Sekr3t\"}\n"
+                                     "{\"connectDevice\":\"N\",\"pincode\":\"774411\"}\n"
+                                     "{\"checkPassword\":\"N\",\"password\":\"Sekr3t\n");
+        QTRY_COMPARE(target.commands.size(), 2);
+        QTRY_VERIFY(log.count(QStringLiteral("JsonParseError")) == 1);
+        const QString all = log.lines().join(QLatin1Char('\n'));
+        QVERIFY(all.contains(QStringLiteral("Message: ")));
+        QVERIFY2(!all.contains(QStringLiteral("Sekr3t")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("774411")), qPrintable(all));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ApiMessageHandlers)
+#include "tst_ApiMessageHandlers.moc"
