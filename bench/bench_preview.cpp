@@ -327,8 +327,9 @@ int main(int argc, char **argv)
     std::vector<double> q(queued.begin(), queued.end());
 
     std::printf("\npushed %d frames at %d fps, 1920x1080, %d decoder threads\n", frameCount, kFps, threads);
-    std::printf("frames converted: %d, painted: %d, paint rate: %.1f fps\n", shown, painted,
-                seconds > 0 ? (painted - 1) / seconds : 0.0);
+    std::printf("frames converted: %d, painted: %d (%d straight into the window's backing store), paint rate: "
+                "%.1f fps\n",
+                shown, painted, renderer->directPaints(), seconds > 0 ? (painted - 1) / seconds : 0.0);
     std::printf("CPU per frame (decode + convert + paint): %.2f ms\n", oursMs);
     std::printf("our decoder alone (low delay, slice threads): %.2f ms per frame\n", decodeMs);
     std::printf("FFmpeg decode only (ffmpeg -benchmark -threads %d): %.2f ms per frame\n", threads, ffMs);

@@ -15,7 +15,8 @@
 // and with no connection. The last lines print every figure beside its goal,
 // with the load average of the machine at each measurement.
 //
-// Usage: bench_program [seconds]
+// Usage: bench_program [seconds] [idle]
+// With "idle" only the idle window is measured.
 // Run through "scripts/bench.sh program": it makes the network namespace,
 // the X server and the sound server, and names the client in
 // VEXOCAST_CLIENT_EXE. The run refuses to start on a network with more than
@@ -473,6 +474,7 @@ int main(int argc, char **argv)
         bench::animate(std::max(0, std::atoi(argv[2])), bench::TimeCodeDrawing::On);
 
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
+    const bool idleOnly = argc > 2 && std::strcmp(argv[2], "idle") == 0;
     if (!std::getenv("DISPLAY") || testhelpers::clientExecutable().isEmpty()) {
         std::fprintf(stderr, "bench_program: DISPLAY and VEXOCAST_CLIENT_EXE must be set "
                              "(run it through scripts/bench.sh program)\n");
@@ -512,7 +514,7 @@ int main(int argc, char **argv)
     };
     Figures figures[3];
     bool ok = true;
-    for (size_t r = 0; r < 3; ++r) {
+    for (size_t r = 0; r < (idleOnly ? 0 : 3); ++r) {
         const Rate &rate = rates[r];
         const int fps = rate.fps > 0 ? rate.fps : desktop_namager::kDefaultFps;
         std::printf("\n%s (%d fps):\n", rate.what, fps);

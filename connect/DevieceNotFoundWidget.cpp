@@ -4,6 +4,7 @@
 #include "connect/CardForm.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/MyLineEdit.h"
+#include "widgets/CachedMovieLabel.h"
 #include "widgets/KitFonts.h"
 #include "widgets/UiScaler.h"
 
@@ -56,7 +57,9 @@ DevieceNotFoundWidget::DevieceNotFoundWidget(QWidget *parent)
     small.setPointSize(8);
     m_expansion->setFont(small);
 
-    m_gif = new QLabel(this);
+    // The radar turns 16 times a second: its frames are kept with the
+    // card behind them, so a turn repaints only the picture.
+    m_gif = new CachedMovieLabel(this);
     m_gif->setObjectName(QStringLiteral("label_find_device_gif"));
     m_gif->setScaledContents(true);
     m_gif->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

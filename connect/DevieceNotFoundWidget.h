@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class CachedMovieLabel;
 class MyLineEdit;
 class QLabel;
 class QMovie;
@@ -61,7 +62,7 @@ private:
     float m_scale = 1.0f;
     QMovie *m_movie = nullptr;
     QPushButton *m_expansion = nullptr;
-    QLabel *m_gif = nullptr;
+    CachedMovieLabel *m_gif = nullptr;
     QLabel *m_sameNet = nullptr;
     QLabel *m_currentNet = nullptr;
     QPushButton *m_help = nullptr;

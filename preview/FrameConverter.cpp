@@ -59,8 +59,16 @@ QImage FrameConverter::toRgb32(const VideoFrame &frame, QSize size)
         return QImage();
     // Written while only the converter holds it, so bits() copies nothing.
     QImage &image = freeImage(size);
-    if (image.isNull())
+    if (image.isNull() || !writeRgb32(frame, size, image.bits(), image.bytesPerLine()))
         return QImage();
+    return image;
+}
+
+bool FrameConverter::writeRgb32(const VideoFrame &frame, QSize size, uint8_t *dst, int stride)
+{
+    if (!frame.isValid() || frame.width() <= 0 || frame.height() <= 0 || size.width() <= 0
+        || size.height() <= 0 || !dst || stride < size.width() * 4)
+        return false;
     const int w = size.width();
     const int h = size.height();
 
@@ -73,7 +81,7 @@ QImage FrameConverter::toRgb32(const VideoFrame &frame, QSize size)
         if (w != f->width || h != f->height) {
             m_scaled.resize(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(chromaWidth(w)) * chromaHeight(h));
             if (!scaleI420(frame, w, h, m_scaled.data()))
-                return QImage();
+                return false;
             y = m_scaled.data();
             u = y + static_cast<size_t>(w) * h;
             v = u + static_cast<size_t>(chromaWidth(w)) * chromaHeight(h);
@@ -84,16 +92,12 @@ QImage FrameConverter::toRgb32(const VideoFrame &frame, QSize size)
         const bool fullRange = f->format == AV_PIX_FMT_YUVJ420P || f->color_range == AVCOL_RANGE_JPEG;
         const bool bt709 = f->colorspace == AVCOL_SPC_BT709;
         auto convert = fullRange ? libyuv::J420ToARGB : (bt709 ? libyuv::H420ToARGB : libyuv::I420ToARGB);
-        if (convert(y, ys, u, us, v, vs, image.bits(), image.bytesPerLine(), w, h) != 0)
-            return QImage();
-        return image;
+        return convert(y, ys, u, us, v, vs, dst, stride, w, h) == 0;
     }
 
-    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {image.bytesPerLine(), 0, 0, 0};
-    if (!swsConvert(frame, w, h, AV_PIX_FMT_BGRA, planes, strides))
-        return QImage();
-    return image;
+    uint8_t *planes[4] = {dst, nullptr, nullptr, nullptr};
+    const int strides[4] = {stride, 0, 0, 0};
+    return swsConvert(frame, w, h, AV_PIX_FMT_BGRA, planes, strides);
 }
 
 bool FrameConverter::toI420(const VideoFrame &frame, int width, int height, uint8_t *dst)

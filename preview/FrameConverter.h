@@ -35,6 +35,10 @@ public:
     // copy of it any more (a new one is made otherwise), so a picture handed
     // out never changes.
     QImage toRgb32(const VideoFrame &frame, QSize size);
+    // The same picture written straight into someone else's 32-bit pixels
+    // (a window's backing store): size.height() rows of stride bytes from
+    // dst, B, G, R, 255 in memory. false for an empty frame or size.
+    bool writeRgb32(const VideoFrame &frame, QSize size, uint8_t *dst, int stride);
     // Writes width x height packed I420 (width * height * 3 / 2 bytes for even
     // sizes) to dst; false for an empty frame or size.
     bool toI420(const VideoFrame &frame, int width, int height, uint8_t *dst);

@@ -39,9 +39,8 @@ void VideoPreviewImpl::RenderFrame(const VideoFrame &frame)
     }
     if (!frame.isValid())
         return;
-    const QImage image = m_converter.toRgb32(frame, m_renderer->targetSize());
-    if (!image.isNull())
-        m_renderer->setImage(image);
+    // Converted while it is painted, straight into the window's pixels.
+    m_renderer->setFrame(frame);
 }
 
 void VideoPreviewImpl::firstFrameArrived(int generation)

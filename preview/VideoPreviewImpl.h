@@ -1,10 +1,9 @@
 // The bridge between the stream hub and one VideoPreview: receives decoded
-// frames on the decoder thread, converts them to RGB32 at the widget's size
-// and hands them to the painter-based surface, and reports the loading
-// status of each start.
+// frames on the decoder thread and hands them to the painter-based surface
+// (which converts them as it paints), and reports the loading status of
+// each start.
 #pragma once
 
-#include "preview/FrameConverter.h"
 #include "preview/VideoFrame.h"
 
 #include <QAtomicInt>
@@ -69,5 +68,4 @@ private:
     int m_generation = 0;          // GUI thread
     bool m_cameraRunning = false;  // GUI thread
     int m_loadingTimeoutMs = kLoadingTimeoutMs;
-    FrameConverter m_converter;    // decoder thread
 };

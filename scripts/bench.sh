@@ -8,7 +8,7 @@
 # screen, and the idle window, ending with every figure beside its goal.
 # Usage: bash scripts/bench.sh [seconds] [fps]
 #        bash scripts/bench.sh preview [frames]
-#        bash scripts/bench.sh program [seconds]
+#        bash scripts/bench.sh program [seconds] [idle]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
