@@ -2,6 +2,8 @@
 // PC: the local API admits only programs of the user running the client.
 #pragma once
 
+#include "platform/ProcessTable.h"  // currentUserId()
+
 #include <QHostAddress>
 
 #include <optional>
@@ -14,8 +16,5 @@ namespace platform {
 // reads the system's tables afresh on every call.
 std::optional<uint> localTcpPeerOwner(const QHostAddress &peer, quint16 peerPort, const QHostAddress &local,
                                       quint16 localPort);
-
-// The user id this process runs as.
-uint currentUserId();
 
 } // namespace platform

@@ -23,9 +23,4 @@ std::optional<uint> localTcpPeerOwner(const QHostAddress &peer, quint16 peerPort
     return std::nullopt;
 }
 
-uint currentUserId()
-{
-    return uint(::getuid());
-}
-
 } // namespace platform
