@@ -1,40 +1,14 @@
-// A vertical draw strip: draw (on and off), clear and close buttons whose
-// clicks become menu hints (DrawStripForm.h); the side panel's (RemoteDesktopWidget) strip.
+// The side panel's (RemoteDesktopWidget) draw strip (DrawStripToolBar).
 // GUI thread only.
 #pragma once
 
-#include "board/DrawStripForm.h"
+#include "board/DrawStripToolBar.h"
 
-#include <QWidget>
-
-class RemoteDesktopToolBar : public QWidget
+class RemoteDesktopToolBar : public DrawStripToolBar
 {
     Q_OBJECT
 
 public:
     explicit RemoteDesktopToolBar(QWidget *parent = nullptr);
     ~RemoteDesktopToolBar() override;
-
-    QPushButton *drawButton() const { return m_form.btnDraw; }
-    QPushButton *clearButton() const { return m_form.btnClear; }
-    QPushButton *closeButton() const { return m_form.btnClose; }
-    // See DrawStripForm::allowShrinking.
-    void allowShrinking() { m_form.allowShrinking(this); }
-    // Mirrors a hint on the draw button: drawing on checks it, drawing off
-    // unchecks it, other hints change nothing.
-    void setMenuHint(int hint);
-
-signals:
-    void onMenuClicked(int hint);
-
-public slots:
-    void onClicked();
-    void on_btnDraw_clicked(bool checked);
-
-protected:
-    // Every showing starts with the draw button unchecked.
-    void showEvent(QShowEvent *event) override;
-
-private:
-    DrawStripForm m_form;
 };

@@ -1,40 +1,14 @@
-// A vertical draw strip: draw (on and off), clear and close buttons whose
-// clicks become menu hints (DrawStripForm.h); a strip of its own class, identical to the side panel's (RemoteDesktopToolBar); nothing creates it yet.
+// A stand-alone draw strip, the same as the side panel's; nothing creates it yet (DrawStripToolBar).
 // GUI thread only.
 #pragma once
 
-#include "board/DrawStripForm.h"
+#include "board/DrawStripToolBar.h"
 
-#include <QWidget>
-
-class RemoteDrawToolBar : public QWidget
+class RemoteDrawToolBar : public DrawStripToolBar
 {
     Q_OBJECT
 
 public:
     explicit RemoteDrawToolBar(QWidget *parent = nullptr);
     ~RemoteDrawToolBar() override;
-
-    QPushButton *drawButton() const { return m_form.btnDraw; }
-    QPushButton *clearButton() const { return m_form.btnClear; }
-    QPushButton *closeButton() const { return m_form.btnClose; }
-    // See DrawStripForm::allowShrinking.
-    void allowShrinking() { m_form.allowShrinking(this); }
-    // Mirrors a hint on the draw button: drawing on checks it, drawing off
-    // unchecks it, other hints change nothing.
-    void setMenuHint(int hint);
-
-signals:
-    void onMenuClicked(int hint);
-
-public slots:
-    void onClicked();
-    void on_btnDraw_clicked(bool checked);
-
-protected:
-    // Every showing starts with the draw button unchecked.
-    void showEvent(QShowEvent *event) override;
-
-private:
-    DrawStripForm m_form;
 };
