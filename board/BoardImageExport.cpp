@@ -176,11 +176,16 @@ void BoardImageExport::exportImage()
         return;
     }
 
-    const QString folder = saveFolder();
+    QString folder = saveFolder();
     if (!makeSaveDirectory(folder)) {
-        // The dialog still proposes the path; the user may pick another folder.
         qCWarning(lcBoard) << "BoardImageExport: cannot create the folder" << folder;
         reportError(tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
+        // The dialog still opens, so the user may pick another folder; it
+        // starts in one that exists (Qt's dialog would show a missing
+        // folder's file in the process's working folder).
+        folder = defaultSaveFolder();
+        if (!makeSaveDirectory(folder))
+            folder = withTrailingSlash(QDir::homePath());
     }
     const QString proposedPath = folder + defaultFileName(m_clock());
 

@@ -28,8 +28,9 @@
 // <folder>/ZelmorBoard_yyyyMMdd_hhmmss.jpg, the picture is written as JPEG,
 // and restore runs. A start while an export is under way is ignored, so each
 // press of the save button opens exactly one dialog. A folder that cannot be
-// made and a file that cannot be written are logged and shown to the user
-// (the error reporter) with the writer's reason.
+// made (the dialog then opens in the pictures folder) and a file that cannot
+// be written are logged and shown to the user (the error reporter) with the
+// writer's reason.
 //
 // GUI thread only. The dialog runs its own modal event loop.
 #pragma once

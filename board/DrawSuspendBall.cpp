@@ -2,6 +2,7 @@
 
 #include "app/GlobalVarStorage.h"
 #include "board/BoardImageExport.h"
+#include "board/BoardLog.h"
 #include "board/BoardScale.h"
 #include "board/DrawDesktopToolBar.h"
 #include "platform/ScreenOverlay.h"
@@ -46,7 +47,8 @@ DrawSuspendBall::DrawSuspendBall(QSharedPointer<GlobalVar> settings, QWidget *pa
     m_minX = m_maxX = docked.x();
     m_minY = 0;
     m_maxY = docked.y();
-    move(boardCornerPosition(size(), 0, kGapY, screen));
+    m_place = boardCornerPosition(size(), 0, kGapY, screen);
+    move(m_place);
     resize(boardScaledSize(QSize(kDesignSize, kDesignSize), screen.width()));
     // Without a compositor the see-through corners would show black: the
     // ball is cut to its round picture instead.
@@ -141,7 +143,8 @@ void DrawSuspendBall::mouseMoveEvent(QMouseEvent *event)
             m_ballDragged = true;
         if (m_ballDragged) {
             const QPoint corner = event->globalPos() - m_pressPoint;
-            move(qBound(m_minX, corner.x(), m_maxX), qBound(m_minY, corner.y(), m_maxY));
+            m_place = QPoint(qBound(m_minX, corner.x(), m_maxX), qBound(m_minY, corner.y(), m_maxY));
+            move(m_place);
         }
     }
     QWidget::mouseMoveEvent(event);
@@ -157,4 +160,28 @@ void DrawSuspendBall::mouseReleaseEvent(QMouseEvent *event)
     }
     m_ballPressed = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+void DrawSuspendBall::showEvent(QShowEvent *event)
+{
+    m_placeChecked = false;
+    if (pos() != m_place)
+        move(m_place);
+    QWidget::showEvent(event);
+}
+
+void DrawSuspendBall::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // A window manager may place a parentless tool window by its own rule
+    // as it maps (seen as the ball in the top left corner): put it back at
+    // the edge, once per showing, so a manager that insists cannot start a
+    // tug of war.
+    if (isVisible() && !m_ballPressed && !m_placeChecked && pos() != m_place) {
+        m_placeChecked = true;
+        qCDebug(lcBoard) << "DrawSuspendBall: placed at" << pos() << "by the window manager; back to" << m_place;
+        // Queued: a move from inside the move handler may be overtaken by
+        // the geometry change still being delivered.
+        QMetaObject::invokeMethod(this, [this] { move(m_place); }, Qt::QueuedConnection);
+    }
 }

@@ -65,6 +65,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     int annotatorPen() const;
@@ -78,6 +80,11 @@ private:
     int m_maxX = 0;
     int m_minY = 0;
     int m_maxY = 0;
+    // Where the ball stands: docked at construction, then where it was
+    // dragged. A window manager that places the ball elsewhere as it maps
+    // is corrected once per showing.
+    QPoint m_place;
+    bool m_placeChecked = false;
     BoardImageExport *m_export = nullptr;
     DrawDesktopToolBar *m_desktopBar = nullptr;
 };

@@ -227,11 +227,16 @@ void RemoteScribbleArea::OnDrawMove(QString &ip, DrawEvent &event, bool &retflag
     auto it = m_pathStates.find(ip);
     if (it == m_pathStates.end() || !it->hasPath)
         return;
-    retflag = false;
-    // Only a source with a stroke is drawing: a stray move must not mark it,
-    // or the canvas would never again count as idle.
+    // Only a source between its press and its release is drawing: a stray
+    // move (no stroke yet, or a sender's move arriving after its release)
+    // must not mark it, or the canvas would not count as idle again and
+    // would keep showing the live image, hiding undo, redo and erasing.
     DrawingPathState &state = *it;
-    state.drawing = true;
+    if (!state.drawing) {
+        qCDebug(lcBoard) << "ignored pen move of" << ip << "outside a stroke";
+        return;
+    }
+    retflag = false;
     QPoint c, m;
     if (addSmoothedSegment(state, event.pos, &c, &m) == SmoothStep::Filtered)
         return;

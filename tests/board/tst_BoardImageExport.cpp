@@ -348,6 +348,11 @@ void tst_BoardImageExport::outcomes()
     QCOMPARE(rig.board.restores, 1);
     QVERIFY(rig.board.bar->isVisible());
     QCOMPARE(rig.calls.size(), 1);
+    // Every dialog opens in a folder that exists: where the folder setting
+    // cannot be made, the pictures folder stands in for it (Qt's dialog
+    // would open a missing folder's path in the process's working folder).
+    QCOMPARE(QFileInfo(rig.calls.first().proposedPath).path() + QLatin1Char('/'),
+             BoardImageExport::defaultSaveFolder());
 
     QCOMPARE(rig.errors.size(), errorParts.size());
     for (int i = 0; i < errorParts.size(); ++i)

@@ -98,6 +98,33 @@ private slots:
         QTEST(ball.pos(), "finalPos");
     }
 
+    // A window manager may place the ball by its own rule as it maps it
+    // (openbox under load put it in the top left corner): the ball goes back
+    // to its place at the edge, or to where it was dragged, once per showing.
+    void windowManagerPlacementIsUndone()
+    {
+        ScreenScale::setScreensForTest({QRect(0, 0, 1920, 1080)});
+        DrawSuspendBall ball(boardTestRecord(1));
+        ball.show();
+        ball.move(0, 0); // as the window manager would
+        QTRY_COMPARE(ball.pos(), QPoint(1860, 930));
+        ball.move(0, 0); // a manager that insists is not fought
+        QCOMPARE(ball.pos(), QPoint(0, 0));
+
+        ball.hide();
+        ball.show();
+        QTRY_COMPARE(ball.pos(), QPoint(1860, 930));
+        const QPoint at = ball.pos() + QPoint(30, 30);
+        mouseAt(&ball, QEvent::MouseButtonPress, Qt::LeftButton, at);
+        mouseAt(&ball, QEvent::MouseMove, Qt::LeftButton, at - QPoint(0, 300));
+        mouseAt(&ball, QEvent::MouseButtonRelease, Qt::LeftButton, at - QPoint(0, 300));
+        QCOMPARE(ball.pos(), QPoint(1860, 630));
+        ball.hide();
+        ball.show();
+        ball.move(0, 0);
+        QTRY_COMPARE(ball.pos(), QPoint(1860, 630));
+    }
+
     // A right-button click opens the board too, unless the last left press
     // on the ball was a drag.
     void rightClick()

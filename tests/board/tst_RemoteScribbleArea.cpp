@@ -341,20 +341,24 @@ void tst_RemoteScribbleArea::eraserThenUndoKeepsTranslucentStroke()
 
 void tst_RemoteScribbleArea::strayMoveDoesNotPinLiveImage_data()
 {
-    QTest::addColumn<bool>("prepared");
-    QTest::newRow("unknown source") << false;
-    QTest::newRow("prepared source without a path") << true;
+    QTest::addColumn<QString>("before");
+    QTest::newRow("unknown source") << QString();
+    QTest::newRow("prepared source without a path") << QStringLiteral("prepare");
+    QTest::newRow("late move after the sender's release") << QStringLiteral("stroke");
 }
 
 void tst_RemoteScribbleArea::strayMoveDoesNotPinLiveImage()
 {
-    // A move from a source that never pressed must not mark it as drawing:
-    // the canvas would then show the live image for good, and undo, redo and
-    // erasing would no longer be seen.
-    QFETCH(bool, prepared);
+    // A move from a source that is not mid-stroke (it never pressed, or its
+    // release came first) must not mark it as drawing: the canvas would then
+    // show the live image for good, and undo, redo and erasing would no
+    // longer be seen.
+    QFETCH(QString, before);
     RemoteScribbleArea &area = *m_area;
-    if (prepared)
+    if (before == QLatin1String("prepare"))
         area.DrawPrepare(DrawPen{Qt::green, 5}, kRemote);
+    if (before == QLatin1String("stroke"))
+        penStroke(area, Qt::green, 5, row(20, 20, 180), kRemote);
     send(area, DrawEvent::PenMove, QPoint(30, 30), kRemote);
 
     penStroke(area, Qt::red, 6, row(60, 20, 180));
