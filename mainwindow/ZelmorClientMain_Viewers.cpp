@@ -235,7 +235,11 @@ void ZelmorClientMain::camera_restart_slot()
 
 void ZelmorClientMain::on_btn_draw_clicked()
 {
-    openDrawBoard(!m_boardShown);
+    // The board may have been put aside from its own bar since the last
+    // press: the button toggles what is on the screen, not what it asked for.
+    const auto *boardWindow = m_board ? qobject_cast<QWidget *>(m_board->board()) : nullptr;
+    const bool shown = boardWindow ? boardWindow->isVisible() : m_boardShown;
+    openDrawBoard(!shown);
 }
 
 void ZelmorClientMain::openDrawBoard(bool state)

@@ -312,6 +312,14 @@ private slots:
         QVERIFY(!board->isVisible());
         QVERIFY(ball->isVisible());
 
+        // Put aside from its own bar, the board comes back with one press of
+        // the pen button too.
+        pen->click();
+        QVERIFY(board->isVisible());
+        QVERIFY(!ball->isVisible());
+        board->boardBar()->closeButton()->click();
+        QVERIFY(ball->isVisible());
+
         QTest::mouseClick(ball, Qt::LeftButton);
         QVERIFY(board->isVisible());
         QVERIFY(board->boardBar()->isVisible());
