@@ -6,6 +6,8 @@
 
 #include <QMetaType>
 
+#include <unistd.h>
+
 ZelmorTCPServer::ZelmorTCPServer(tcprequesthandler *requestHandler, QObject *parent)
     : QTcpServer(parent)
     , m_requestHandler(requestHandler)
@@ -57,9 +59,12 @@ void ZelmorTCPServer::cleanupOneHandler()
 
 void ZelmorTCPServer::incomingConnection(qintptr socketDescriptor)
 {
-    if (!m_pool)
+    if (!m_pool) {
+        ::close(int(socketDescriptor));
         return;
+    }
     tcpConnectionHandler *handler = m_pool->newConnectionHandler();
+    handler->expectDescriptor(tSocketDescriptor(socketDescriptor));
     // Queued to the handler's thread, which adopts the descriptor there.
     connect(this, &ZelmorTCPServer::handleConnection, handler, &tcpConnectionHandler::handleConnection);
     emit handleConnection(tSocketDescriptor(socketDescriptor));
