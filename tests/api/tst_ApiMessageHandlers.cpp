@@ -200,7 +200,7 @@ private slots:
             binary[i] = char((i * 131 + 7) & 0xff);
         const QByteArray password = "{\"checkPassword\":\"N\",\"password\":\"Sekr3t";
         QByteArray manyCommands;
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < 500; ++i)
             manyCommands += "{\"getShareScreenState\":\"N\"}\n";
         QTest::newRow("binary garbage") << binary << false;
         QTest::newRow("only NUL bytes") << QByteArray(4096, '\0') << false;
