@@ -109,6 +109,10 @@ private slots:
         QTest::newRow("no line end") << QList<QByteArray>{get} << QStringList{"getClientName"};
         QTest::newRow("no line end, then the line end")
             << QList<QByteArray>{get, "\n"} << QStringList{"getClientName"};
+        QTest::newRow("no line end, braces and escapes inside a text")
+            << QList<QByteArray>{"{\"setClientName\":\"a}\\\"}", "b\"}"} << QStringList{"setClientName"};
+        QTest::newRow("no line end, text after the object spoils it")
+            << QList<QByteArray>{get + " x", "\n" + get} << QStringList{"getClientName"};
         QTest::newRow("two lines, an empty one between")
             << QList<QByteArray>{get + "\n\n{\"getShareScreenState\":0}\n"}
             << QStringList{"getClientName", "getShareScreenState"};
@@ -139,6 +143,20 @@ private slots:
             handler.dealMessage(&unused, chunk);
         QCoreApplication::processEvents();
         QCOMPARE(target.names(), commands);
+    }
+
+    // A long message without a line end that comes a byte at a time is
+    // followed as it grows, not searched and parsed again at every byte.
+    void longMessageInOneBytePieces()
+    {
+        RecordingTarget target;
+        QTcpSocket unused;
+        ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
+        const QByteArray message = "{\"getClientName\":\"N\",\"x\":\"" + QByteArray(300 * 1024, '}') + "\"}";
+        for (char c : message)
+            handler.dealMessage(&unused, QByteArray(1, c));
+        QCoreApplication::processEvents();
+        QCOMPARE(target.names(), QStringList{"getClientName"});
     }
 
     // Every command of a message gets the whole message.
