@@ -4,7 +4,11 @@
 #include "api/tcprequesthandler.h"
 #include "app/QsLog.h"
 
+#include <QElapsedTimer>
 #include <QMetaType>
+#include <QMutex>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -70,4 +74,43 @@ void ZelmorTCPServer::incomingConnection(qintptr socketDescriptor)
     emit handleConnection(tSocketDescriptor(socketDescriptor));
     disconnect(this, &ZelmorTCPServer::handleConnection, handler, &tcpConnectionHandler::handleConnection);
     m_pool->dropExcessPeerHandlers();
+}
+
+int networkSpeedStep(int chunkBytes, qint64 nowMs)
+{
+    static QMutex mutex;
+    static bool started = false;
+    static qint64 windowStart = 0;
+    static qint64 count = 0;
+    QMutexLocker lock(&mutex);
+    if (!started) {
+        started = true;
+        windowStart = nowMs;
+    }
+    if (nowMs - windowStart < 1000) {
+        count += chunkBytes;
+        return -1;
+    }
+    const int rate = int(count / 1024);
+    count = 0;
+    windowStart = nowMs;
+    return rate;
+}
+
+void printNetworkSpeed(const QByteArray &chunk)
+{
+    static QElapsedTimer clock;
+    static QMutex mutex;
+    qint64 now;
+    {
+        QMutexLocker lock(&mutex);
+        if (!clock.isValid())
+            clock.start();
+        now = clock.elapsed();
+    }
+    const int rate = networkSpeedStep(chunk.size(), now);
+    if (rate >= 0) {
+        std::printf("network speed bytes: %d kb/s\n", rate);
+        std::fflush(stdout);
+    }
 }
