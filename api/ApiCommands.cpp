@@ -42,13 +42,56 @@ bool isSafeSecret(const QString &text)
 
 QString maskSecrets(const QString &text)
 {
-    // A string value (closed or cut off), or any other value up to the next
-    // separator.
-    static const QRegularExpression member(
-        QStringLiteral("(\"(?:password|pincode)\"\\s*:\\s*)(?:\"(?:[^\"\\\\]|\\\\.)*\"?|[^,}\\s]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString masked = text;
-    masked.replace(member, QStringLiteral("\\1\"***\""));
+    // A plain scan, linear in the text: a pattern match may give up on a long
+    // line (its stack is limited) and would then leave the value in clear.
+    static const QString names[] = {QStringLiteral("\"password\""), QStringLiteral("\"pincode\"")};
+    int next[] = {-2, -2}; // the next match of each name at or after `from`; -2: not looked for yet
+    QString masked;
+    masked.reserve(text.size());
+    int copied = 0;
+    int from = 0;
+    const int size = text.size();
+    while (from < size) {
+        int nameAt = -1;
+        int nameLength = 0;
+        for (int n = 0; n < 2; ++n) {
+            if (next[n] == -2 || (next[n] >= 0 && next[n] < from))
+                next[n] = text.indexOf(names[n], from, Qt::CaseInsensitive);
+            if (next[n] >= 0 && (nameAt < 0 || next[n] < nameAt)) {
+                nameAt = next[n];
+                nameLength = names[n].size();
+            }
+        }
+        if (nameAt < 0)
+            break;
+        int i = nameAt + nameLength;
+        while (i < size && text.at(i).isSpace())
+            ++i;
+        if (i >= size || text.at(i) != QLatin1Char(':')) {
+            from = nameAt + 1;
+            continue;
+        }
+        ++i;
+        while (i < size && text.at(i).isSpace())
+            ++i;
+        const int valueAt = i;
+        if (i < size && text.at(i) == QLatin1Char('"')) {
+            // A string, closed or cut off.
+            for (++i; i < size && text.at(i) != QLatin1Char('"'); ++i) {
+                if (text.at(i) == QLatin1Char('\\'))
+                    ++i;
+            }
+            i = qMin(i + 1, size);
+        } else {
+            while (i < size && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('}') && !text.at(i).isSpace())
+                ++i;
+        }
+        masked += text.midRef(copied, valueAt - copied);
+        masked += QLatin1String("\"***\"");
+        copied = i;
+        from = i;
+    }
+    masked += text.midRef(copied);
     return masked;
 }
 

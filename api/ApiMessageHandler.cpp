@@ -28,36 +28,82 @@ ApiMessageHandler::~ApiMessageHandler()
 void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
 {
     const int nul = data.indexOf('\0');
+    // The text kept from earlier reads holds no line end: only the new text
+    // is searched, so a long line arriving in many pieces costs its length.
+    const int searchFrom = m_pending.size();
     m_pending.append(nul >= 0 ? data.left(nul) : data);
     int start = 0;
-    for (int end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n', start)) {
+    for (int end = m_pending.indexOf('\n', searchFrom); end >= 0; end = m_pending.indexOf('\n', start)) {
         const QByteArray line = m_pending.mid(start, end - start);
         start = end + 1;
         if (!line.isEmpty())
             handleLine(line);
     }
-    m_pending.remove(0, start);
+    if (start > 0) {
+        m_pending.remove(0, start);
+        m_scan = PendingScan();
+    }
     if (m_pending.isEmpty())
         return;
-    // A client that ends its message without a line break. Only text that
-    // ends like an object is parsed, so a long line arriving in pieces is
-    // not parsed again at every piece.
-    QJsonParseError error{};
-    QJsonDocument document;
-    int last = m_pending.size() - 1;
-    while (last >= 0 && std::isspace(static_cast<unsigned char>(m_pending.at(last))))
-        --last;
-    if (last >= 0 && m_pending.at(last) == '}')
-        document = QJsonDocument::fromJson(m_pending, &error);
-    if (!document.isNull() && error.error == QJsonParseError::NoError && document.isObject()) {
-        const QByteArray line = m_pending;
-        m_pending.clear();
-        handleLine(line);
-    } else if (m_pending.size() > kMaxPendingBytes) {
+    // A client that ends its message without a line break. The text is
+    // parsed only once it closes the object it opened, and at most once:
+    // anything after that closing brace can only spoil it.
+    scanPending();
+    if (m_scan.closed && !m_scan.spoilt) {
+        m_scan.spoilt = true;
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(m_pending, &error);
+        if (error.error == QJsonParseError::NoError && document.isObject()) {
+            const QByteArray line = m_pending;
+            m_pending.clear();
+            m_scan = PendingScan();
+            handleLine(line);
+            return;
+        }
+    }
+    if (m_pending.size() > kMaxPendingBytes) {
         QLOG_ERROR() << "ApiMessageHandler: a message of more than" << kMaxPendingBytes
                      << "bytes without a line end from" << m_key << "- dropped";
         m_pending.clear();
+        m_scan = PendingScan();
     }
+}
+
+// Follows the nesting of the text after the last line end, byte by byte
+// where it left off: whether it has closed the object it began with, and
+// whether anything has made it unable to be one whole object.
+void ApiMessageHandler::scanPending()
+{
+    PendingScan &scan = m_scan;
+    const int size = m_pending.size();
+    for (; scan.scanned < size && !scan.spoilt; ++scan.scanned) {
+        const char c = m_pending.at(scan.scanned);
+        if (scan.inString) {
+            if (scan.escaped)
+                scan.escaped = false;
+            else if (c == '\\')
+                scan.escaped = true;
+            else if (c == '"')
+                scan.inString = false;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c)))
+            continue;
+        if (scan.closed || (scan.depth == 0 && c != '{')) {
+            scan.spoilt = true; // text after the object, or text that is no object
+            break;
+        }
+        if (c == '"') {
+            scan.inString = true;
+        } else if (c == '{' || c == '[') {
+            ++scan.depth;
+        } else if (c == '}' || c == ']') {
+            if (--scan.depth == 0)
+                scan.closed = true;
+        }
+    }
+    if (scan.spoilt)
+        scan.scanned = size;
 }
 
 void ApiMessageHandler::handleLine(const QByteArray &line)

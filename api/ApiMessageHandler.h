@@ -37,9 +37,22 @@ public slots:
 
 private:
     void handleLine(const QByteArray &line);
+    void scanPending();
+
+    // How far the text after the last line end has been followed.
+    struct PendingScan
+    {
+        int scanned = 0;
+        int depth = 0;
+        bool inString = false;
+        bool escaped = false;
+        bool closed = false; // the object it began with has closed
+        bool spoilt = false; // it cannot become one whole object (or was parsed)
+    };
 
     ApiCommandTarget *m_target;
     QTcpSocket *m_socket;
     QString m_key;
     QByteArray m_pending;
+    PendingScan m_scan;
 };

@@ -14,6 +14,17 @@
 class tcprequesthandler;
 class tcpconnectionhandlerpool;
 
+// A byte-rate meter for reading traffic by eye: counts the bytes of the
+// chunks handed to it within a window of 1000 ms and, at the first chunk
+// after the window, prints "network speed bytes: <kb> kb/s" to the standard
+// output and starts a new window (that chunk is not counted). Any thread;
+// the transport offers it and does not call it.
+void printNetworkSpeed(const QByteArray &chunk);
+
+// The meter's step at nowMs (a monotonic millisecond clock): the rate to
+// print (KiB, the count divided by 1024) when a window ended, else -1.
+int networkSpeedStep(int chunkBytes, qint64 nowMs);
+
 class ZelmorTCPServer : public QTcpServer
 {
     Q_OBJECT

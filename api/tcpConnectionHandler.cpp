@@ -6,6 +6,8 @@
 
 #include <QTcpSocket>
 
+#include <unistd.h>
+
 tcpConnectionHandler::tcpConnectionHandler(tcprequesthandler *requestHandler, PeerCheck peerCheck)
     : m_requestHandler(requestHandler)
     , m_peerCheck(peerCheck ? std::move(peerCheck) : PeerCheck(&tcpConnectionHandler::isPeerOfThisUser))
@@ -49,13 +51,19 @@ void tcpConnectionHandler::handleConnection(tSocketDescriptor socketDescriptor)
 {
     m_busy = true;
     QMutexLocker lock(&m_mutex);
-    if (!m_socket)
+    // From here the descriptor is this call's to adopt or close.
+    tSocketDescriptor expected = socketDescriptor;
+    m_pendingDescriptor.compare_exchange_strong(expected, -1);
+    if (!m_socket) {
+        ::close(socketDescriptor);
         return;
+    }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     if (!m_socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
         qCritical("HttpConnectionHandler (%p): cannot initialize socket: %s", static_cast<void *>(this),
                   qPrintable(m_socket->errorString()));
+        ::close(socketDescriptor);
         return;
     }
     if (!m_peerCheck(m_socket)) {
@@ -123,6 +131,11 @@ void tcpConnectionHandler::run()
         delete m_socket;
         m_socket = nullptr;
     }
+    // A connection handed over but never adopted: the handler went before
+    // its hand-over arrived.
+    const tSocketDescriptor unadopted = m_pendingDescriptor.exchange(-1);
+    if (unadopted >= 0)
+        ::close(unadopted);
     m_busy = false;
     QLOG_DEBUG() << "tcpConnectionHandler run close over";
 }

@@ -35,6 +35,10 @@ public:
 
     bool isBusy() const { return m_busy.load(); }
     void setBusy() { m_busy = true; }
+    // The descriptor about to be handed over through handleConnection().
+    // Until it is adopted the handler owns it: one never adopted (the
+    // handler went first) or refused by the socket is closed here.
+    void expectDescriptor(tSocketDescriptor socketDescriptor) { m_pendingDescriptor = socketDescriptor; }
     // The client's address as text once adopted; empty before. Any thread.
     QString peerAddress() const;
 
@@ -58,4 +62,5 @@ private:
     tcprequesthandler *m_requestHandler;
     PeerCheck m_peerCheck;
     std::atomic<bool> m_busy{false};
+    std::atomic<tSocketDescriptor> m_pendingDescriptor{-1};
 };

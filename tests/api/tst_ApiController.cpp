@@ -192,6 +192,36 @@ private slots:
         QVERIFY(!lostStream || !first.isNull() || stopCommand == QLatin1String("startShareScreen"));
     }
 
+    // "stopRunning" stops a running cast, or drops a pending restart, and
+    // ends the running event loop with 0.
+    void stopRunningEndsTheLoop()
+    {
+        // The application's own loop, as in the program (an exit also ends
+        // every loop started after it until the application's loop runs).
+        const auto stopRunning = [this] {
+            QTimer::singleShot(0, this, [this] { command(QStringLiteral("stopRunning"), {{"stopRunning", "N"}}); });
+            QTimer failSafe;
+            failSafe.setSingleShot(true);
+            connect(&failSafe, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+            failSafe.start(30000);
+            return QCoreApplication::exec();
+        };
+        command(QStringLiteral("startShareScreen"), start());
+        QPointer<FakeCast> cast = lastCast();
+        emit cast->status(CastStatus::FirstFrameSent);
+        QVERIFY(cast->session);
+        QCOMPARE(stopRunning(), 0);
+        QVERIFY(cast.isNull() || !cast->session);
+
+        // A start while a cast runs waits 1000 ms before the new one.
+        command(QStringLiteral("startShareScreen"), start());
+        emit lastCast()->status(CastStatus::FirstFrameSent);
+        command(QStringLiteral("startShareScreen"), start());
+        QVERIFY(m_controller->isRestartPending());
+        QCOMPARE(stopRunning(), 0);
+        QVERIFY(!m_controller->isRestartPending());
+    }
+
     void startParameters()
     {
         gTouchAble = true;

@@ -7,13 +7,15 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QtTest>
 
 // The real program with the local API's port set in its settings, in a
 // network namespace of the test's own under the private X server, against
 // a whole fake receiver on the receiver's command and cursor ports: a
 // local program asks for the client's name, probes the receiver by its
-// address, casts, stops the cast and ends the program, all over the API.
+// address, casts and stops the cast over the API, then ends the program
+// with a stop request to the stop listener.
 class tst_ApiEndToEnd : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ private:
     static constexpr quint16 kCursorPort = ReceiverPorts::kCursor;
     // Any free port of the test's own namespace.
     static constexpr quint16 kApiPort = 47111;
+    static constexpr quint16 kStopPort = 48700;
 
     CastingReceiverRig m_rig;
     QProcess m_client;
@@ -102,9 +105,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_rig.teardownCount() > teardowns, 10000);
     }
 
-    void stopRunningEndsTheProgram()
+    // The stop request of a local program, a datagram to the stop
+    // listener, ends the client with 0.
+    void stopRequestEndsTheProgram()
     {
-        send("{\"stopRunning\":\"N\"}");
+        QVERIFY(testhelpers::waitForClientLog("listening on UDP port 48700"));
+        QUdpSocket sender;
+        const QByteArray datagram("{\"stopRunning\":\"N\"}");
+        QCOMPARE(sender.writeDatagram(datagram, QHostAddress::LocalHost, kStopPort), qint64(datagram.size()));
         // Waited for with the event loop running: the fake receiver answers
         // the client's goodbye on this thread.
         QTRY_COMPARE_WITH_TIMEOUT(m_client.state(), QProcess::NotRunning, 15000);

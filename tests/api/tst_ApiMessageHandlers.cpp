@@ -5,6 +5,7 @@
 #include "api/ZelmorTCPServer.h"
 #include "tests/support/CapturedLog.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QtTest>
@@ -55,6 +56,11 @@ std::unique_ptr<QTcpSocket> connectedClient(quint16 port)
     return client;
 }
 
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size();
+}
+
 } // namespace
 
 class tst_ApiMessageHandlers : public QObject
@@ -103,6 +109,10 @@ private slots:
         QTest::newRow("no line end") << QList<QByteArray>{get} << QStringList{"getClientName"};
         QTest::newRow("no line end, then the line end")
             << QList<QByteArray>{get, "\n"} << QStringList{"getClientName"};
+        QTest::newRow("no line end, braces and escapes inside a text")
+            << QList<QByteArray>{"{\"setClientName\":\"a}\\\"}", "b\"}"} << QStringList{"setClientName"};
+        QTest::newRow("no line end, text after the object spoils it")
+            << QList<QByteArray>{get + " x", "\n" + get} << QStringList{"getClientName"};
         QTest::newRow("two lines, an empty one between")
             << QList<QByteArray>{get + "\n\n{\"getShareScreenState\":0}\n"}
             << QStringList{"getClientName", "getShareScreenState"};
@@ -133,6 +143,20 @@ private slots:
             handler.dealMessage(&unused, chunk);
         QCoreApplication::processEvents();
         QCOMPARE(target.names(), commands);
+    }
+
+    // A long message without a line end that comes a byte at a time is
+    // followed as it grows, not searched and parsed again at every byte.
+    void longMessageInOneBytePieces()
+    {
+        RecordingTarget target;
+        QTcpSocket unused;
+        ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
+        const QByteArray message = "{\"getClientName\":\"N\",\"x\":\"" + QByteArray(300 * 1024, '}') + "\"}";
+        for (char c : message)
+            handler.dealMessage(&unused, QByteArray(1, c));
+        QCoreApplication::processEvents();
+        QCOMPARE(target.names(), QStringList{"getClientName"});
     }
 
     // Every command of a message gets the whole message.
@@ -180,6 +204,92 @@ private slots:
         second->write("{\"getClientName\":\"N\",\"id\":3}");
         QTRY_VERIFY((atSecond += second->readAll()).endsWith("{    \"id\": 3,    \"replygetClientName\": \"N\"}\n"));
         server.close();
+    }
+
+    // What a broken or hostile local program may send, against the real
+    // server and dispatcher: the client neither crashes nor hangs, logs no
+    // secret, and the next client is served as usual.
+    void hostileClientLeavesTheServerServing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("closeAtOnce");
+        QByteArray binary(64 * 1024, '\0');
+        for (int i = 0; i < binary.size(); ++i)
+            binary[i] = char((i * 131 + 7) & 0xff);
+        const QByteArray password = "{\"checkPassword\":\"N\",\"password\":\"Sekr3t";
+        QByteArray manyCommands;
+        for (int i = 0; i < 500; ++i)
+            manyCommands += "{\"getShareScreenState\":\"N\"}\n";
+        QTest::newRow("binary garbage") << binary << false;
+        QTest::newRow("only NUL bytes") << QByteArray(4096, '\0') << false;
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"getClientName\":\"\xff\xfe\xc3\"}\n\xc0\xaf\n") << false;
+        QTest::newRow("deep array nesting") << QByteArray(200000, '[') + "\n" << false;
+        QTest::newRow("deep object nesting") << QByteArray("{\"a\":").repeated(100000) + "1}\n" << false;
+        QTest::newRow("huge line without line end") << QByteArray(3 * 1024 * 1024, 'x') << false;
+        QTest::newRow("huge line ending like an object")
+            << "{\"a\":\"" + QByteArray(2 * 1024 * 1024, '}') << false;
+        QTest::newRow("huge broken line with a password")
+            << password + QByteArray(512 * 1024, '\\') + "\n" << false;
+        QTest::newRow("many lines, client gone before the replies") << manyCommands << true;
+        QTest::newRow("half a line, then gone") << QByteArray("{\"getClientName\":") << true;
+    }
+    void hostileClientLeavesTheServerServing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, closeAtOnce);
+        CapturedLog log;
+        RecordingTarget target;
+        ApiMessageHandlers handlers(&target);
+        ZelmorTCPServer server(&handlers);
+        QVERIFY(server.startListen(0));
+
+        auto hostile = connectedClient(server.serverPort());
+        QVERIFY(hostile);
+        hostile->write(bytes);
+        while (hostile->bytesToWrite() > 0)
+            QVERIFY(hostile->waitForBytesWritten(10000));
+        if (closeAtOnce)
+            hostile->abort();
+
+        auto good = connectedClient(server.serverPort());
+        QVERIFY(good);
+        good->write("{\"getClientName\":\"N\",\"id\":7}\n");
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += good->readAll()).contains("\"id\": 7,"), 20000);
+        QVERIFY2(!log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("Sekr3t")), "a password was logged");
+        hostile.reset();
+        server.close();
+    }
+
+    // Clients that connect and go at once, many in a row, some before the
+    // server has adopted their connection: the server keeps its cap, serves
+    // the next client and, once closed, holds no descriptor.
+    void quickConnectsAndDisconnects()
+    {
+        const int descriptorsBefore = openDescriptors();
+        RecordingTarget target;
+        ApiMessageHandlers handlers(&target);
+        ZelmorTCPServer server(&handlers);
+        QVERIFY(server.startListen(0));
+        for (int i = 0; i < 200; ++i) {
+            QTcpSocket client;
+            client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+            if (i % 2 == 0 && client.waitForConnected(5000))
+                client.write("{\"getClientName\":\"N\"}");
+            client.abort();
+            if (i % 20 == 0)
+                QCoreApplication::processEvents();
+        }
+        auto good = connectedClient(server.serverPort());
+        QVERIFY(good);
+        good->write("{\"getClientName\":\"N\",\"id\":9}\n");
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += good->readAll()).contains("\"id\": 9,"), 20000);
+        QTRY_COMPARE(handlers.handlerCount(), 1);
+        good.reset();
+        server.close();
+        QCOMPARE(handlers.handlerCount(), 0);
+        QCOMPARE(openDescriptors(), descriptorsBefore);
     }
 
     // The password and the code reach no log line, in whole messages and in

@@ -94,6 +94,25 @@ private slots:
         QVERIFY(second.pool());
     }
 
+    // The byte-rate meter: chunks within 1000 ms of the window's start
+    // count; the first one after it reports the count in KiB and is not
+    // counted itself. (Process-wide state: one sequence, from its first call.)
+    void byteRateMeter()
+    {
+        const qint64 t0 = 5000;
+        const struct
+        {
+            qint64 at;
+            int bytes;
+            int printed;
+        } steps[] = {
+            {0, 100, -1}, {500, 2048, -1}, {999, 1024, -1}, // 3172 bytes in the first window
+            {1000, 500, 3},                                  // window over: 3 KiB, the 500 not counted
+            {1500, 2048, -1}, {1999, 0, -1}, {2000, 7, 2}, {2100, 1, -1}};
+        for (const auto &step : steps)
+            QCOMPARE(networkSpeedStep(step.bytes, t0 + step.at), step.printed);
+    }
+
     // Five connections from one address stay; the sixth closes the oldest
     // and only it.
     void sixthConnectionClosesTheOldest()
