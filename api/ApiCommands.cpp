@@ -40,6 +40,17 @@ bool isSafeSecret(const QString &text)
     return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0));
 }
 
+QString maskedMessage(const QJsonObject &message)
+{
+    QJsonObject shown = message;
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        if (it.key().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0
+            || it.key().compare(QLatin1String("pincode"), Qt::CaseInsensitive) == 0)
+            it.value() = QStringLiteral("***");
+    }
+    return QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
+}
+
 QString maskSecrets(const QString &text)
 {
     // A plain scan, linear in the text: a pattern match may give up on a long

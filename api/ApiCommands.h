@@ -30,6 +30,10 @@ bool isSafeSecret(const QString &text);
 
 // The text with the values of "password" and "pincode" members replaced by
 // "***" (also in text that is not whole JSON), for log lines.
+// A parsed message as the log shows it: compact JSON with the values of
+// "password" and "pincode" (any letter case) replaced by "***", whatever
+// escapes the client wrote the keys with.
+QString maskedMessage(const QJsonObject &message);
 QString maskSecrets(const QString &text);
 
 } // namespace api

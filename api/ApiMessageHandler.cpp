@@ -124,7 +124,7 @@ void ApiMessageHandler::handleLine(const QByteArray &line)
     for (const QString &name : gApiCommandList) {
         if (!api::hasParameter(parameters, name))
             continue;
-        QLOG_INFO() << "Message: " << api::maskSecrets(text);
+        QLOG_INFO() << "Message: " << api::maskedMessage(document.object());
         m_target->postCommand(name, parameters);
     }
 }

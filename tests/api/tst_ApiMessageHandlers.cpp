@@ -302,8 +302,10 @@ private slots:
         ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
         handler.dealMessage(&unused, "{\"checkPassword\":\"N\",\"IP\":\"10.0.0.9\",\"password\":\"Sekr3t\"}\n"
                                      "{\"connectDevice\":\"N\",\"pincode\":\"774411\"}\n"
+                                     // A key written with an escape is still the password.
+                                     "{\"checkPassword\":\"N\",\"pass\\u0077ord\":\"Sekr3t\"}\n"
                                      "{\"checkPassword\":\"N\",\"password\":\"Sekr3t\n");
-        QTRY_COMPARE(target.commands.size(), 2);
+        QTRY_COMPARE(target.commands.size(), 3);
         QTRY_VERIFY(log.count(QStringLiteral("JsonParseError")) == 1);
         const QString all = log.lines().join(QLatin1Char('\n'));
         QVERIFY(all.contains(QStringLiteral("Message: ")));
