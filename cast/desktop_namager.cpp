@@ -307,6 +307,15 @@ desktop_namager::Pass desktop_namager::checkCaptureTarget(quintptr window)
     }
     if (followSlideShow())
         return Pass::Skip;
+    if (!platform::windowExists(window) && m_savedWindow) {
+        // The slide show closed between the look at the foreground and this
+        // one: back to the shared window, which is still there.
+        QLOG_DEBUG() << "slide show closed";
+        m_captureWindow = m_savedWindow;
+        m_savedWindow = 0;
+        m_reinitRequest = true;
+        return Pass::Skip;
+    }
     if (!platform::windowExists(window)) {
         QLOG_DEBUG() << "window closed";
         m_errorCode = CastStatus::WindowClosed;
@@ -690,8 +699,9 @@ std::unique_ptr<IScreenEncoder> desktop_namager::makeEncoder(const QSize &area, 
     }
     std::unique_ptr<IScreenEncoder> software = m_env.makeEncoder ? m_env.makeEncoder() : nullptr;
     if (!software) {
-        if (++m_failedInits == 1)
+        if (++m_failedInits == 1) {
             QLOG_ERROR() << "desktop_namager: no H.264 encoder";
+        }
         return nullptr;
     }
     const int result = software->Init(area.width(), area.height(), 0, p.fps, int(p.bitrate), p.width, p.height);
