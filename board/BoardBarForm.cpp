@@ -19,10 +19,8 @@ QString imageButtonSheet(const QString &normal, const QString &hover, const QStr
     return sheet;
 }
 
-QList<QPushButton *> buildSixButtonRow(QWidget *bar, const QStringList &buttonNames)
+QHBoxLayout *stretchedRow(QWidget *bar, int above, int row, int below)
 {
-    // Vertically 5, 60, 5; across 17, then each button (60) with a gap of
-    // 9 after it, the last gap 18: 440 in all.
     auto *verticalLayout = new QVBoxLayout(bar);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setSpacing(0);
@@ -30,9 +28,17 @@ QList<QPushButton *> buildSixButtonRow(QWidget *bar, const QStringList &buttonNa
     auto *horizontalLayout = new QHBoxLayout();
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(0);
-    verticalLayout->addStretch(5);
-    verticalLayout->addLayout(horizontalLayout, 60);
-    verticalLayout->addStretch(5);
+    verticalLayout->addStretch(above);
+    verticalLayout->addLayout(horizontalLayout, row);
+    verticalLayout->addStretch(below);
+    return horizontalLayout;
+}
+
+QList<QPushButton *> buildSixButtonRow(QWidget *bar, const QStringList &buttonNames)
+{
+    // Vertically 5, 60, 5; across 17, then each button (60) with a gap of
+    // 9 after it, the last gap 18: 440 in all.
+    QHBoxLayout *horizontalLayout = stretchedRow(bar, 5, 60, 5);
 
     QList<QPushButton *> buttons;
     horizontalLayout->addStretch(17);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -17,6 +18,11 @@ namespace boardform {
 // All names are files under ":/res/icon_slices/".
 QString imageButtonSheet(const QString &normal, const QString &hover, const QString &checked,
                          bool hoverOnWhite = false);
+
+// Lays out `bar` as a stretch of `above`, a row of stretch `row` and a
+// stretch of `below`, without spacing or margins; returns the row, in which
+// the caller shares out the width by stretch factors.
+QHBoxLayout *stretchedRow(QWidget *bar, int above, int row, int below);
 
 // Builds the six-button row into `bar`, whose object name and design size
 // the caller sets first. Returns the buttons, left to right, named as given.

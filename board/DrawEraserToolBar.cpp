@@ -5,7 +5,6 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using boardform::imageButtonSheet;
 
@@ -32,16 +31,7 @@ DrawEraserToolBar::DrawEraserToolBar(QWidget *parent)
     resize(kDesignWidth, kDesignHeight);
     setStyleSheet(QString::fromLatin1(kSheet));
     // Vertically 5, 38, 17; across 20, 40, 31, 40, 19.
-    auto *verticalLayout = new QVBoxLayout(this);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    verticalLayout->setSpacing(0);
-    verticalLayout->setContentsMargins(0, 0, 0, 0);
-    auto *horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalLayout->setSpacing(0);
-    verticalLayout->addStretch(5);
-    verticalLayout->addLayout(horizontalLayout, 38);
-    verticalLayout->addStretch(17);
+    QHBoxLayout *horizontalLayout = boardform::stretchedRow(this, 5, 38, 17);
     m_clean = imageButton(this, "btn_eraser_clean");
     m_clearAll = imageButton(this, "btn_eraser_clear");
     horizontalLayout->addStretch(20);

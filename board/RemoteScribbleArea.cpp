@@ -155,30 +155,43 @@ void RemoteScribbleArea::deletePathInfo(bool isClose)
 void RemoteScribbleArea::drawEvent(DrawEvent event, QString ip)
 {
     QMutexLocker lock(&m_drawMutex);
+    dispatchDrawEvent(ip, event);
+}
+
+void RemoteScribbleArea::dispatchDrawEvent(QString source, DrawEvent event)
+{
     bool retflag = true;
     switch (event.type) {
     case DrawEvent::PenPress:
-        OnDrawPress(ip, event);
+        OnDrawPress(source, event);
         break;
     case DrawEvent::PenRelease:
-        OnDrawUp(ip, event, retflag);
+        OnDrawUp(source, event, retflag);
         break;
     case DrawEvent::PenMove:
-        OnDrawMove(ip, event, retflag);
+        OnDrawMove(source, event, retflag);
         break;
     case DrawEvent::EraserPress:
-        OnEraserPress(ip, event);
+        OnEraserPress(source, event);
         break;
     case DrawEvent::EraserRelease:
-        OnEraserUp(ip, event);
+        OnEraserUp(source, event);
         break;
     case DrawEvent::EraserMove:
-        OnEraserMove(ip, event);
+        OnEraserMove(source, event);
         break;
     default:
-        qCDebug(lcBoard) << "ignored draw event of type" << event.type << "from" << ip;
+        qCDebug(lcBoard) << "ignored draw event of type" << event.type << "from" << source;
         break;
     }
+}
+
+void RemoteScribbleArea::localDrawEvent(const QPoint &pos, int penType, int eraserType)
+{
+    DrawEvent draw;
+    draw.pos = pos;
+    draw.type = m_eraserByMouse ? eraserType : penType;
+    dispatchDrawEvent(kLocalSource, draw);
 }
 
 void RemoteScribbleArea::DrawPrepare(DrawPen pen, QString ip)
@@ -419,34 +432,15 @@ void RemoteScribbleArea::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !m_canDraw)
         return;
-    QString source = kLocalSource;
-    DrawPrepare(DrawPen{m_penColor, m_penWidth}, source);
-    DrawEvent draw;
-    draw.pos = event->pos();
-    if (m_eraserByMouse) {
-        draw.type = DrawEvent::EraserPress;
-        OnEraserPress(source, draw);
-    } else {
-        draw.type = DrawEvent::PenPress;
-        OnDrawPress(source, draw);
-    }
+    DrawPrepare(DrawPen{m_penColor, m_penWidth}, kLocalSource);
+    localDrawEvent(event->pos(), DrawEvent::PenPress, DrawEvent::EraserPress);
 }
 
 void RemoteScribbleArea::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() != Qt::LeftButton || !m_canDraw)
         return;
-    QString source = kLocalSource;
-    DrawEvent draw;
-    draw.pos = event->pos();
-    if (m_eraserByMouse) {
-        draw.type = DrawEvent::EraserMove;
-        OnEraserMove(source, draw);
-    } else {
-        draw.type = DrawEvent::PenMove;
-        bool retflag = true;
-        OnDrawMove(source, draw, retflag);
-    }
+    localDrawEvent(event->pos(), DrawEvent::PenMove, DrawEvent::EraserMove);
 }
 
 void RemoteScribbleArea::mouseReleaseEvent(QMouseEvent *event)
@@ -459,17 +453,7 @@ void RemoteScribbleArea::mouseReleaseEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    QString source = kLocalSource;
-    DrawEvent draw;
-    draw.pos = event->pos();
-    if (m_eraserByMouse) {
-        draw.type = DrawEvent::EraserRelease;
-        OnEraserUp(source, draw);
-    } else {
-        draw.type = DrawEvent::PenRelease;
-        bool retflag = true;
-        OnDrawUp(source, draw, retflag);
-    }
+    localDrawEvent(event->pos(), DrawEvent::PenRelease, DrawEvent::EraserRelease);
 }
 
 void RemoteScribbleArea::paintEvent(QPaintEvent *event)

@@ -114,6 +114,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // One event of a source, handled by its kind (no lock: drawEvent takes it).
+    void dispatchDrawEvent(QString source, DrawEvent event);
+    // The mouse's event: the pen's kind, or the eraser's while the eraser is on.
+    void localDrawEvent(const QPoint &pos, int penType, int eraserType);
+
     struct DrawingPathState
     {
         bool hasPath = false;

@@ -7,12 +7,12 @@
 #include "app/SettingsFiles.h"
 #include "board/BoardImageExport.h"
 #include "platform/ScreenOverlay.h"
+#include "tests/support/TestCompositor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -202,14 +202,11 @@ void tst_BoardImageExport::picture_data()
 void tst_BoardImageExport::picture()
 {
     QFETCH(bool, composited);
-    QProcess compositor;
+    TestCompositor compositor;
     if (composited) {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
-        if (program.isEmpty())
+        if (!TestCompositor::installed())
             QSKIP("xcompmgr is not installed");
-        compositor.start(program, QStringList());
-        QVERIFY(compositor.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(platform::overlayComposited(), 10000);
+        QVERIFY(compositor.start());
     }
     QScreen *screen = QGuiApplication::primaryScreen();
     QWidget desktop(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
@@ -262,9 +259,8 @@ void tst_BoardImageExport::picture()
 
     board.hide();
     if (composited) {
-        compositor.terminate();
-        compositor.waitForFinished(3000);
-        QTRY_VERIFY_WITH_TIMEOUT(!platform::overlayComposited(), 5000);
+        QVERIFY(compositor.stop());
+        QVERIFY(!platform::overlayComposited());
     }
 }
 

@@ -14,11 +14,10 @@
 #include "mainwindow/ZelmorClientMain.h"
 #include "platform/Compositing.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
+#include "tests/support/TestCompositor.h"
 
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QX11Info>
 #include <QtTest>
 
@@ -45,35 +44,6 @@ struct TestWindow
         options.connectHelper = &helper;
         window = std::make_unique<ZelmorClientMain>(std::move(options));
     }
-};
-
-// A compositing manager on the test's X server for as long as it lives.
-class Compositor
-{
-public:
-    bool start()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
-        if (program.isEmpty())
-            return false;
-        m_process.start(program, QStringList());
-        return m_process.waitForStarted()
-               && QTest::qWaitFor([] { return platform::isCompositingManagerRunning(); }, 10000);
-    }
-    ~Compositor()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
-        if (!QTest::qWaitFor([] { return !platform::isCompositingManagerRunning(); }, 5000))
-            qWarning("the compositor's selection outlived it");
-    }
-
-private:
-    QProcess m_process;
 };
 
 // Whether at least 95 % of the widget's pixels on the screen are what it
@@ -169,9 +139,12 @@ private slots:
     void bandShowsWhatLiesBehind()
     {
         QFETCH(bool, composited);
-        Compositor compositor;
-        if (composited && !compositor.start())
-            QSKIP("xcompmgr is not installed");
+        TestCompositor compositor;
+        if (composited) {
+            if (!TestCompositor::installed())
+                QSKIP("xcompmgr is not installed");
+            QVERIFY(compositor.start());
+        }
         saveClientName(QStringLiteral("test-pc"));
         // A blue window behind: the band must show exactly it (a white slab or a
         // black, unblended band would not).

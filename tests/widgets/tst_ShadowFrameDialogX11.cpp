@@ -3,11 +3,10 @@
 // (not black), with one (xcompmgr) it is translucent and the dark window
 // shows through it.
 #include "platform/Compositing.h"
+#include "tests/support/TestCompositor.h"
 #include "widgets/DialogAbout.h"
 
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QX11Info>
 #include <QtTest>
 
@@ -32,14 +31,11 @@ private slots:
     void band()
     {
         QFETCH(bool, composited);
-        QProcess compositor;
+        TestCompositor compositor;
         if (composited) {
-            const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
-            if (program.isEmpty())
+            if (!TestCompositor::installed())
                 QSKIP("xcompmgr is not installed");
-            compositor.start(program, QStringList());
-            QVERIFY(compositor.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(platform::isCompositingManagerRunning(), 10000);
+            QVERIFY(compositor.start());
         }
         QWidget behind;
         behind.setStyleSheet(QStringLiteral("background:#3060a0;"));
@@ -68,11 +64,8 @@ private slots:
             QVERIFY2(screenPixel(band).lightness() > 220, qPrintable(screenPixel(band).name()));
 
         dialog.hide();
-        if (composited) {
-            compositor.terminate();
-            compositor.waitForFinished(3000);
-            QTRY_VERIFY_WITH_TIMEOUT(!platform::isCompositingManagerRunning(), 5000);
-        }
+        if (composited)
+            QVERIFY(compositor.stop());
     }
 };
 
