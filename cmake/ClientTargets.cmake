@@ -5,6 +5,18 @@ function(client_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# Test and benchmark programs are linked without debug sections: the suite
+# has some two hundred programs, each holding its own copy of the static
+# libraries, and with their debug information the build tree grows to several
+# gigabytes. Symbols stay, so a crash still names its functions. Turn this on
+# to step through a test in a debugger.
+option(CLIENT_TEST_DEBUG_INFO "Keep debug information in test and benchmark programs" OFF)
+function(client_lean_program target)
+  if(NOT CLIENT_TEST_DEBUG_INFO)
+    target_link_options(${target} PRIVATE -Wl,--strip-debug)
+  endif()
+endfunction()
+
 # client_add_library(<name> SOURCES ... [LIBS ...] [PRIVATE_LIBS ...])
 # One static library per folder, with its one source list and its one link
 # line; the folder is on the include path of users, so headers are included
