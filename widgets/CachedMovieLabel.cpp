@@ -134,15 +134,15 @@ void CachedMovieLabel::movieUpdated(const QRect &rect)
     if (!movie || movie != m_movie)
         return;
     const int frame = movie->currentFrameNumber();
-    keepFrame(frame);
-    if (m_ownsTurns && !showOnServer(frame))
+    const bool kept = keepFrame(frame);
+    if (!m_ownsTurns || !kept || !showOnServer(frame))
         QMetaObject::invokeMethod(this, "_q_movieUpdated", Qt::DirectConnection, Q_ARG(QRect, rect));
 }
 
-void CachedMovieLabel::keepFrame(int frame)
+bool CachedMovieLabel::keepFrame(int frame)
 {
     if (!isVisible() || frame < 0 || frame >= kMaxCachedFrames)
-        return;
+        return false;
     if (!cacheStillFits()) {
         dropCachedFrames();
         m_posInWindow = mapTo(window(), QPoint());
@@ -156,7 +156,7 @@ void CachedMovieLabel::keepFrame(int frame)
     if (qint64(m_size.width()) * m_size.height() * 4 * m_pixelRatio * m_pixelRatio > kMaxCachedFrameBytes
         || !wholeDevicePixels(m_pixelRatio) || coveredInWindow(QRect(m_posInWindow, m_size))) {
         setAttribute(Qt::WA_OpaquePaintEvent, false);
-        return;
+        return false;
     }
     if (frame >= m_frames.size())
         m_frames.resize(frame + 1);
@@ -166,7 +166,9 @@ void CachedMovieLabel::keepFrame(int frame)
     }
     // Opaque only while the frame about to be painted is kept and covers
     // the whole label; otherwise the window paints what lies behind it.
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_frames.at(frame).isNull());
+    const bool kept = !m_frames.at(frame).isNull();
+    setAttribute(Qt::WA_OpaquePaintEvent, kept);
+    return kept;
 }
 
 void CachedMovieLabel::uploadFrame(int frame)
@@ -222,17 +224,15 @@ bool CachedMovieLabel::eventFilter(QObject *watched, QEvent *event)
 
 bool CachedMovieLabel::showOnServer(int frame)
 {
-    if (!m_serverFrames || !m_serverFrames->contains(frame) || !isVisible() || !updatesEnabled() || !cacheStillFits())
+    if (!m_serverFrames || !m_serverFrames->contains(frame) || !updatesEnabled())
         return false;
     QWidget *top = window();
     QWindow *handle = top->windowHandle();
     if (!handle || handle != m_watchedWindow || !handle->isExposed())
         return false;
-    const QRect inWindow(m_posInWindow, m_size);
-    if (coveredInWindow(inWindow))
-        return false;
-    // What the ancestors let show of the label.
-    QRect visible = inWindow;
+    // What the ancestors let show of the label (keepFrame() found nothing
+    // over it).
+    QRect visible(m_posInWindow, m_size);
     for (const QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
         visible &= QRect(w->mapTo(top, QPoint()), w->size());
     const int ratio = int(std::round(m_pixelRatio));

@@ -54,7 +54,10 @@ private:
     // One turn of the movie: keeps the frame, then shows it by a copy on
     // the server or asks QLabel's repaint.
     void movieUpdated(const QRect &rect);
-    void keepFrame(int frame);
+    // True when the frame is kept, fits and nothing of the window covers
+    // the label.
+    bool keepFrame(int frame);
+    // Called only after keepFrame() returned true for the frame.
     bool showOnServer(int frame);
     bool coveredInWindow(const QRect &inWindow) const;
     void uploadFrame(int frame);
