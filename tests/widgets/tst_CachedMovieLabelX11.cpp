@@ -4,6 +4,7 @@
 // an expose of the window, brings Qt's paint back. Registered at the scale
 // factors 1 and 2 (turns on the server) and 1.96 (a fractional ratio: Qt
 // paints every turn).
+#include "tests/support/TestCompositor.h"
 #include "widgets/CachedMovieLabel.h"
 
 #include <QMovie>
@@ -87,8 +88,11 @@ struct Pair
     CountingPlainLabel *plainLabel = new CountingPlainLabel;
     Page plain{plainLabel, QPoint(300, 0)};
 
-    Pair()
+    explicit Pair(bool translucent = false)
     {
+        // A see-through window (32-bit visual) whose card is opaque.
+        cached.card.setAttribute(Qt::WA_TranslucentBackground, translucent);
+        plain.card.setAttribute(Qt::WA_TranslucentBackground, translucent);
         cachedLabel->setMovie(&cached.movie);
         plainLabel->setMovie(&plain.movie);
     }
@@ -147,6 +151,7 @@ private slots:
     void samePixelsAsQtPaint();
     void exposeShowsTheCurrentFrame();
     void widgetOverTheLabelIsKept();
+    void translucentWindowOnACompositor();
 };
 
 void tst_CachedMovieLabelX11::initTestCase()
@@ -243,6 +248,29 @@ void tst_CachedMovieLabelX11::widgetOverTheLabelIsKept()
         QTRY_COMPARE(labelArea(pair.cached), labelArea(pair.plain));
     }
     QCOMPARE(pair.cachedLabel->paints, paintsLowered);
+}
+
+// On a compositing desktop the main window is see-through (a 32-bit visual)
+// while its card under the radar is opaque: the server turns it there too.
+void tst_CachedMovieLabelX11::translucentWindowOnACompositor()
+{
+    if (!TestCompositor::installed())
+        QSKIP("xcompmgr is not installed");
+    TestCompositor compositor;
+    QVERIFY(compositor.start());
+    Pair pair(true);
+    QVERIFY(pair.show());
+    QVERIFY(pair.cached.card.windowHandle()->format().hasAlpha());
+    QVERIFY(pair.turnCycle());
+    const bool onServer = turnsOnServerExpected(pair.cached.card);
+    QCOMPARE(pair.cachedLabel->turnsOnServer(), onServer);
+    const int labelPaints = pair.cachedLabel->paints;
+    for (int frame = 0; frame < pair.cached.movie.frameCount(); frame += 3) {
+        QVERIFY(pair.turnTo(frame));
+        QTRY_COMPARE(labelArea(pair.cached), labelArea(pair.plain));
+    }
+    if (onServer)
+        QCOMPARE(pair.cachedLabel->paints, labelPaints);
 }
 
 QTEST_MAIN(tst_CachedMovieLabelX11)
