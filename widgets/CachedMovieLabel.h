@@ -2,9 +2,10 @@
 // searching radar): each frame, once painted, is kept together with what the
 // window shows behind it, so later turns paint only the label's own rectangle
 // from that copy instead of repainting the window's backgrounds under it.
-// Where the display server can keep the copies (X11), a turn is a copy on
-// the server into the window, without any repaint, while nothing of the
-// window covers the label. GUI thread only.
+// Frames are kept only while nothing of the window covers the label and at a
+// whole device-pixel ratio. Where the display server can keep the copies
+// (X11), a turn is a copy on the server into the window, without any
+// repaint. GUI thread only.
 #pragma once
 
 #include <QImage>
