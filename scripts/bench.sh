@@ -9,6 +9,8 @@
 # Usage: bash scripts/bench.sh [seconds] [fps]
 #        bash scripts/bench.sh preview [frames]
 #        bash scripts/bench.sh program [seconds] [idle]
+# With "program", BENCH_CLIENT_EXE names another client binary to run (one
+# built before a change, to compare); the default is the build's own.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -24,7 +26,7 @@ if [ "$bench" = bench_program ]; then
   # The client talks to the network: never on the host's, so no namespace
   # (the runner's skip code 77) is a failure here.
   status=0
-  VEXOCAST_CLIENT_EXE="$build/vexocastClient" "$here/tests/support/run-test.sh" --x11 --net --pulse -- \
+  VEXOCAST_CLIENT_EXE="${BENCH_CLIENT_EXE:-$build/vexocastClient}" "$here/tests/support/run-test.sh" --x11 --net --pulse -- \
     "$build/bench/$bench" "$@" || status=$?
   [ "$status" != 77 ] || echo "bench.sh: no network namespace, X server or sound server for the run" >&2
   exit "$status"

@@ -1,8 +1,15 @@
 #include "widgets/CachedMovieLabel.h"
 
+#include "platform/ServerPictures.h"
+
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QMovie>
 #include <QPainter>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
+
+#include <cmath>
 
 namespace {
 // A frame bigger than this is not kept: the copy would cost more memory
@@ -22,6 +29,13 @@ bool fullyOpaque(const QImage &image)
     }
     return true;
 }
+
+// A copy on the server matches Qt's paint pixel for pixel only where the
+// label's device rectangle has whole-pixel edges, as at ratios 1 and 2.
+bool wholeDevicePixels(qreal ratio)
+{
+    return ratio >= 1 && std::abs(ratio - std::round(ratio)) < 1e-9;
+}
 } // namespace
 
 CachedMovieLabel::CachedMovieLabel(QWidget *parent)
@@ -29,16 +43,32 @@ CachedMovieLabel::CachedMovieLabel(QWidget *parent)
 {
 }
 
+CachedMovieLabel::~CachedMovieLabel()
+{
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+}
+
 void CachedMovieLabel::setMovie(QMovie *movie)
 {
-    if (QMovie *old = QLabel::movie())
-        disconnect(old, &QMovie::frameChanged, this, nullptr);
+    if (m_movie)
+        disconnect(m_movie, &QMovie::updated, this, nullptr);
     dropCachedFrames();
     QLabel::setMovie(movie);
-    // QLabel has asked for its repaint (updated() comes before frameChanged()):
-    // the frame is kept here before that repaint happens.
-    if (movie)
-        connect(movie, &QMovie::frameChanged, this, &CachedMovieLabel::frameChanged);
+    m_movie = movie;
+    if (!movie)
+        return;
+    // QLabel repaints on every updated(); here each turn decides between that
+    // repaint and a copy on the server, after keeping the frame. Where the
+    // connection cannot be taken over, QLabel keeps repainting and the
+    // frames are only kept.
+    m_ownsTurns = disconnect(movie, SIGNAL(updated(QRect)), this, SLOT(_q_movieUpdated(QRect)));
+    connect(movie, &QMovie::updated, this, &CachedMovieLabel::movieUpdated);
+}
+
+bool CachedMovieLabel::turnsOnServer() const
+{
+    return m_serverFrames != nullptr;
 }
 
 int CachedMovieLabel::cachedFrames() const
@@ -52,6 +82,8 @@ int CachedMovieLabel::cachedFrames() const
 void CachedMovieLabel::dropCachedFrames()
 {
     m_frames.clear();
+    m_serverFrames.reset();
+    m_serverFramesTried = false;
     // Until the current frame is kept again the backgrounds under the label
     // must be painted.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -96,27 +128,146 @@ QImage CachedMovieLabel::renderFrame() const
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-void CachedMovieLabel::frameChanged(int frame)
+void CachedMovieLabel::movieUpdated(const QRect &rect)
+{
+    QMovie *movie = QLabel::movie();
+    if (!movie || movie != m_movie)
+        return;
+    const int frame = movie->currentFrameNumber();
+    const bool kept = keepFrame(frame);
+    if (!m_ownsTurns || !kept || !showOnServer(frame))
+        QMetaObject::invokeMethod(this, "_q_movieUpdated", Qt::DirectConnection, Q_ARG(QRect, rect));
+}
+
+bool CachedMovieLabel::keepFrame(int frame)
 {
     if (!isVisible() || frame < 0 || frame >= kMaxCachedFrames)
-        return;
+        return false;
     if (!cacheStillFits()) {
         dropCachedFrames();
         m_posInWindow = mapTo(window(), QPoint());
         m_size = size();
         m_pixelRatio = devicePixelRatioF();
     }
-    if (qint64(m_size.width()) * m_size.height() * 4 * m_pixelRatio * m_pixelRatio > kMaxCachedFrameBytes) {
+    // A frame is kept as the window shows it, so only while nothing of the
+    // window lies over the label: a copy with a sibling in it would be
+    // wrong once the sibling goes. At a fractional ratio the copy, drawn
+    // back, would not meet the device pixels Qt's own paint fills.
+    if (qint64(m_size.width()) * m_size.height() * 4 * m_pixelRatio * m_pixelRatio > kMaxCachedFrameBytes
+        || !wholeDevicePixels(m_pixelRatio) || coveredInWindow(QRect(m_posInWindow, m_size))) {
         setAttribute(Qt::WA_OpaquePaintEvent, false);
-        return;
+        return false;
     }
     if (frame >= m_frames.size())
         m_frames.resize(frame + 1);
-    if (m_frames.at(frame).isNull())
+    if (m_frames.at(frame).isNull()) {
         m_frames[frame] = renderFrame();
+        uploadFrame(frame);
+    }
     // Opaque only while the frame about to be painted is kept and covers
     // the whole label; otherwise the window paints what lies behind it.
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_frames.at(frame).isNull());
+    const bool kept = !m_frames.at(frame).isNull();
+    setAttribute(Qt::WA_OpaquePaintEvent, kept);
+    return kept;
+}
+
+void CachedMovieLabel::uploadFrame(int frame)
+{
+    const QImage &image = m_frames.at(frame);
+    if (image.isNull())
+        return;
+    if (!m_serverFramesTried) {
+        m_serverFramesTried = true;
+        QWindow *handle = window()->windowHandle();
+        if (handle)
+            m_serverFrames = platform::ServerPictures::create(handle);
+        if (m_serverFrames)
+            watchWindow();
+    }
+    if (m_serverFrames && !m_serverFrames->upload(frame, image))
+        m_serverFrames.reset(); // the server refused: turn through Qt until the frames are kept again
+}
+
+void CachedMovieLabel::watchWindow()
+{
+    QWindow *handle = window()->windowHandle();
+    if (handle == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = handle;
+    if (handle)
+        handle->installEventFilter(this);
+}
+
+bool CachedMovieLabel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow) {
+        switch (event->type()) {
+        case QEvent::Expose:
+            // The window is about to be flushed from its backing store, which
+            // holds the frame Qt painted last: paint the current one first.
+            if (m_backingStoreBehind)
+                update();
+            break;
+        case QEvent::PlatformSurface:
+            if (static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
+                == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+                dropCachedFrames();
+            break;
+        default:
+            break;
+        }
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+bool CachedMovieLabel::showOnServer(int frame)
+{
+    if (!m_serverFrames || !m_serverFrames->contains(frame) || !updatesEnabled())
+        return false;
+    QWidget *top = window();
+    QWindow *handle = top->windowHandle();
+    if (!handle || handle != m_watchedWindow || !handle->isExposed())
+        return false;
+    // What the ancestors let show of the label (keepFrame() found nothing
+    // over it).
+    QRect visible(m_posInWindow, m_size);
+    for (const QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        visible &= QRect(w->mapTo(top, QPoint()), w->size());
+    const int ratio = int(std::round(m_pixelRatio));
+    const QRect device(visible.topLeft() * ratio, visible.size() * ratio);
+    if (!m_serverFrames->show(frame, m_posInWindow * ratio, QRegion(device)))
+        return false;
+    m_backingStoreBehind = true;
+    return true;
+}
+
+// Whether something painted by Qt would have to show over the label: a child
+// of its own, a visible sibling stacked above it (or above one of its
+// ancestors) that reaches into it, a mask or a graphics effect on the way up.
+bool CachedMovieLabel::coveredInWindow(const QRect &inWindow) const
+{
+    // isWidgetType(), not a cast: this runs on every turn.
+    for (const QObject *child : children()) {
+        const auto *w = child->isWidgetType() ? static_cast<const QWidget *>(child) : nullptr;
+        if (w && !w->isWindow() && w->isVisible())
+            return true;
+    }
+    const QWidget *top = window();
+    for (const QWidget *w = this; w != top; w = w->parentWidget()) {
+        if (w->graphicsEffect() || !w->mask().isEmpty())
+            return true;
+        const QObjectList &siblings = w->parentWidget()->children();
+        for (int i = siblings.indexOf(const_cast<QWidget *>(w)) + 1; i < siblings.size(); ++i) {
+            const QObject *sibling = siblings.at(i);
+            const auto *above = sibling->isWidgetType() ? static_cast<const QWidget *>(sibling) : nullptr;
+            if (above && !above->isWindow() && above->isVisible()
+                && QRect(above->mapTo(top, QPoint()), above->size()).intersects(inWindow))
+                return true;
+        }
+    }
+    return top->graphicsEffect() != nullptr;
 }
 
 void CachedMovieLabel::paintEvent(QPaintEvent *event)
@@ -130,6 +281,8 @@ void CachedMovieLabel::paintEvent(QPaintEvent *event)
         update();
         return;
     }
+    if (!m_rendering)
+        m_backingStoreBehind = false;
     const QImage *frame = m_rendering || !cacheStillFits() ? nullptr : cachedFrame();
     if (!frame) {
         QLabel::paintEvent(event);
@@ -153,7 +306,8 @@ void CachedMovieLabel::moveEvent(QMoveEvent *event)
 
 void CachedMovieLabel::showEvent(QShowEvent *event)
 {
-    // What lies behind may have changed while the label was hidden.
+    // What lies behind may have changed while the label was hidden, and the
+    // window may be another one.
     dropCachedFrames();
     QLabel::showEvent(event);
 }

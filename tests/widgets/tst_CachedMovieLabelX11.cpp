@@ -1,0 +1,277 @@
+// CachedMovieLabel on a real X server: once its frames are kept there, a turn
+// is a copy on the server that puts the same pixels on the screen as Qt's
+// own paint and repaints nothing; a widget of the window over the label, or
+// an expose of the window, brings Qt's paint back. Registered at the scale
+// factors 1 and 2 (turns on the server) and 1.96 (a fractional ratio: Qt
+// paints every turn).
+#include "tests/support/TestCompositor.h"
+#include "widgets/CachedMovieLabel.h"
+
+#include <QMovie>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+#include <cmath>
+
+static void registerResources()
+{
+    Q_INIT_RESOURCE(res);
+}
+
+namespace {
+const char kRadar[] = ":/res/ui/main_finding.gif";
+
+// A window with a drawn (not flat) background, counting its paint events.
+class Card : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, QColor(250, 250, 255));
+        gradient.setColorAt(1, QColor(200, 220, 240));
+        painter.fillRect(rect(), gradient);
+    }
+};
+
+template <typename Label>
+class Counting : public Label
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        Label::paintEvent(event);
+    }
+};
+using CountingLabel = Counting<CachedMovieLabel>;
+using CountingPlainLabel = Counting<QLabel>;
+
+struct Page
+{
+    Card card;
+    QLabel *label = nullptr;
+    QMovie movie{QString::fromLatin1(kRadar)};
+
+    Page(QLabel *l, QPoint at)
+        : label(l)
+    {
+        movie.setCacheMode(QMovie::CacheAll);
+        label->setParent(&card);
+        label->setScaledContents(true);
+        label->setGeometry(40, 30, 150, 95);
+        card.setGeometry(QRect(at, QSize(240, 160)));
+    }
+    // What the X server shows of the window.
+    QImage shot() const
+    {
+        const QPixmap all = card.screen()->grabWindow(card.winId());
+        return all.toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// The cached page and a plain one beside it, both on the screen.
+struct Pair
+{
+    CountingLabel *cachedLabel = new CountingLabel;
+    Page cached{cachedLabel, QPoint(0, 0)};
+    CountingPlainLabel *plainLabel = new CountingPlainLabel;
+    Page plain{plainLabel, QPoint(300, 0)};
+
+    explicit Pair(bool translucent = false)
+    {
+        // A see-through window (32-bit visual) whose card is opaque.
+        cached.card.setAttribute(Qt::WA_TranslucentBackground, translucent);
+        plain.card.setAttribute(Qt::WA_TranslucentBackground, translucent);
+        cachedLabel->setMovie(&cached.movie);
+        plainLabel->setMovie(&plain.movie);
+    }
+
+    bool show()
+    {
+        for (Page *page : {&cached, &plain}) {
+            page->card.show();
+            if (!QTest::qWaitForWindowExposed(&page->card))
+                return false;
+        }
+        return cached.movie.isValid() && cached.movie.frameCount() > 2;
+    }
+    bool jumpTo(int frame) { return cached.movie.jumpToFrame(frame) && plain.movie.jumpToFrame(frame); }
+    // Turns both to frame and waits until the plain label has painted it, so
+    // that a comparison of the screens cannot pass on two old frames.
+    bool turnTo(int frame)
+    {
+        const int paints = plainLabel->paints;
+        if (!jumpTo(frame))
+            return false;
+        return QTest::qWaitFor([&] { return plainLabel->paints > paints; });
+    }
+    // Turns once through the cycle (every frame is kept where it can be)
+    // and lets every repaint asked for so far happen.
+    bool turnCycle()
+    {
+        for (int frame = 0; frame < cached.movie.frameCount(); ++frame)
+            if (!jumpTo(frame))
+                return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+};
+
+// The label's own pixels on the screen.
+QImage labelArea(const Page &page)
+{
+    const qreal ratio = page.card.devicePixelRatioF();
+    const QRect area = page.label->geometry();
+    return page.shot().copy(QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toRect());
+}
+
+bool turnsOnServerExpected(const QWidget &w)
+{
+    const qreal ratio = w.devicePixelRatioF();
+    return std::abs(ratio - std::round(ratio)) < 1e-9;
+}
+} // namespace
+
+class tst_CachedMovieLabelX11 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void samePixelsAsQtPaint();
+    void exposeShowsTheCurrentFrame();
+    void widgetOverTheLabelIsKept();
+    void translucentWindowOnACompositor();
+};
+
+void tst_CachedMovieLabelX11::initTestCase()
+{
+    registerResources();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs the X11 platform");
+}
+
+// Every frame of the second turn round the cycle shows on the screen as a
+// plain label shows it, and (where the server turns it) without a paint of
+// the label or the window.
+void tst_CachedMovieLabelX11::samePixelsAsQtPaint()
+{
+    Pair pair;
+    QVERIFY(pair.show());
+    QVERIFY(pair.turnCycle());
+    const bool onServer = turnsOnServerExpected(pair.cached.card);
+    QCOMPARE(pair.cachedLabel->cachedFrames(), onServer ? pair.cached.movie.frameCount() : 0);
+    QCOMPARE(pair.cachedLabel->turnsOnServer(), onServer);
+    const int labelPaints = pair.cachedLabel->paints;
+    const int cardPaints = pair.cached.card.paints;
+    const int frames = pair.cached.movie.frameCount();
+    for (int frame = 0; frame < frames; ++frame) {
+        QVERIFY(pair.turnTo(frame));
+        QTRY_COMPARE(pair.cached.shot(), pair.plain.shot());
+    }
+    if (onServer) {
+        QCOMPARE(pair.cachedLabel->paints, labelPaints);
+        QCOMPARE(pair.cached.card.paints, cardPaints);
+    } else {
+        QVERIFY(pair.cachedLabel->paints > labelPaints);
+    }
+}
+
+// The backing store keeps the frame Qt painted last; when the window is
+// uncovered it must show the frame of the latest turn, not that one.
+void tst_CachedMovieLabelX11::exposeShowsTheCurrentFrame()
+{
+    Pair pair;
+    QVERIFY(pair.show());
+    QVERIFY(pair.turnCycle());
+    const int frames = pair.cached.movie.frameCount();
+    for (int frame : {frames / 2, frames / 2 + 1}) {
+        QVERIFY(pair.turnTo(frame));
+        QTRY_COMPARE(pair.cached.shot(), pair.plain.shot());
+        QWidget cover;
+        cover.setAutoFillBackground(true);
+        cover.setPalette(QPalette(Qt::black));
+        cover.setGeometry(pair.cached.card.geometry());
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QTRY_VERIFY(pair.cached.shot() != pair.plain.shot());
+        cover.hide();
+        QTRY_COMPARE(pair.cached.shot(), pair.plain.shot());
+    }
+}
+
+// A sibling raised over part of the label stays on the screen through the
+// turns (Qt paints them, and no frame is kept with it); lowered under it, the
+// server turns them again, with the sibling in the backdrop.
+void tst_CachedMovieLabelX11::widgetOverTheLabelIsKept()
+{
+    Pair pair;
+    QWidget sibling(&pair.cached.card);
+    sibling.setAutoFillBackground(true);
+    sibling.setPalette(QPalette(Qt::red));
+    sibling.setGeometry(150, 60, 60, 40); // over the label's right part
+    sibling.show();
+    QVERIFY(pair.show());
+    QVERIFY(pair.turnCycle());
+    // Kept, the frames would show the sibling after it has gone.
+    QCOMPARE(pair.cachedLabel->cachedFrames(), 0);
+    const qreal ratio = pair.cached.card.devicePixelRatioF();
+    const QPoint inSibling = (QPointF(170, 70) * ratio).toPoint();
+    const int frames = pair.cached.movie.frameCount();
+    const int labelPaints = pair.cachedLabel->paints;
+    for (int frame = 0; frame < frames; frame += 5) {
+        QVERIFY(pair.cached.movie.jumpToFrame(frame));
+        QCOMPARE(QColor(pair.cached.shot().pixel(inSibling)), QColor(Qt::red));
+        QCoreApplication::processEvents();
+        QCOMPARE(QColor(pair.cached.shot().pixel(inSibling)), QColor(Qt::red));
+    }
+    QVERIFY(pair.cachedLabel->paints > labelPaints);
+
+    if (!turnsOnServerExpected(pair.cached.card))
+        return;
+    sibling.lower();
+    QVERIFY(pair.turnCycle());
+    QCOMPARE(pair.cachedLabel->cachedFrames(), frames);
+    const int paintsLowered = pair.cachedLabel->paints;
+    for (int frame = 0; frame < frames; frame += 5) {
+        QVERIFY(pair.turnTo(frame));
+        QTRY_COMPARE(labelArea(pair.cached), labelArea(pair.plain));
+    }
+    QCOMPARE(pair.cachedLabel->paints, paintsLowered);
+}
+
+// On a compositing desktop the main window is see-through (a 32-bit visual)
+// while its card under the radar is opaque: the server turns it there too.
+void tst_CachedMovieLabelX11::translucentWindowOnACompositor()
+{
+    if (!TestCompositor::installed())
+        QSKIP("xcompmgr is not installed");
+    TestCompositor compositor;
+    QVERIFY(compositor.start());
+    Pair pair(true);
+    QVERIFY(pair.show());
+    QVERIFY(pair.cached.card.windowHandle()->format().hasAlpha());
+    QVERIFY(pair.turnCycle());
+    const bool onServer = turnsOnServerExpected(pair.cached.card);
+    QCOMPARE(pair.cachedLabel->turnsOnServer(), onServer);
+    const int labelPaints = pair.cachedLabel->paints;
+    for (int frame = 0; frame < pair.cached.movie.frameCount(); frame += 3) {
+        QVERIFY(pair.turnTo(frame));
+        QTRY_COMPARE(labelArea(pair.cached), labelArea(pair.plain));
+    }
+    if (onServer)
+        QCOMPARE(pair.cachedLabel->paints, labelPaints);
+}
+
+QTEST_MAIN(tst_CachedMovieLabelX11)
+#include "tst_CachedMovieLabelX11.moc"
