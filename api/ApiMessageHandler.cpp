@@ -28,10 +28,20 @@ ApiMessageHandler::~ApiMessageHandler()
 void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
 {
     const int nul = data.indexOf('\0');
+    QByteArray text = nul >= 0 ? data.left(nul) : data;
+    if (m_droppingLine) {
+        // The rest of a line too long to keep goes up to its line end: its
+        // tail is no message of its own.
+        const int end = text.indexOf('\n');
+        if (end < 0)
+            return;
+        text.remove(0, end + 1);
+        m_droppingLine = false;
+    }
     // The text kept from earlier reads holds no line end: only the new text
     // is searched, so a long line arriving in many pieces costs its length.
     const int searchFrom = m_pending.size();
-    m_pending.append(nul >= 0 ? data.left(nul) : data);
+    m_pending.append(text);
     int start = 0;
     for (int end = m_pending.indexOf('\n', searchFrom); end >= 0; end = m_pending.indexOf('\n', start)) {
         const QByteArray line = m_pending.mid(start, end - start);
@@ -63,9 +73,10 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
     }
     if (m_pending.size() > kMaxPendingBytes) {
         QLOG_ERROR() << "ApiMessageHandler: a message of more than" << kMaxPendingBytes
-                     << "bytes without a line end from" << m_key << "- dropped";
+                     << "bytes without a line end from" << m_key << "- dropped up to its line end";
         m_pending.clear();
         m_scan = PendingScan();
+        m_droppingLine = true;
     }
 }
 

@@ -7,8 +7,8 @@
 // dropped); every "\n" ends a message and empty lines are skipped; text
 // after the last "\n" waits for the next chunk, unless it already parses as
 // a whole JSON object (clients that send no line end), which is handled at
-// once. More than kMaxPendingBytes without a line end are logged and
-// dropped.
+// once. A line that grows past kMaxPendingBytes without a line end is
+// logged and dropped, the rest of it too (up to its line end).
 //
 // Threads: created, fed and deleted on the connection's thread; replies
 // reach write() queued from the target's thread.
@@ -31,6 +31,8 @@ public:
     ~ApiMessageHandler() override;
 
     void dealMessage(QTcpSocket *socket, const QByteArray &data);
+    // The bytes kept after the last line end, waiting for the next read.
+    int pendingBytes() const { return m_pending.size(); }
 
 public slots:
     void write(QByteArray Data);
@@ -55,4 +57,5 @@ private:
     QString m_key;
     QByteArray m_pending;
     PendingScan m_scan;
+    bool m_droppingLine = false; // the rest of an overlong line is still coming
 };

@@ -131,6 +131,29 @@ private slots:
             << QList<QByteArray>{"{\"x\":\"" + QByteArray(ApiMessageHandler::kMaxPendingBytes, 'a'),
                                  "\"}\n" + get + "\n"}
             << QStringList{"getClientName"};
+        // The rest of a dropped line is dropped with it, up to its line end:
+        // the tail of a long message must not run as a message of its own.
+        QTest::newRow("overlong line's tail is no message")
+            << QList<QByteArray>{"{\"x\":[" + QByteArray(ApiMessageHandler::kMaxPendingBytes, '1'),
+                                 "{\"stopRunning\":\"N\"}", "]}\n" + get + "\n"}
+            << QStringList{"getClientName"};
+        QTest::newRow("64 MiB without a line end, then a line")
+            << (QList<QByteArray>() << QVector<QByteArray>(64, QByteArray(1024 * 1024, 'x')).toList()
+                                    << "\n" + get + "\n")
+            << QStringList{"getClientName"};
+        QList<QByteArray> bytewise;
+        for (char c : QByteArray("{\"getClientName\":\"N\"}\n\n{\"stopTVMirror\":1}\r\n"))
+            bytewise << QByteArray(1, c);
+        QTest::newRow("every byte its own read") << bytewise << QStringList{"getClientName", "stopTVMirror"};
+        QTest::newRow("JSON that is no object")
+            << QList<QByteArray>{"42\n\"getClientName\"\ntrue\nnull\n[{\"getClientName\":\"N\"}]\n" + get + "\n"}
+            << QStringList{"getClientName"};
+        QTest::newRow("invalid UTF-8 is no JSON")
+            << QList<QByteArray>{"{\"getClientName\":\"\xff\xc3\"}\n\xc0\xaf\n{\"stopTVMirror\":1}\n"}
+            << QStringList{"stopTVMirror"};
+        QTest::newRow("nested values and huge numbers are values")
+            << QList<QByteArray>{"{\"getClientName\":{\"a\":[1,{\"b\":null}]},\"stopTVMirror\":-1e300}\n"}
+            << QStringList{"stopTVMirror", "getClientName"};
     }
     void framing()
     {
@@ -139,8 +162,10 @@ private slots:
         RecordingTarget target;
         QTcpSocket unused;
         ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
-        for (const QByteArray &chunk : chunks)
+        for (const QByteArray &chunk : chunks) {
             handler.dealMessage(&unused, chunk);
+            QVERIFY(handler.pendingBytes() <= ApiMessageHandler::kMaxPendingBytes);
+        }
         QCoreApplication::processEvents();
         QCOMPARE(target.names(), commands);
     }
