@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace api {
 
 QByteArray replyLine(const QJsonObject &object)
@@ -19,6 +21,46 @@ bool hasParameter(const QVariantMap &parameters, const QString &key)
     // JSON null arrives as a variant holding nullptr; an empty text or 0 is
     // a value like any other.
     return it != parameters.constEnd() && it.value().isValid() && it.value().userType() != QMetaType::Nullptr;
+}
+
+std::optional<int> intParameter(const QVariantMap &parameters, const QString &key)
+{
+    if (!hasParameter(parameters, key))
+        return std::nullopt;
+    const QVariant value = parameters.value(key);
+    switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        // NaN fails both comparisons.
+        if (!(number >= double(std::numeric_limits<int>::min()) - 0.5
+              && number < double(std::numeric_limits<int>::max()) + 0.5))
+            return std::nullopt;
+        return qRound(number);
+    }
+    case QMetaType::Int:
+        return value.toInt();
+    case QMetaType::LongLong: {
+        const qlonglong number = value.toLongLong();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(number);
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        const qulonglong number = value.toULongLong();
+        if (number > qulonglong(std::numeric_limits<int>::max()))
+            return std::nullopt;
+        return int(number);
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        const int number = value.toString().toInt(&ok);
+        return ok ? std::optional<int>(number) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 bool isStrictIpv4(const QString &text)
