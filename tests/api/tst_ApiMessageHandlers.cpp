@@ -3,6 +3,7 @@
 #include "api/ApiMessageHandler.h"
 #include "api/ApiMessageHandlers.h"
 #include "api/ZelmorTCPServer.h"
+#include "api/tcpconnectionhandlerpool.h"
 #include "tests/support/CapturedLog.h"
 
 #include <QDir>
@@ -47,6 +48,8 @@ public:
     QList<Command> commands;
 };
 
+enum ClientEnd { StayOpen, Close, Abort };
+
 std::unique_ptr<QTcpSocket> connectedClient(quint16 port)
 {
     auto client = std::make_unique<QTcpSocket>();
@@ -62,6 +65,8 @@ int openDescriptors()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ClientEnd)
 
 class tst_ApiMessageHandlers : public QObject
 {
@@ -233,11 +238,15 @@ private slots:
 
     // What a broken or hostile local program may send, against the real
     // server and dispatcher: the client neither crashes nor hangs, logs no
-    // secret, and the next client is served as usual.
+    // secret, runs the commands it should (-1: any number), and the next
+    // client is served as usual.
     void hostileClientLeavesTheServerServing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("closeAtOnce");
+        QTest::addColumn<int>("pieceBytes"); // 0: one write
+        QTest::addColumn<ClientEnd>("end");
+        QTest::addColumn<int>("commands");
+        QTest::addColumn<int>("droppedLines"); // "without a line end" log lines; -1: not counted
         QByteArray binary(64 * 1024, '\0');
         for (int i = 0; i < binary.size(); ++i)
             binary[i] = char((i * 131 + 7) & 0xff);
@@ -245,23 +254,41 @@ private slots:
         QByteArray manyCommands;
         for (int i = 0; i < 500; ++i)
             manyCommands += "{\"getShareScreenState\":\"N\"}\n";
-        QTest::newRow("binary garbage") << binary << false;
-        QTest::newRow("only NUL bytes") << QByteArray(4096, '\0') << false;
-        QTest::newRow("invalid UTF-8") << QByteArray("{\"getClientName\":\"\xff\xfe\xc3\"}\n\xc0\xaf\n") << false;
-        QTest::newRow("deep array nesting") << QByteArray(200000, '[') + "\n" << false;
-        QTest::newRow("deep object nesting") << QByteArray("{\"a\":").repeated(100000) + "1}\n" << false;
-        QTest::newRow("huge line without line end") << QByteArray(3 * 1024 * 1024, 'x') << false;
+        const QByteArray two = "{\"getClientName\":\"N\"}\n{\"getShareScreenState\":\"N\"}";
+        QTest::newRow("binary garbage") << binary << 0 << StayOpen << -1 << -1;
+        QTest::newRow("only NUL bytes") << QByteArray(4096, '\0') << 0 << StayOpen << 0 << 0;
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"getClientName\":\"\xff\xfe\xc3\"}\n\xc0\xaf\n") << 0
+                                       << StayOpen << 0 << 0;
+        QTest::newRow("JSON of other types, unknown commands")
+            << QByteArray("42\n\"getClientName\"\n[{\"getClientName\":1}]\n{\"noSuchCommand\":\"N\"}\n"
+                          "{\"getClientName\":{\"a\":[1,{\"b\":-1e300}]}}\n")
+            << 0 << StayOpen << 1 << 0;
+        QTest::newRow("deep array nesting") << QByteArray(200000, '[') + "\n" << 0 << StayOpen << 0 << -1;
+        QTest::newRow("deep object nesting") << QByteArray("{\"a\":").repeated(100000) + "1}\n" << 0 << StayOpen << 0
+                                             << -1;
+        QTest::newRow("64 MiB without a line end")
+            << QByteArray(64 * 1024 * 1024, 'x') << 0 << StayOpen << 0 << 1;
+        QTest::newRow("64 MiB line, then a line")
+            << QByteArray(64 * 1024 * 1024, 'x') + "\n{\"getClientName\":\"N\"}\n" << 0 << StayOpen << 1 << 1;
         QTest::newRow("huge line ending like an object")
-            << "{\"a\":\"" + QByteArray(2 * 1024 * 1024, '}') << false;
+            << "{\"a\":\"" + QByteArray(2 * 1024 * 1024, '}') << 0 << StayOpen << 0 << 1;
         QTest::newRow("huge broken line with a password")
-            << password + QByteArray(512 * 1024, '\\') + "\n" << false;
-        QTest::newRow("many lines, client gone before the replies") << manyCommands << true;
-        QTest::newRow("half a line, then gone") << QByteArray("{\"getClientName\":") << true;
+            << password + QByteArray(512 * 1024, '\\') + "\n" << 0 << StayOpen << 0 << 0;
+        QTest::newRow("one byte per write") << two << 1 << StayOpen << 2 << 0;
+        QTest::newRow("three bytes per write, CRLF and empty lines")
+            << "\r\n\n" + two + "\r\n\n" << 3 << StayOpen << 2 << 0;
+        QTest::newRow("no line end, then closed") << two << 0 << Close << 2 << 0;
+        QTest::newRow("half a line, then closed") << QByteArray("{\"getClientName\":") << 0 << Close << 0 << 0;
+        QTest::newRow("many lines, client gone before the replies") << manyCommands << 0 << Abort << -1 << 0;
+        QTest::newRow("connects and sends nothing") << QByteArray() << 0 << StayOpen << 0 << 0;
     }
     void hostileClientLeavesTheServerServing()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, closeAtOnce);
+        QFETCH(int, pieceBytes);
+        QFETCH(ClientEnd, end);
+        QFETCH(int, commands);
+        QFETCH(int, droppedLines);
         CapturedLog log;
         RecordingTarget target;
         ApiMessageHandlers handlers(&target);
@@ -270,10 +297,21 @@ private slots:
 
         auto hostile = connectedClient(server.serverPort());
         QVERIFY(hostile);
-        hostile->write(bytes);
-        while (hostile->bytesToWrite() > 0)
-            QVERIFY(hostile->waitForBytesWritten(10000));
-        if (closeAtOnce)
+        hostile->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // Accepted (on this thread) before the writes below block it.
+        QTRY_COMPARE(handlers.handlerCount(), 1);
+        const int piece = pieceBytes > 0 ? pieceBytes : qMax(1, bytes.size());
+        for (int at = 0; at < bytes.size(); at += piece) {
+            hostile->write(bytes.mid(at, piece));
+            while (hostile->bytesToWrite() > 0) {
+                QVERIFY(hostile->waitForBytesWritten(10000));
+            }
+            if (pieceBytes > 0)
+                QCoreApplication::processEvents();
+        }
+        if (end == Close)
+            hostile->disconnectFromHost();
+        else if (end == Abort)
             hostile->abort();
 
         auto good = connectedClient(server.serverPort());
@@ -281,9 +319,57 @@ private slots:
         good->write("{\"getClientName\":\"N\",\"id\":7}\n");
         QByteArray received;
         QTRY_VERIFY_WITH_TIMEOUT((received += good->readAll()).contains("\"id\": 7,"), 20000);
+        if (commands >= 0)
+            QTRY_COMPARE(target.commands.size(), commands + 1);
+        if (droppedLines >= 0)
+            QCOMPARE(log.count(QStringLiteral("without a line end")), droppedLines);
         QVERIFY2(!log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("Sekr3t")), "a password was logged");
         hostile.reset();
         server.close();
+    }
+
+    // Many clients at once, connecting while others go without a word,
+    // some in the middle of a message: the pool stays bounded, the next
+    // client is served, and once closed the server holds no descriptor.
+    void manyClientsAtOnce()
+    {
+        const int descriptorsBefore = openDescriptors();
+        RecordingTarget target;
+        ApiMessageHandlers handlers(&target);
+        ZelmorTCPServer server(&handlers);
+        QVERIFY(server.startListen(0));
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::unique_ptr<QTcpSocket>> clients;
+            for (int i = 0; i < 40; ++i) {
+                clients.push_back(std::make_unique<QTcpSocket>());
+                clients.back()->connectToHost(QHostAddress::LocalHost, server.serverPort());
+            }
+            for (size_t i = 0; i < clients.size(); ++i) {
+                if (!clients[i]->waitForConnected(5000))
+                    continue;
+                if (i % 3 == 0)
+                    clients[i]->write("{\"getClientName\":");
+                else if (i % 3 == 1)
+                    clients[i]->write(QByteArray(100 * 1024, 'y'));
+            }
+            QCoreApplication::processEvents();
+            clients.clear(); // every one aborted at once
+        }
+        auto good = connectedClient(server.serverPort());
+        QVERIFY(good);
+        good->write("{\"getClientName\":\"N\",\"id\":9}\n");
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += good->readAll()).contains("\"id\": 9,"), 20000);
+        // Each accept retires at most one handler per address, and handlers
+        // accepted in a burst count under no address until they adopt their
+        // connection: the pool may run a little over its cap, but it must
+        // not grow with the number of clients.
+        QVERIFY(server.pool()->handlerCount() <= 2 * tcpconnectionhandlerpool::kMaxHandlersPerAddress);
+        QTRY_COMPARE(handlers.handlerCount(), 1);
+        good.reset();
+        server.close();
+        QCOMPARE(handlers.handlerCount(), 0);
+        QCOMPARE(openDescriptors(), descriptorsBefore);
     }
 
     // Clients that connect and go at once, many in a row, some before the
