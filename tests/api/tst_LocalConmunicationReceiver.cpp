@@ -69,6 +69,19 @@ private slots:
         QTest::newRow("two stops, empty lines and CRLF")
             << QByteArray("\n{\"stopRunning\":\"N\"}\r\n\n{\"stopRunning\":1}") << 2 << "";
         QTest::newRow("empty datagram") << QByteArray() << 0 << "";
+        // What a broken or hostile local program may send.
+        QTest::newRow("only line ends") << QByteArray("\n\n\n") << 0 << "";
+        QTest::newRow("invalid UTF-8 line, then a stop")
+            << QByteArray("\xc0\xaf\xff\n{\"stopRunning\":\"N\"}") << 1 << "JsonParseError::";
+        QTest::newRow("invalid UTF-8 inside a value") << QByteArray("{\"stopRunning\":\"\xff\xfe\"}") << 1 << "";
+        QTest::newRow("a number") << QByteArray("42\n") << 0 << "JsonParseError::";
+        QTest::newRow("a text") << QByteArray("\"stopRunning\"\n") << 0 << "JsonParseError::";
+        QTest::newRow("nested value, huge number")
+            << QByteArray("{\"stopRunning\":{\"a\":[1e308,-1e308]}}\n{\"stopRunning\":1e300}") << 2 << "";
+        QTest::newRow("largest datagram, one object without a line end")
+            << "{\"a\":\"" + QByteArray(65000, 'x') + "\",\"stopRunning\":\"N\"}" << 1 << "";
+        QTest::newRow("largest datagram of garbage") << QByteArray(65400, '{') << 0 << "JsonParseError::";
+        QTest::newRow("a thousand stops") << QByteArray("{\"stopRunning\":1}\n").repeated(1000) << 1000 << "";
     }
     void datagrams()
     {
