@@ -146,6 +146,19 @@ void ApiMessageHandler::write(QByteArray Data)
         QLOG_DEBUG() << "ApiMessageHandler::write" << "socket disconnect!";
         return;
     }
+    if (m_dropping)
+        return;
+    // Every client gets every reply line: one that never reads them would
+    // keep them all in memory.
+    if (m_socket->bytesToWrite() + Data.size() > kMaxUnsentReplyBytes) {
+        QLOG_ERROR() << "ApiMessageHandler: more than" << kMaxUnsentReplyBytes << "bytes of replies unread by"
+                     << m_key << "- connection closed";
+        m_dropping = true;
+        // Queued: closing reports the disconnect to the request handler,
+        // which deletes this handler.
+        QMetaObject::invokeMethod(m_socket, &QAbstractSocket::abort, Qt::QueuedConnection);
+        return;
+    }
     QLOG_DEBUG() << "ApiMessageHandler::write" << " " << Data;
     m_socket->write(Data);
     m_socket->flush();

@@ -10,6 +10,10 @@
 // once. A line that grows past kMaxPendingBytes without a line end is
 // logged and dropped, the rest of it too (up to its line end).
 //
+// Replies: every reply line goes to the client as it comes; a client that
+// leaves more than kMaxUnsentReplyBytes of them unread is logged and its
+// connection closed.
+//
 // Threads: created, fed and deleted on the connection's thread; replies
 // reach write() queued from the target's thread.
 #pragma once
@@ -26,6 +30,8 @@ class ApiMessageHandler : public QObject
     Q_OBJECT
 public:
     static constexpr int kMaxPendingBytes = 1024 * 1024;
+    // Reply bytes a client may leave unread before it is dropped.
+    static constexpr int kMaxUnsentReplyBytes = 4 * 1024 * 1024;
 
     ApiMessageHandler(QTcpSocket *socket, const QString &key, ApiCommandTarget *target);
     ~ApiMessageHandler() override;
@@ -58,4 +64,5 @@ private:
     QByteArray m_pending;
     PendingScan m_scan;
     bool m_droppingLine = false; // the rest of an overlong line is still coming
+    bool m_dropping = false;     // too many unread replies: the connection is being closed
 };

@@ -13,6 +13,11 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 // The API's framing and dispatch: messages cut at line ends (a line split
 // over two reads is handled once, a whole object without a line end at
 // once), the commands of one message in list order with the whole message
@@ -401,6 +406,45 @@ private slots:
         server.close();
         QCOMPARE(handlers.handlerCount(), 0);
         QCOMPARE(openDescriptors(), descriptorsBefore);
+    }
+
+    // A client that never reads what it is sent (every client gets every
+    // reply line): its unsent replies must not pile up without end. The
+    // server drops it with a logged error and serves the others.
+    void clientThatNeverReadsIsDropped()
+    {
+        CapturedLog log(QsLogging::ErrorLevel);
+        RecordingTarget target;
+        ApiMessageHandlers handlers(&target);
+        ZelmorTCPServer server(&handlers);
+        QVERIFY(server.startListen(0));
+
+        // A plain descriptor with a small receive buffer, never read.
+        const int deaf = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(deaf >= 0);
+        const int small = 4096;
+        ::setsockopt(deaf, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(server.serverPort());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::connect(deaf, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        QTRY_COMPARE(handlers.handlerCount(), 1);
+
+        const QByteArray line = "{\"x\":\"" + QByteArray(256 * 1024, 'r') + "\"}\n";
+        const int lines = 4 * ApiMessageHandler::kMaxUnsentReplyBytes / line.size();
+        for (int i = 0; i < lines; ++i)
+            emit target.sendMsg(line);
+        QTRY_COMPARE(handlers.handlerCount(), 0);
+        QTRY_COMPARE(log.count(QStringLiteral("unread")), 1);
+
+        auto good = connectedClient(server.serverPort());
+        QVERIFY(good);
+        good->write("{\"getClientName\":\"N\",\"id\":4}\n");
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += good->readAll()).contains("\"id\": 4,"), 20000);
+        ::close(deaf);
+        server.close();
     }
 
     // The password and the code reach no log line, in whole messages and in
