@@ -5,6 +5,9 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 // Stop requests: which datagrams and which senders make the client exit,
 // and a listener that stops at once and can bind its port again.
 class tst_LocalConmunicationReceiver : public QObject
@@ -149,6 +152,29 @@ private slots:
             QVERIFY(!listener.isRunning());
             QCOMPARE(listener.boundPort(), quint16(0));
         }
+    }
+
+    // A sender that floods the port (any program on this PC may): the
+    // listener still stops when asked, rather than reading for ever.
+    void stopsDuringAFlood()
+    {
+        LocalConmunicationReceiver listener(0);
+        QSignalSpy status(&listener, &LocalConmunicationReceiver::signalNotifyStatus);
+        const quint16 port = started(listener);
+        QVERIFY(port != 0);
+        std::atomic<bool> flooding{true};
+        std::thread flood([&] {
+            QUdpSocket sender;
+            const QByteArray garbage = QByteArray("{\"a\":[") + QByteArray(2000, '1').replace("11", "1,") + "]}\n";
+            const QByteArray datagram = garbage.repeated(20) + stop();
+            while (flooding.load())
+                sender.writeDatagram(datagram, QHostAddress::LocalHost, port);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(status.count() > 50, 20000);
+        listener.stopReceiving();
+        QVERIFY(!listener.isRunning());
+        flooding = false;
+        flood.join();
     }
 
     // A port held without sharing: the listener says so in the log.
