@@ -27,6 +27,8 @@ ApiMessageHandler::~ApiMessageHandler()
 
 void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
 {
+    if (m_dropping)
+        return;
     const int nul = data.indexOf('\0');
     QByteArray text = nul >= 0 ? data.left(nul) : data;
     if (m_droppingLine) {
@@ -48,6 +50,8 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
         start = end + 1;
         if (!line.isEmpty())
             handleLine(line);
+        if (m_dropping)
+            return;
     }
     if (start > 0) {
         m_pending.remove(0, start);
@@ -132,11 +136,18 @@ void ApiMessageHandler::handleLine(const QByteArray &line)
         return;
     }
     const QVariantMap parameters = document.object().toVariantMap();
+    const qint64 cost = qMax(qint64(line.size()), kQueuedCommandMinBytes);
     for (const QString &name : gApiCommandList) {
         if (!api::hasParameter(parameters, name))
             continue;
+        if (m_queued->load() + cost > kMaxQueuedCommandBytes) {
+            QLOG_ERROR() << "ApiMessageHandler: more than" << kMaxQueuedCommandBytes
+                         << "bytes of commands waiting to run from" << m_key << "- connection closed";
+            dropConnection();
+            return;
+        }
         QLOG_INFO() << "Message: " << api::maskedMessage(document.object());
-        m_target->postCommand(name, parameters);
+        m_target->postCommand(name, parameters, m_queued, cost);
     }
 }
 
@@ -153,13 +164,20 @@ void ApiMessageHandler::write(QByteArray Data)
     if (m_socket->bytesToWrite() + Data.size() > kMaxUnsentReplyBytes) {
         QLOG_ERROR() << "ApiMessageHandler: more than" << kMaxUnsentReplyBytes << "bytes of replies unread by"
                      << m_key << "- connection closed";
-        m_dropping = true;
-        // Queued: closing reports the disconnect to the request handler,
-        // which deletes this handler.
-        QMetaObject::invokeMethod(m_socket, &QAbstractSocket::abort, Qt::QueuedConnection);
+        dropConnection();
         return;
     }
     QLOG_DEBUG() << "ApiMessageHandler::write" << " " << Data;
     m_socket->write(Data);
     m_socket->flush();
+}
+
+// Ignores the client from now on and closes its connection. Queued: closing
+// reports the disconnect to the request handler, which deletes this handler.
+void ApiMessageHandler::dropConnection()
+{
+    m_dropping = true;
+    m_pending.clear();
+    m_scan = PendingScan();
+    QMetaObject::invokeMethod(m_socket, &QAbstractSocket::abort, Qt::QueuedConnection);
 }

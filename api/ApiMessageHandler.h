@@ -10,6 +10,10 @@
 // once. A line that grows past kMaxPendingBytes without a line end is
 // logged and dropped, the rest of it too (up to its line end).
 //
+// Commands run one at a time on the target's thread: a client whose
+// commands waiting to run cost more than kMaxQueuedCommandBytes is logged
+// and its connection closed (those already queued still run).
+//
 // Replies: every reply line goes to the client as it comes; a client that
 // leaves more than kMaxUnsentReplyBytes of them unread is logged and its
 // connection closed.
@@ -22,7 +26,8 @@
 #include <QObject>
 #include <QString>
 
-class ApiCommandTarget;
+#include "api/ApiCommandTarget.h"
+
 class QTcpSocket;
 
 class ApiMessageHandler : public QObject
@@ -30,6 +35,11 @@ class ApiMessageHandler : public QObject
     Q_OBJECT
 public:
     static constexpr int kMaxPendingBytes = 1024 * 1024;
+    // What a client's commands that wait to run may cost (each command
+    // counts its message's size, at least kQueuedCommandMinBytes) before the
+    // client is dropped.
+    static constexpr qint64 kMaxQueuedCommandBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kQueuedCommandMinBytes = 64;
     // Reply bytes a client may leave unread before it is dropped.
     static constexpr int kMaxUnsentReplyBytes = 4 * 1024 * 1024;
 
@@ -46,6 +56,7 @@ public slots:
 private:
     void handleLine(const QByteArray &line);
     void scanPending();
+    void dropConnection();
 
     // How far the text after the last line end has been followed.
     struct PendingScan
@@ -64,5 +75,6 @@ private:
     QByteArray m_pending;
     PendingScan m_scan;
     bool m_droppingLine = false; // the rest of an overlong line is still coming
-    bool m_dropping = false;     // too many unread replies: the connection is being closed
+    bool m_dropping = false;     // the connection is being closed (see write(), handleLine())
+    ApiCommandTarget::QueuedCost m_queued = std::make_shared<std::atomic<qint64>>(0);
 };

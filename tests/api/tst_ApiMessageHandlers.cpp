@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include <arpa/inet.h>
@@ -406,6 +407,47 @@ private slots:
         server.close();
         QCOMPARE(handlers.handlerCount(), 0);
         QCOMPARE(openDescriptors(), descriptorsBefore);
+    }
+
+    // A client that sends commands faster than they run: what waits to run
+    // must not pile up without end. The server drops that client with a
+    // logged error; what it had queued still runs; others are served.
+    void commandFloodIsBounded()
+    {
+        CapturedLog log(QsLogging::ErrorLevel);
+        RecordingTarget target;
+        // The target's thread starts only once the flood is over: until
+        // then every command waits.
+        QThread targetThread;
+        target.moveToThread(&targetThread);
+        ApiMessageHandlers handlers(&target);
+        ZelmorTCPServer server(&handlers);
+        QVERIFY(server.startListen(0));
+        auto flood = connectedClient(server.serverPort());
+        QVERIFY(flood);
+        QTRY_COMPARE(handlers.handlerCount(), 1);
+
+        const int lines = 200000;
+        flood->write(QByteArray("{\"getClientName\":\"N\"}\n").repeated(lines));
+        QTRY_COMPARE(log.count(QStringLiteral("commands waiting to run")), 1);
+        QTRY_COMPARE(flood->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(handlers.handlerCount(), 0);
+
+        std::atomic<int> ran{-1};
+        QMetaObject::invokeMethod(&target, [&] { ran = target.commands.size(); }, Qt::QueuedConnection);
+        targetThread.start();
+        QTRY_VERIFY(ran.load() >= 0);
+        QVERIFY2(ran > 0 && ran <= ApiMessageHandler::kMaxQueuedCommandBytes / ApiMessageHandler::kQueuedCommandMinBytes,
+                 qPrintable(QString::number(ran)));
+
+        auto good = connectedClient(server.serverPort());
+        QVERIFY(good);
+        good->write("{\"getClientName\":\"N\",\"id\":5}\n");
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += good->readAll()).contains("\"id\": 5,"), 20000);
+        server.close();
+        targetThread.quit();
+        targetThread.wait();
     }
 
     // A client that never reads what it is sent (every client gets every
