@@ -328,7 +328,7 @@ private slots:
         if (commands >= 0)
             QTRY_COMPARE(target.commands.size(), commands + 1);
         if (droppedLines >= 0)
-            QCOMPARE(log.count(QStringLiteral("without a line end")), droppedLines);
+            QTRY_COMPARE(log.count(QStringLiteral("without a line end")), droppedLines);
         QVERIFY2(!log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("Sekr3t")), "a password was logged");
         hostile.reset();
         server.close();
@@ -474,7 +474,8 @@ private slots:
         QTRY_COMPARE(handlers.handlerCount(), 1);
 
         const QByteArray line = "{\"x\":\"" + QByteArray(256 * 1024, 'r') + "\"}\n";
-        const int lines = 4 * ApiMessageHandler::kMaxUnsentReplyBytes / line.size();
+        // Far more than the cap and whatever the kernel buffers hold.
+        const int lines = 16 * ApiMessageHandler::kMaxUnsentReplyBytes / line.size();
         for (int i = 0; i < lines; ++i)
             emit target.sendMsg(line);
         QTRY_COMPARE(handlers.handlerCount(), 0);
