@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <limits>
 
 namespace api {
@@ -32,11 +33,12 @@ std::optional<int> intParameter(const QVariantMap &parameters, const QString &ke
     case QMetaType::Double:
     case QMetaType::Float: {
         const double number = value.toDouble();
-        // NaN fails both comparisons.
-        if (!(number >= double(std::numeric_limits<int>::min()) - 0.5
-              && number < double(std::numeric_limits<int>::max()) + 0.5))
+        if (!std::isfinite(number) || std::fabs(number) > 4e9)
             return std::nullopt;
-        return qRound(number);
+        const qint64 rounded = qRound64(number);
+        if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(rounded);
     }
     case QMetaType::Int:
         return value.toInt();

@@ -23,6 +23,12 @@ public:
     {
         if (!gApiCommandList.contains(name) || !api::hasParameter(parameters, name))
             abort();
+        // The integer parameters the controller reads.
+        for (const char *key : {"volume", "type"}) {
+            const std::optional<int> value = api::intParameter(parameters, QString::fromLatin1(key));
+            if (value && !api::hasParameter(parameters, QString::fromLatin1(key)))
+                abort();
+        }
         ++commands;
         emit sendMsg(QByteArrayLiteral("{}\n"));
     }
