@@ -3,6 +3,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+
 namespace api {
 
 QByteArray replyLine(const QJsonObject &object)
@@ -19,6 +22,47 @@ bool hasParameter(const QVariantMap &parameters, const QString &key)
     // JSON null arrives as a variant holding nullptr; an empty text or 0 is
     // a value like any other.
     return it != parameters.constEnd() && it.value().isValid() && it.value().userType() != QMetaType::Nullptr;
+}
+
+std::optional<int> intParameter(const QVariantMap &parameters, const QString &key)
+{
+    if (!hasParameter(parameters, key))
+        return std::nullopt;
+    const QVariant value = parameters.value(key);
+    switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::fabs(number) > 4e9)
+            return std::nullopt;
+        const qint64 rounded = qRound64(number);
+        if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(rounded);
+    }
+    case QMetaType::Int:
+        return value.toInt();
+    case QMetaType::LongLong: {
+        const qlonglong number = value.toLongLong();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(number);
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        const qulonglong number = value.toULongLong();
+        if (number > qulonglong(std::numeric_limits<int>::max()))
+            return std::nullopt;
+        return int(number);
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        const int number = value.toString().toInt(&ok);
+        return ok ? std::optional<int>(number) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 bool isStrictIpv4(const QString &text)

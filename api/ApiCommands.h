@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace api {
 
 // One reply line: the toolkit's indented JSON with every "\n" removed (the
@@ -19,6 +21,13 @@ QByteArray replyLine(const QJsonObject &object);
 
 // A parameter is present when its key exists with a non-null value.
 bool hasParameter(const QVariantMap &parameters, const QString &key);
+
+// An integer parameter: a number (JSON numbers arrive as doubles) rounded
+// to the nearest integer, or a text holding a decimal integer, either within
+// the range of int. Nothing for anything else: a value outside int's range
+// (which a plain conversion would wrap into it), true or false, a list or an
+// object.
+std::optional<int> intParameter(const QVariantMap &parameters, const QString &key);
 
 // The whole text is a dotted IPv4 address (four decimal parts 0..255, no
 // blanks, signs or extra text).

@@ -18,6 +18,7 @@
 #include "preview/desktop_preview_v2.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QMutex>
@@ -71,9 +72,12 @@ const QHash<QString, Operation> &operations()
 }
 
 // An image file read as a picture, whatever its name claims; null when it
-// is none.
+// is none. Only a regular file is opened: a pipe or a device could block the
+// GUI thread for ever, or never end.
 QImage readIcon(const QString &path)
 {
+    if (!QFileInfo(path).isFile())
+        return QImage();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.read();
@@ -372,13 +376,7 @@ void ApiController::dealSetShareScreenTouchable(const QVariantMap &parameters)
 
 void ApiController::dealSetShareScreenVolume(const QVariantMap &parameters)
 {
-    bool ok = false;
-    int volume = -1;
-    if (api::hasParameter(parameters, QStringLiteral("volume"))) {
-        volume = parameters.value(QStringLiteral("volume")).toInt(&ok);
-        if (!ok)
-            volume = -1;
-    }
+    const int volume = api::intParameter(parameters, QStringLiteral("volume")).value_or(-1);
     QLOG_DEBUG() << "ApiController::dealSetShareScreenVolume" << " value " << volume;
     const bool valid = volume >= 0 && volume <= 100;
     if (valid)

@@ -63,11 +63,9 @@ void ApiController::dealStopControlServer(const QVariantMap &)
 void ApiController::dealControlServerRequestCast(const QVariantMap &parameters)
 {
     m_requestType = kRequestCastType;
-    if (api::hasParameter(parameters, QStringLiteral("type"))) {
-        const int type = parameters.value(QStringLiteral("type")).toInt();
-        if (type == kRequestCastType || type == kRequestFullScreenType)
-            m_requestType = type;
-    }
+    const std::optional<int> type = api::intParameter(parameters, QStringLiteral("type"));
+    if (type == kRequestCastType || type == kRequestFullScreenType)
+        m_requestType = *type;
     emit signalNotifyStatus(RequestCast);
 }
 

@@ -27,17 +27,31 @@ ApiMessageHandler::~ApiMessageHandler()
 
 void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
 {
+    if (m_dropping)
+        return;
     const int nul = data.indexOf('\0');
+    QByteArray text = nul >= 0 ? data.left(nul) : data;
+    if (m_droppingLine) {
+        // The rest of a line too long to keep goes up to its line end: its
+        // tail is no message of its own.
+        const int end = text.indexOf('\n');
+        if (end < 0)
+            return;
+        text.remove(0, end + 1);
+        m_droppingLine = false;
+    }
     // The text kept from earlier reads holds no line end: only the new text
     // is searched, so a long line arriving in many pieces costs its length.
     const int searchFrom = m_pending.size();
-    m_pending.append(nul >= 0 ? data.left(nul) : data);
+    m_pending.append(text);
     int start = 0;
     for (int end = m_pending.indexOf('\n', searchFrom); end >= 0; end = m_pending.indexOf('\n', start)) {
         const QByteArray line = m_pending.mid(start, end - start);
         start = end + 1;
         if (!line.isEmpty())
             handleLine(line);
+        if (m_dropping)
+            return;
     }
     if (start > 0) {
         m_pending.remove(0, start);
@@ -63,9 +77,10 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
     }
     if (m_pending.size() > kMaxPendingBytes) {
         QLOG_ERROR() << "ApiMessageHandler: a message of more than" << kMaxPendingBytes
-                     << "bytes without a line end from" << m_key << "- dropped";
+                     << "bytes without a line end from" << m_key << "- dropped up to its line end";
         m_pending.clear();
         m_scan = PendingScan();
+        m_droppingLine = true;
     }
 }
 
@@ -121,11 +136,18 @@ void ApiMessageHandler::handleLine(const QByteArray &line)
         return;
     }
     const QVariantMap parameters = document.object().toVariantMap();
+    const qint64 cost = qMax(qint64(line.size()), kQueuedCommandMinBytes);
     for (const QString &name : gApiCommandList) {
         if (!api::hasParameter(parameters, name))
             continue;
+        if (m_queued->load() + cost > kMaxQueuedCommandBytes) {
+            QLOG_ERROR() << "ApiMessageHandler: more than" << kMaxQueuedCommandBytes
+                         << "bytes of commands waiting to run from" << m_key << "- connection closed";
+            dropConnection();
+            return;
+        }
         QLOG_INFO() << "Message: " << api::maskedMessage(document.object());
-        m_target->postCommand(name, parameters);
+        m_target->postCommand(name, parameters, m_queued, cost);
     }
 }
 
@@ -135,7 +157,27 @@ void ApiMessageHandler::write(QByteArray Data)
         QLOG_DEBUG() << "ApiMessageHandler::write" << "socket disconnect!";
         return;
     }
+    if (m_dropping)
+        return;
+    // Every client gets every reply line: one that never reads them would
+    // keep them all in memory.
+    if (m_socket->bytesToWrite() + Data.size() > kMaxUnsentReplyBytes) {
+        QLOG_ERROR() << "ApiMessageHandler: more than" << kMaxUnsentReplyBytes << "bytes of replies unread by"
+                     << m_key << "- connection closed";
+        dropConnection();
+        return;
+    }
     QLOG_DEBUG() << "ApiMessageHandler::write" << " " << Data;
     m_socket->write(Data);
     m_socket->flush();
+}
+
+// Ignores the client from now on and closes its connection. Queued: closing
+// reports the disconnect to the request handler, which deletes this handler.
+void ApiMessageHandler::dropConnection()
+{
+    m_dropping = true;
+    m_pending.clear();
+    m_scan = PendingScan();
+    QMetaObject::invokeMethod(m_socket, &QAbstractSocket::abort, Qt::QueuedConnection);
 }

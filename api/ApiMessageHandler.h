@@ -7,8 +7,16 @@
 // dropped); every "\n" ends a message and empty lines are skipped; text
 // after the last "\n" waits for the next chunk, unless it already parses as
 // a whole JSON object (clients that send no line end), which is handled at
-// once. More than kMaxPendingBytes without a line end are logged and
-// dropped.
+// once. A line that grows past kMaxPendingBytes without a line end is
+// logged and dropped, the rest of it too (up to its line end).
+//
+// Commands run one at a time on the target's thread: a client whose
+// commands waiting to run cost more than kMaxQueuedCommandBytes is logged
+// and its connection closed (those already queued still run).
+//
+// Replies: every reply line goes to the client as it comes; a client that
+// leaves more than kMaxUnsentReplyBytes of them unread is logged and its
+// connection closed.
 //
 // Threads: created, fed and deleted on the connection's thread; replies
 // reach write() queued from the target's thread.
@@ -18,7 +26,8 @@
 #include <QObject>
 #include <QString>
 
-class ApiCommandTarget;
+#include "api/ApiCommandTarget.h"
+
 class QTcpSocket;
 
 class ApiMessageHandler : public QObject
@@ -26,11 +35,20 @@ class ApiMessageHandler : public QObject
     Q_OBJECT
 public:
     static constexpr int kMaxPendingBytes = 1024 * 1024;
+    // What a client's commands that wait to run may cost (each command
+    // counts its message's size, at least kQueuedCommandMinBytes) before the
+    // client is dropped.
+    static constexpr qint64 kMaxQueuedCommandBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kQueuedCommandMinBytes = 64;
+    // Reply bytes a client may leave unread before it is dropped.
+    static constexpr int kMaxUnsentReplyBytes = 4 * 1024 * 1024;
 
     ApiMessageHandler(QTcpSocket *socket, const QString &key, ApiCommandTarget *target);
     ~ApiMessageHandler() override;
 
     void dealMessage(QTcpSocket *socket, const QByteArray &data);
+    // The bytes kept after the last line end, waiting for the next read.
+    int pendingBytes() const { return m_pending.size(); }
 
 public slots:
     void write(QByteArray Data);
@@ -38,6 +56,7 @@ public slots:
 private:
     void handleLine(const QByteArray &line);
     void scanPending();
+    void dropConnection();
 
     // How far the text after the last line end has been followed.
     struct PendingScan
@@ -55,4 +74,7 @@ private:
     QString m_key;
     QByteArray m_pending;
     PendingScan m_scan;
+    bool m_droppingLine = false; // the rest of an overlong line is still coming
+    bool m_dropping = false;     // the connection is being closed (see write(), handleLine())
+    ApiCommandTarget::QueuedCost m_queued = std::make_shared<std::atomic<qint64>>(0);
 };

@@ -86,7 +86,9 @@ void LocalConmunicationReceiver::run()
 
 void LocalConmunicationReceiver::readPending()
 {
-    while (socket->hasPendingDatagrams()) {
+    // A sender that floods the port would keep this loop busy for ever: a
+    // stop request ends it between two datagrams.
+    while (!stopRequested.loadAcquire() && socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram();
         if (!datagram.isValid())
             break;

@@ -56,6 +56,13 @@ void tcpconnectionhandlerpool::dropExcessPeerHandlers()
                 }
             }
         }
+        // A program may bind its connections to any of the 127/8 addresses:
+        // the cap per address alone would not bound the threads.
+        while (m_handlers.size() > kMaxHandlers) {
+            QLOG_INFO() << "tcpconnectionhandlerpool: more than" << kMaxHandlers
+                        << "connections in all - closing the oldest, from" << m_handlers.first()->peerAddress();
+            retired.append(m_handlers.takeFirst());
+        }
     }
     // Outside the lock: deleting a handler waits for its thread to end.
     qDeleteAll(retired);

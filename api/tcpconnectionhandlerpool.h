@@ -1,8 +1,8 @@
 // The API server's connection handlers, in creation order. The pool makes
 // one handler per accepted connection and never reuses one; it keeps at most
 // kMaxHandlersPerAddress handlers per client address by retiring the oldest
-// of an address when a new one comes. All API clients come from loopback,
-// so this is a cap of five connections in all: the sixth closes the oldest.
+// of an address when a new one comes, and at most kMaxHandlers in all (a
+// client may bind any 127/8 address) by retiring the oldest of all.
 //
 // Threads: lives on the server's thread; accept, the per-address rule and
 // the clean-up timer run there.
@@ -22,6 +22,8 @@ class tcpconnectionhandlerpool : public QObject
     Q_OBJECT
 public:
     static constexpr int kMaxHandlersPerAddress = 5;
+    // Handlers of all addresses together (every 127/8 address is this PC).
+    static constexpr int kMaxHandlers = 32;
     static constexpr int kCleanupIntervalMs = 1000;
 
     explicit tcpconnectionhandlerpool(tcprequesthandler *requestHandler,
@@ -32,7 +34,8 @@ public:
     tcpConnectionHandler *newConnectionHandler();
     // After each accept: for every address with more handlers than allowed
     // (the one just made has not adopted its connection yet and counts
-    // under the empty address), the oldest handler of that address goes.
+    // under the empty address), the oldest handler of that address goes;
+    // then, while there are more than kMaxHandlers, the oldest of all.
     void dropExcessPeerHandlers();
     void removeHandlersOf(const QString &address);
     int handlerCount() const;

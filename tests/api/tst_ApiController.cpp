@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // The API controller with a fake cast: the cast session's statuses become
 // "replyStartShareScreen" results (restarts, the receiver's stop within the
 // lost-stream window), every stop cancels a pending restart, the settings
@@ -248,6 +250,18 @@ private slots:
         QTest::newRow("-1") << QVariant(-1) << 0;
         QTest::newRow("text") << QVariant(QStringLiteral("loud")) << 0;
         QTest::newRow("missing") << QVariant() << 0;
+        // As JSON delivers them: numbers are doubles. A number that does not
+        // fit an int must not wrap into the range, nor must another type
+        // pass as a number.
+        QTest::newRow("JSON number") << QVariant(55.0) << 1;
+        QTest::newRow("number as text") << QVariant(QStringLiteral("60")) << 1;
+        QTest::newRow("2^32 + 50") << QVariant(4294967346.0) << 0;
+        QTest::newRow("-2^32 + 7") << QVariant(-4294967289.0) << 0;
+        QTest::newRow("2^32 + 50 as text") << QVariant(QStringLiteral("4294967346")) << 0;
+        QTest::newRow("1e30") << QVariant(1e30) << 0;
+        QTest::newRow("true") << QVariant(true) << 0;
+        QTest::newRow("object") << QVariant(QVariantMap{{"volume", 50}}) << 0;
+        QTest::newRow("list") << QVariant(QVariantList{50}) << 0;
     }
     void volume()
     {
@@ -370,6 +384,10 @@ private slots:
         command(QStringLiteral("controlServerRequestCast"), {{"type", 8}});
         QTRY_COMPARE(channel.countWithKey(QStringLiteral("requestCast")), 1);
         QCOMPARE(channel.linesWithKey(QStringLiteral("requestCast")).first().object.value(QStringLiteral("requestCast")).toInt(), 8);
+        // 2^32 + 8 is no 8: the default request goes.
+        command(QStringLiteral("controlServerRequestCast"), {{"type", 4294967304.0}});
+        QTRY_COMPARE(channel.countWithKey(QStringLiteral("requestCast")), 2);
+        QCOMPARE(channel.linesWithKey(QStringLiteral("requestCast")).last().object.value(QStringLiteral("requestCast")).toInt(), 7);
         command(QStringLiteral("stopControlServer"));
         QVERIFY(!m_controller->controlChannel());
         QCOMPARE(values(QStringLiteral("replyStopControlServer")), QVariantList{1});
@@ -423,6 +441,12 @@ private slots:
         command(QStringLiteral("setTVMirrorTitle"), {{"title", "Room view"}});
         command(QStringLiteral("setTVMirrorIcon"), {{"icon", picture}});
         command(QStringLiteral("setTVMirrorIcon"), {{"icon", fake}});
+        // A path that is no file must not block the command: a pipe without
+        // a writer would wait for one for ever.
+        const QString pipe = dir.filePath(QStringLiteral("pipe.png"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        command(QStringLiteral("setTVMirrorIcon"), {{"icon", pipe}});
+        command(QStringLiteral("setTVMirrorIcon"), {{"icon", dir.path()}});
         QCOMPARE(gTvMirrorTitle, QStringLiteral("Room view"));
         QCOMPARE(gTvMirrorIcon, picture);
         QVERIFY(m_replies.isEmpty());

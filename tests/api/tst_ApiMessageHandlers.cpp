@@ -3,6 +3,7 @@
 #include "api/ApiMessageHandler.h"
 #include "api/ApiMessageHandlers.h"
 #include "api/ZelmorTCPServer.h"
+#include "api/tcpconnectionhandlerpool.h"
 #include "tests/support/CapturedLog.h"
 
 #include <QDir>
@@ -10,7 +11,13 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // The API's framing and dispatch: messages cut at line ends (a line split
 // over two reads is handled once, a whole object without a line end at
@@ -47,6 +54,8 @@ public:
     QList<Command> commands;
 };
 
+enum ClientEnd { StayOpen, Close, Abort };
+
 std::unique_ptr<QTcpSocket> connectedClient(quint16 port)
 {
     auto client = std::make_unique<QTcpSocket>();
@@ -62,6 +71,8 @@ int openDescriptors()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ClientEnd)
 
 class tst_ApiMessageHandlers : public QObject
 {
@@ -131,6 +142,29 @@ private slots:
             << QList<QByteArray>{"{\"x\":\"" + QByteArray(ApiMessageHandler::kMaxPendingBytes, 'a'),
                                  "\"}\n" + get + "\n"}
             << QStringList{"getClientName"};
+        // The rest of a dropped line is dropped with it, up to its line end:
+        // the tail of a long message must not run as a message of its own.
+        QTest::newRow("overlong line's tail is no message")
+            << QList<QByteArray>{"{\"x\":[" + QByteArray(ApiMessageHandler::kMaxPendingBytes, '1'),
+                                 "{\"stopRunning\":\"N\"}", "]}\n" + get + "\n"}
+            << QStringList{"getClientName"};
+        QTest::newRow("64 MiB without a line end, then a line")
+            << (QList<QByteArray>() << QVector<QByteArray>(64, QByteArray(1024 * 1024, 'x')).toList()
+                                    << "\n" + get + "\n")
+            << QStringList{"getClientName"};
+        QList<QByteArray> bytewise;
+        for (char c : QByteArray("{\"getClientName\":\"N\"}\n\n{\"stopTVMirror\":1}\r\n"))
+            bytewise << QByteArray(1, c);
+        QTest::newRow("every byte its own read") << bytewise << QStringList{"getClientName", "stopTVMirror"};
+        QTest::newRow("JSON that is no object")
+            << QList<QByteArray>{"42\n\"getClientName\"\ntrue\nnull\n[{\"getClientName\":\"N\"}]\n" + get + "\n"}
+            << QStringList{"getClientName"};
+        QTest::newRow("invalid UTF-8 is no JSON")
+            << QList<QByteArray>{"{\"getClientName\":\"\xff\xc3\"}\n\xc0\xaf\n{\"stopTVMirror\":1}\n"}
+            << QStringList{"stopTVMirror"};
+        QTest::newRow("nested values and huge numbers are values")
+            << QList<QByteArray>{"{\"getClientName\":{\"a\":[1,{\"b\":null}]},\"stopTVMirror\":-1e300}\n"}
+            << QStringList{"stopTVMirror", "getClientName"};
     }
     void framing()
     {
@@ -139,8 +173,10 @@ private slots:
         RecordingTarget target;
         QTcpSocket unused;
         ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
-        for (const QByteArray &chunk : chunks)
+        for (const QByteArray &chunk : chunks) {
             handler.dealMessage(&unused, chunk);
+            QVERIFY(handler.pendingBytes() <= ApiMessageHandler::kMaxPendingBytes);
+        }
         QCoreApplication::processEvents();
         QCOMPARE(target.names(), commands);
     }
@@ -208,11 +244,15 @@ private slots:
 
     // What a broken or hostile local program may send, against the real
     // server and dispatcher: the client neither crashes nor hangs, logs no
-    // secret, and the next client is served as usual.
+    // secret, runs the commands it should (-1: any number), and the next
+    // client is served as usual.
     void hostileClientLeavesTheServerServing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("closeAtOnce");
+        QTest::addColumn<int>("pieceBytes"); // 0: one write
+        QTest::addColumn<ClientEnd>("end");
+        QTest::addColumn<int>("commands");
+        QTest::addColumn<int>("droppedLines"); // "without a line end" log lines; -1: not counted
         QByteArray binary(64 * 1024, '\0');
         for (int i = 0; i < binary.size(); ++i)
             binary[i] = char((i * 131 + 7) & 0xff);
@@ -220,23 +260,41 @@ private slots:
         QByteArray manyCommands;
         for (int i = 0; i < 500; ++i)
             manyCommands += "{\"getShareScreenState\":\"N\"}\n";
-        QTest::newRow("binary garbage") << binary << false;
-        QTest::newRow("only NUL bytes") << QByteArray(4096, '\0') << false;
-        QTest::newRow("invalid UTF-8") << QByteArray("{\"getClientName\":\"\xff\xfe\xc3\"}\n\xc0\xaf\n") << false;
-        QTest::newRow("deep array nesting") << QByteArray(200000, '[') + "\n" << false;
-        QTest::newRow("deep object nesting") << QByteArray("{\"a\":").repeated(100000) + "1}\n" << false;
-        QTest::newRow("huge line without line end") << QByteArray(3 * 1024 * 1024, 'x') << false;
+        const QByteArray two = "{\"getClientName\":\"N\"}\n{\"getShareScreenState\":\"N\"}";
+        QTest::newRow("binary garbage") << binary << 0 << StayOpen << -1 << -1;
+        QTest::newRow("only NUL bytes") << QByteArray(4096, '\0') << 0 << StayOpen << 0 << 0;
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"getClientName\":\"\xff\xfe\xc3\"}\n\xc0\xaf\n") << 0
+                                       << StayOpen << 0 << 0;
+        QTest::newRow("JSON of other types, unknown commands")
+            << QByteArray("42\n\"getClientName\"\n[{\"getClientName\":1}]\n{\"noSuchCommand\":\"N\"}\n"
+                          "{\"getClientName\":{\"a\":[1,{\"b\":-1e300}]}}\n")
+            << 0 << StayOpen << 1 << 0;
+        QTest::newRow("deep array nesting") << QByteArray(200000, '[') + "\n" << 0 << StayOpen << 0 << -1;
+        QTest::newRow("deep object nesting") << QByteArray("{\"a\":").repeated(100000) + "1}\n" << 0 << StayOpen << 0
+                                             << -1;
+        QTest::newRow("64 MiB without a line end")
+            << QByteArray(64 * 1024 * 1024, 'x') << 0 << StayOpen << 0 << 1;
+        QTest::newRow("64 MiB line, then a line")
+            << QByteArray(64 * 1024 * 1024, 'x') + "\n{\"getClientName\":\"N\"}\n" << 0 << StayOpen << 1 << 1;
         QTest::newRow("huge line ending like an object")
-            << "{\"a\":\"" + QByteArray(2 * 1024 * 1024, '}') << false;
+            << "{\"a\":\"" + QByteArray(2 * 1024 * 1024, '}') << 0 << StayOpen << 0 << 1;
         QTest::newRow("huge broken line with a password")
-            << password + QByteArray(512 * 1024, '\\') + "\n" << false;
-        QTest::newRow("many lines, client gone before the replies") << manyCommands << true;
-        QTest::newRow("half a line, then gone") << QByteArray("{\"getClientName\":") << true;
+            << password + QByteArray(512 * 1024, '\\') + "\n" << 0 << StayOpen << 0 << 0;
+        QTest::newRow("one byte per write") << two << 1 << StayOpen << 2 << 0;
+        QTest::newRow("three bytes per write, CRLF and empty lines")
+            << "\r\n\n" + two + "\r\n\n" << 3 << StayOpen << 2 << 0;
+        QTest::newRow("no line end, then closed") << two << 0 << Close << 2 << 0;
+        QTest::newRow("half a line, then closed") << QByteArray("{\"getClientName\":") << 0 << Close << 0 << 0;
+        QTest::newRow("many lines, client gone before the replies") << manyCommands << 0 << Abort << -1 << 0;
+        QTest::newRow("connects and sends nothing") << QByteArray() << 0 << StayOpen << 0 << 0;
     }
     void hostileClientLeavesTheServerServing()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, closeAtOnce);
+        QFETCH(int, pieceBytes);
+        QFETCH(ClientEnd, end);
+        QFETCH(int, commands);
+        QFETCH(int, droppedLines);
         CapturedLog log;
         RecordingTarget target;
         ApiMessageHandlers handlers(&target);
@@ -245,10 +303,21 @@ private slots:
 
         auto hostile = connectedClient(server.serverPort());
         QVERIFY(hostile);
-        hostile->write(bytes);
-        while (hostile->bytesToWrite() > 0)
-            QVERIFY(hostile->waitForBytesWritten(10000));
-        if (closeAtOnce)
+        hostile->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // Accepted (on this thread) before the writes below block it.
+        QTRY_COMPARE(handlers.handlerCount(), 1);
+        const int piece = pieceBytes > 0 ? pieceBytes : qMax(1, bytes.size());
+        for (int at = 0; at < bytes.size(); at += piece) {
+            hostile->write(bytes.mid(at, piece));
+            while (hostile->bytesToWrite() > 0) {
+                QVERIFY(hostile->waitForBytesWritten(10000));
+            }
+            if (pieceBytes > 0)
+                QCoreApplication::processEvents();
+        }
+        if (end == Close)
+            hostile->disconnectFromHost();
+        else if (end == Abort)
             hostile->abort();
 
         auto good = connectedClient(server.serverPort());
@@ -256,9 +325,57 @@ private slots:
         good->write("{\"getClientName\":\"N\",\"id\":7}\n");
         QByteArray received;
         QTRY_VERIFY_WITH_TIMEOUT((received += good->readAll()).contains("\"id\": 7,"), 20000);
+        if (commands >= 0)
+            QTRY_COMPARE(target.commands.size(), commands + 1);
+        if (droppedLines >= 0)
+            QTRY_COMPARE(log.count(QStringLiteral("without a line end")), droppedLines);
         QVERIFY2(!log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("Sekr3t")), "a password was logged");
         hostile.reset();
         server.close();
+    }
+
+    // Many clients at once, connecting while others go without a word,
+    // some in the middle of a message: the pool stays bounded, the next
+    // client is served, and once closed the server holds no descriptor.
+    void manyClientsAtOnce()
+    {
+        const int descriptorsBefore = openDescriptors();
+        RecordingTarget target;
+        ApiMessageHandlers handlers(&target);
+        ZelmorTCPServer server(&handlers);
+        QVERIFY(server.startListen(0));
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::unique_ptr<QTcpSocket>> clients;
+            for (int i = 0; i < 40; ++i) {
+                clients.push_back(std::make_unique<QTcpSocket>());
+                clients.back()->connectToHost(QHostAddress::LocalHost, server.serverPort());
+            }
+            for (size_t i = 0; i < clients.size(); ++i) {
+                if (!clients[i]->waitForConnected(5000))
+                    continue;
+                if (i % 3 == 0)
+                    clients[i]->write("{\"getClientName\":");
+                else if (i % 3 == 1)
+                    clients[i]->write(QByteArray(100 * 1024, 'y'));
+            }
+            QCoreApplication::processEvents();
+            clients.clear(); // every one aborted at once
+        }
+        auto good = connectedClient(server.serverPort());
+        QVERIFY(good);
+        good->write("{\"getClientName\":\"N\",\"id\":9}\n");
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += good->readAll()).contains("\"id\": 9,"), 20000);
+        // Each accept retires at most one handler per address, and handlers
+        // accepted in a burst count under no address until they adopt their
+        // connection: the pool may run a little over its cap, but it must
+        // not grow with the number of clients.
+        QVERIFY(server.pool()->handlerCount() <= 2 * tcpconnectionhandlerpool::kMaxHandlersPerAddress);
+        QTRY_COMPARE(handlers.handlerCount(), 1);
+        good.reset();
+        server.close();
+        QCOMPARE(handlers.handlerCount(), 0);
+        QCOMPARE(openDescriptors(), descriptorsBefore);
     }
 
     // Clients that connect and go at once, many in a row, some before the
@@ -290,6 +407,87 @@ private slots:
         server.close();
         QCOMPARE(handlers.handlerCount(), 0);
         QCOMPARE(openDescriptors(), descriptorsBefore);
+    }
+
+    // A client that sends commands faster than they run: what waits to run
+    // must not pile up without end. The server drops that client with a
+    // logged error; what it had queued still runs; others are served.
+    void commandFloodIsBounded()
+    {
+        CapturedLog log(QsLogging::ErrorLevel);
+        RecordingTarget target;
+        // The target's thread starts only once the flood is over: until
+        // then every command waits.
+        QThread targetThread;
+        target.moveToThread(&targetThread);
+        ApiMessageHandlers handlers(&target);
+        ZelmorTCPServer server(&handlers);
+        QVERIFY(server.startListen(0));
+        auto flood = connectedClient(server.serverPort());
+        QVERIFY(flood);
+        QTRY_COMPARE(handlers.handlerCount(), 1);
+
+        const int lines = 200000;
+        flood->write(QByteArray("{\"getClientName\":\"N\"}\n").repeated(lines));
+        QTRY_COMPARE(log.count(QStringLiteral("commands waiting to run")), 1);
+        QTRY_COMPARE(flood->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(handlers.handlerCount(), 0);
+
+        std::atomic<int> ran{-1};
+        QMetaObject::invokeMethod(&target, [&] { ran = target.commands.size(); }, Qt::QueuedConnection);
+        targetThread.start();
+        QTRY_VERIFY(ran.load() >= 0);
+        QVERIFY2(ran > 0 && ran <= ApiMessageHandler::kMaxQueuedCommandBytes / ApiMessageHandler::kQueuedCommandMinBytes,
+                 qPrintable(QString::number(ran)));
+
+        auto good = connectedClient(server.serverPort());
+        QVERIFY(good);
+        good->write("{\"getClientName\":\"N\",\"id\":5}\n");
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += good->readAll()).contains("\"id\": 5,"), 20000);
+        server.close();
+        targetThread.quit();
+        targetThread.wait();
+    }
+
+    // A client that never reads what it is sent (every client gets every
+    // reply line): its unsent replies must not pile up without end. The
+    // server drops it with a logged error and serves the others.
+    void clientThatNeverReadsIsDropped()
+    {
+        CapturedLog log(QsLogging::ErrorLevel);
+        RecordingTarget target;
+        ApiMessageHandlers handlers(&target);
+        ZelmorTCPServer server(&handlers);
+        QVERIFY(server.startListen(0));
+
+        // A plain descriptor with a small receive buffer, never read.
+        const int deaf = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(deaf >= 0);
+        const int small = 4096;
+        ::setsockopt(deaf, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(server.serverPort());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::connect(deaf, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        QTRY_COMPARE(handlers.handlerCount(), 1);
+
+        const QByteArray line = "{\"x\":\"" + QByteArray(256 * 1024, 'r') + "\"}\n";
+        // Far more than the cap and whatever the kernel buffers hold.
+        const int lines = 16 * ApiMessageHandler::kMaxUnsentReplyBytes / line.size();
+        for (int i = 0; i < lines; ++i)
+            emit target.sendMsg(line);
+        QTRY_COMPARE(handlers.handlerCount(), 0);
+        QTRY_COMPARE(log.count(QStringLiteral("unread")), 1);
+
+        auto good = connectedClient(server.serverPort());
+        QVERIFY(good);
+        good->write("{\"getClientName\":\"N\",\"id\":4}\n");
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += good->readAll()).contains("\"id\": 4,"), 20000);
+        ::close(deaf);
+        server.close();
     }
 
     // The password and the code reach no log line, in whole messages and in

@@ -5,6 +5,9 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 // Stop requests: which datagrams and which senders make the client exit,
 // and a listener that stops at once and can bind its port again.
 class tst_LocalConmunicationReceiver : public QObject
@@ -69,6 +72,19 @@ private slots:
         QTest::newRow("two stops, empty lines and CRLF")
             << QByteArray("\n{\"stopRunning\":\"N\"}\r\n\n{\"stopRunning\":1}") << 2 << "";
         QTest::newRow("empty datagram") << QByteArray() << 0 << "";
+        // What a broken or hostile local program may send.
+        QTest::newRow("only line ends") << QByteArray("\n\n\n") << 0 << "";
+        QTest::newRow("invalid UTF-8 line, then a stop")
+            << QByteArray("\xc0\xaf\xff\n{\"stopRunning\":\"N\"}") << 1 << "JsonParseError::";
+        QTest::newRow("invalid UTF-8 inside a value") << QByteArray("{\"stopRunning\":\"\xff\xfe\"}") << 1 << "";
+        QTest::newRow("a number") << QByteArray("42\n") << 0 << "JsonParseError::";
+        QTest::newRow("a text") << QByteArray("\"stopRunning\"\n") << 0 << "JsonParseError::";
+        QTest::newRow("nested value, huge number")
+            << QByteArray("{\"stopRunning\":{\"a\":[1e308,-1e308]}}\n{\"stopRunning\":1e300}") << 2 << "";
+        QTest::newRow("largest datagram, one object without a line end")
+            << "{\"a\":\"" + QByteArray(65000, 'x') + "\",\"stopRunning\":\"N\"}" << 1 << "";
+        QTest::newRow("largest datagram of garbage") << QByteArray(65400, '{') << 0 << "JsonParseError::";
+        QTest::newRow("a thousand stops") << QByteArray("{\"stopRunning\":1}\n").repeated(1000) << 1000 << "";
     }
     void datagrams()
     {
@@ -136,6 +152,29 @@ private slots:
             QVERIFY(!listener.isRunning());
             QCOMPARE(listener.boundPort(), quint16(0));
         }
+    }
+
+    // A sender that floods the port (any program on this PC may): the
+    // listener still stops when asked, rather than reading for ever.
+    void stopsDuringAFlood()
+    {
+        LocalConmunicationReceiver listener(0);
+        QSignalSpy status(&listener, &LocalConmunicationReceiver::signalNotifyStatus);
+        const quint16 port = started(listener);
+        QVERIFY(port != 0);
+        std::atomic<bool> flooding{true};
+        std::thread flood([&] {
+            QUdpSocket sender;
+            const QByteArray garbage = QByteArray("{\"a\":[") + QByteArray(2000, '1').replace("11", "1,") + "]}\n";
+            const QByteArray datagram = garbage.repeated(20) + stop();
+            while (flooding.load())
+                sender.writeDatagram(datagram, QHostAddress::LocalHost, port);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(status.count() > 50, 20000);
+        listener.stopReceiving();
+        QVERIFY(!listener.isRunning());
+        flooding = false;
+        flood.join();
     }
 
     // A port held without sharing: the listener says so in the log.

@@ -136,6 +136,33 @@ private slots:
         QCOMPARE(handler.disconnectCount(), 1);
     }
 
+    // Every 127/8 address is this PC: a program that binds its connections
+    // to many of them must not get a thread per connection without end.
+    // Up to the pool's cap, addresses do not retire each other; past it the
+    // oldest connection of all goes.
+    void manyLoopbackAddressesStayWithinTheCap()
+    {
+        RecordingHandler handler;
+        ZelmorTCPServer server(&handler);
+        QVERIFY(server.startListen(0));
+        const int cap = tcpconnectionhandlerpool::kMaxHandlers;
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (int i = 0; i < cap + 8; ++i) {
+            auto client = std::make_unique<QTcpSocket>();
+            QVERIFY(client->bind(QHostAddress(QStringLiteral("127.0.%1.%2").arg(1 + i / 250).arg(1 + i % 250)), 0));
+            client->connectToHost(QHostAddress::LocalHost, server.serverPort());
+            QVERIFY(client->waitForConnected(5000));
+            clients.push_back(std::move(client));
+            QTRY_COMPARE(handler.connectCount(), i + 1);
+            QVERIFY(server.pool()->handlerCount() <= cap);
+            if (i < cap)
+                QCOMPARE(handler.disconnectCount(), 0);
+        }
+        QTRY_COMPARE(handler.disconnectCount(), 8);
+        for (int i = 0; i < int(clients.size()); ++i)
+            QTRY_COMPARE(clients.at(i)->state(), i < 8 ? QAbstractSocket::UnconnectedState : QAbstractSocket::ConnectedState);
+    }
+
     // Chunks reach the handler in order, each connection on a thread of its
     // own (not the server's).
     void chunksInOrderOnTheConnectionsThread()

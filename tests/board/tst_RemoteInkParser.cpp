@@ -28,6 +28,18 @@ void tst_RemoteInkParser::point_data()
     QTest::newRow("four parts") << "2 640 360 7" << fullHd << false << 0 << QPoint();
     QTest::newRow("double blank keeps an empty part") << "2  640 360" << fullHd << false << 0 << QPoint();
     QTest::newRow("not numbers") << "pen x y" << fullHd << true << 0 << QPoint(0, 0);
+    // A hostile or broken sender: positions far outside the screen stay
+    // within a bound the canvas can add and halve without overflow; values
+    // that are no position at all are dropped.
+    const int far = kRemoteInkMaxCoordinate;
+    QTest::newRow("huge positions held at the bound") << "2 1e30 -1e30" << fullHd << true << 2 << QPoint(far, -far);
+    QTest::newRow("large integers held at the bound")
+        << "0 99999999999 -2147483648" << fullHd << true << 0 << QPoint(far, -far);
+    QTest::newRow("just off the screen kept") << "2 -20 740" << fullHd << true << 2 << QPoint(-30, 1110);
+    QTest::newRow("infinity dropped") << "2 inf 360" << fullHd << false << 0 << QPoint();
+    QTest::newRow("negative infinity dropped") << "2 640 -inf" << fullHd << false << 0 << QPoint();
+    QTest::newRow("not a number dropped") << "2 nan 360" << fullHd << false << 0 << QPoint();
+    QTest::newRow("empty text") << "" << fullHd << false << 0 << QPoint();
 }
 
 void tst_RemoteInkParser::point()
@@ -54,6 +66,13 @@ void tst_RemoteInkParser::pen_data()
     QTest::newRow("extra parts ignored") << "65280 11 x" << true << QColor(0, 255, 0, 255) << 11;
     QTest::newRow("one part") << "16711680" << false << QColor() << 0;
     QTest::newRow("not numbers") << "red wide" << true << QColor(0, 0, 0, 255) << 0;
+    // Widths no pen has are held within the pen's range.
+    QTest::newRow("negative width") << "16711680 -8" << true << QColor(255, 0, 0, 255) << 0;
+    QTest::newRow("largest int width")
+        << "16711680 2147483647" << true << QColor(255, 0, 0, 255) << kRemoteInkMaxPenWidth;
+    QTest::newRow("widest pen kept") << "255 " + QString::number(kRemoteInkMaxPenWidth) << true
+                                     << QColor(0, 0, 255, 255) << kRemoteInkMaxPenWidth;
+    QTest::newRow("negative colour") << "-1 5" << true << QColor(255, 255, 255, 255) << 5;
 }
 
 void tst_RemoteInkParser::pen()
