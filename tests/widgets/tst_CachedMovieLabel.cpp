@@ -1,5 +1,6 @@
 // CachedMovieLabel: a repeating animation shows the same pixels as a plain
 // label, and once a frame is kept its turn repaints no background under it.
+#include "tests/widgets/RadarCard.h"
 #include "widgets/CachedMovieLabel.h"
 
 #include <QMovie>
@@ -8,31 +9,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-static void registerResources()
-{
-    Q_INIT_RESOURCE(res);
-}
-
 namespace {
-const char kRadar[] = ":/res/ui/main_finding.gif";
-
-// A card with a drawn (not flat) background, counting its paint events.
-class Card : public QWidget
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        ++paints;
-        QPainter painter(this);
-        QLinearGradient gradient(0, 0, width(), height());
-        gradient.setColorAt(0, QColor(250, 250, 255));
-        gradient.setColorAt(1, QColor(200, 220, 240));
-        painter.fillRect(rect(), gradient);
-    }
-};
+using radartest::Card;
+const char *const kRadar = radartest::radarMovie();
 
 struct Page
 {
@@ -61,7 +40,7 @@ class tst_CachedMovieLabel : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerResources(); }
+    void initTestCase() { registerRadarResources(); }
     void samePixelsAsAPlainLabel();
     void keptFrameRepaintsNoBackground();
     void translucentBackdropIsNotKept();

@@ -5,6 +5,7 @@
 // factors 1 and 2 (turns on the server) and 1.96 (a fractional ratio: Qt
 // paints every turn).
 #include "tests/support/TestCompositor.h"
+#include "tests/widgets/RadarCard.h"
 #include "widgets/CachedMovieLabel.h"
 
 #include <QMovie>
@@ -15,31 +16,9 @@
 
 #include <cmath>
 
-static void registerResources()
-{
-    Q_INIT_RESOURCE(res);
-}
-
 namespace {
-const char kRadar[] = ":/res/ui/main_finding.gif";
-
-// A window with a drawn (not flat) background, counting its paint events.
-class Card : public QWidget
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        ++paints;
-        QPainter painter(this);
-        QLinearGradient gradient(0, 0, width(), height());
-        gradient.setColorAt(0, QColor(250, 250, 255));
-        gradient.setColorAt(1, QColor(200, 220, 240));
-        painter.fillRect(rect(), gradient);
-    }
-};
+using radartest::Card;
+const char *const kRadar = radartest::radarMovie();
 
 template <typename Label>
 class Counting : public Label
@@ -156,7 +135,7 @@ private slots:
 
 void tst_CachedMovieLabelX11::initTestCase()
 {
-    registerResources();
+    registerRadarResources();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs the X11 platform");
 }
