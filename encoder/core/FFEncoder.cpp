@@ -128,7 +128,7 @@ int FFEncoder::Init(int srcWidth, int srcHeight, int quality, int fps, int bitra
 
 int FFEncoder::sliceThreadCount(int cpus)
 {
-    return std::min(2, std::max(1, cpus / 2));
+    return std::min(4, std::max(1, cpus / 2));
 }
 
 int FFEncoder::GetHeader(unsigned char *buffer, int *length)

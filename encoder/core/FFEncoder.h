@@ -29,11 +29,11 @@ public:
     };
 
     // x264's slice threads for a machine of that many CPUs: half of them, at
-    // most 2. Each thread more is woken and waited for on every frame (on a
-    // busy machine that costs more than it saves: at 25 and 60 fps 2 threads
-    // cost the whole program 5 to 15 % less CPU a frame than 4, and 8 more
-    // still) and takes more bits for the same picture; frame threads are not
-    // used, each would delay the picture by a frame.
+    // most 4. On a quiet machine 4 threads bring a 1080p picture to the
+    // receiver 1.5 to 2 ms sooner than 2 for the same CPU a frame; more are
+    // woken and waited for on every frame for little gain (8 cost the whole
+    // program 10 to 15 % more CPU) and take more bits for the same picture.
+    // Frame threads are not used: each would delay the picture by a frame.
     static int sliceThreadCount(int cpus);
 
     FFEncoder() = default;
