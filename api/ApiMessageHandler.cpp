@@ -48,7 +48,8 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
     for (int end = m_pending.indexOf('\n', searchFrom); end >= 0; end = m_pending.indexOf('\n', start)) {
         const QByteArray line = m_pending.mid(start, end - start);
         start = end + 1;
-        if (!line.isEmpty())
+        // An empty line, or one of blanks only (a CRLF client's empty line).
+        if (!line.trimmed().isEmpty())
             handleLine(line);
         if (m_dropping)
             return;

@@ -126,6 +126,8 @@ int LocalConmunicationReceiver::stopRequestsIn(const QByteArray &datagram)
     const QString text = QString::fromUtf8(nul >= 0 ? datagram.left(nul) : datagram);
     int requests = 0;
     for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.trimmed().isEmpty())
+            continue; // a CRLF sender's empty line
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
         if (error.error != QJsonParseError::NoError) {

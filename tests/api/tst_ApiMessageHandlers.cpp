@@ -181,6 +181,20 @@ private slots:
         QCOMPARE(target.names(), commands);
     }
 
+    // Lines of only blanks (a CRLF client's empty lines) are no messages:
+    // nothing runs and nothing is logged as broken.
+    void blankLinesAreNoMessages()
+    {
+        CapturedLog log;
+        RecordingTarget target;
+        QTcpSocket unused;
+        ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
+        handler.dealMessage(&unused, "\r\n \t\r\n{\"getClientName\":\"N\"}\r\n\r\n");
+        QCoreApplication::processEvents();
+        QCOMPARE(target.names(), QStringList{"getClientName"});
+        QCOMPARE(log.count(QStringLiteral("JsonParseError")), 0);
+    }
+
     // A long message without a line end that comes a byte at a time is
     // followed as it grows, not searched and parsed again at every byte.
     void longMessageInOneBytePieces()

@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("empty datagram") << QByteArray() << 0 << "";
         // What a broken or hostile local program may send.
         QTest::newRow("only line ends") << QByteArray("\n\n\n") << 0 << "";
+        QTest::newRow("lines of only CR and blanks")
+            << QByteArray("\r\n \t\r\n{\"stopRunning\":\"N\"}\r\n\r\n") << 1 << "";
         QTest::newRow("invalid UTF-8 line, then a stop")
             << QByteArray("\xc0\xaf\xff\n{\"stopRunning\":\"N\"}") << 1 << "JsonParseError::";
         QTest::newRow("invalid UTF-8 inside a value") << QByteArray("{\"stopRunning\":\"\xff\xfe\"}") << 1 << "";
