@@ -135,13 +135,7 @@ int main(int argc, char **argv)
         return 1;
 
     GalleryRenderer r(dir);
-    for (const char *lang : {"en", "zh"}) {
-        QTranslator translator;
-        if (!translator.load(QStringLiteral(":/lang/%1.qm").arg(QLatin1String(lang))))
-            return 1;
-        QCoreApplication::installTranslator(&translator);
-        renderAll(r, QLatin1String(lang));
-        QCoreApplication::removeTranslator(&translator);
-    }
+    if (!testhelpers::forEachCatalogue([&r](const QString &lang) { renderAll(r, lang); }))
+        return 1;
     return r.failed() ? 1 : 0;
 }

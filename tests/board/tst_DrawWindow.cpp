@@ -20,14 +20,11 @@ bool hasInk(const QImage &image)
     return false;
 }
 
+// A click: press and release at one point.
 void dot(ScribbleArea *area, QPoint at)
 {
-    QMouseEvent press(QEvent::MouseButtonPress, at, area->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, area->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &release);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 } // namespace

@@ -48,12 +48,8 @@ QColor onScreen(QPoint at)
 
 void stroke(ScribbleArea *area, QPoint from, QPoint to)
 {
-    QMouseEvent press(QEvent::MouseButtonPress, from, area->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, area->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &release);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 } // namespace

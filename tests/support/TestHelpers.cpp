@@ -3,6 +3,7 @@
 #include "tests/support/NetnsPeer.h"
 #include "tests/support/XTestPointer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QUdpSocket>
 
 #include <cstdio>
@@ -34,6 +36,22 @@ QString galleryFolder(int argc, char **argv, const QTemporaryDir &fallback)
         return QString();
     }
     return fallback.isValid() ? fallback.path() : QString();
+}
+
+bool forEachCatalogue(const std::function<void(const QString &lang)> &render)
+{
+    for (const char *lang : {"en", "zh"}) {
+        QTranslator translator;
+        const QString path = QStringLiteral(":/lang/%1.qm").arg(QLatin1String(lang));
+        if (!translator.load(path)) {
+            std::fprintf(stderr, "cannot load %s\n", qPrintable(path));
+            return false;
+        }
+        QCoreApplication::installTranslator(&translator);
+        render(QLatin1String(lang));
+        QCoreApplication::removeTranslator(&translator);
+    }
+    return true;
 }
 
 QString clientExecutable()

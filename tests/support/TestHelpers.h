@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QProcess;
 class QTemporaryDir;
 
@@ -15,6 +17,11 @@ namespace testhelpers {
 // when missing), else the temporary folder given. Empty (and the reason on
 // standard error) when neither can be used.
 QString galleryFolder(int argc, char **argv, const QTemporaryDir &fallback);
+
+// Runs render once with each shipped catalogue installed (":/lang/en.qm",
+// then ":/lang/zh.qm"), passing its language code. False (the reason on
+// standard error) when a catalogue cannot be loaded.
+bool forEachCatalogue(const std::function<void(const QString &lang)> &render);
 
 // The build's own executable of the client.
 QString clientExecutable();

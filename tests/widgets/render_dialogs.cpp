@@ -70,17 +70,14 @@ int main(int argc, char **argv)
         return 1;
 
     GalleryRenderer r(dir);
-    for (const char *lang : {"en", "zh"}) {
-        QTranslator translator;
-        if (!translator.load(QStringLiteral(":/lang/%1.qm").arg(QLatin1String(lang))))
-            return 1;
-        QCoreApplication::installTranslator(&translator);
+    const bool rendered = testhelpers::forEachCatalogue([&r](const QString &lang) {
         for (int longSide : {1920, 2560}) {
             ShadowFrameDialog::setDesktopLongSideForTest(longSide);
-            renderAll(r, QStringLiteral("%1_%2").arg(QLatin1String(lang)).arg(longSide));
+            renderAll(r, QStringLiteral("%1_%2").arg(lang).arg(longSide));
         }
-        QCoreApplication::removeTranslator(&translator);
-    }
+    });
+    if (!rendered)
+        return 1;
     ShadowFrameDialog::setDesktopLongSideForTest(0);
 
     for (float scale : {1.0f, 1.5f}) {
