@@ -8,7 +8,9 @@ build=${BUILD_DIR:-$here/build}
 "$here/scripts/build.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 
+export VEXOCAST_RESERVE_PORTS="$here/tests/support/reserve-ports.sh"
 inner='ip link set lo up
+"$VEXOCAST_RESERVE_PORTS"
 ip route add broadcast 255.255.255.255 dev lo table local 2>/dev/null || true
 export VEXOCAST_TEST_NETNS=1
 cd "$1" && shift && exec ctest --output-on-failure "$@"'

@@ -53,6 +53,7 @@ if [ "$net" = 1 ] && [ "$inner" = 0 ] && { [ "$own" = 1 ] || ! isolated; }; then
 fi
 if [ "$inner" = 1 ]; then
   ip link set lo up
+  "$(dirname "$0")/reserve-ports.sh"
   ip route add broadcast 255.255.255.255 dev lo table local 2>/dev/null || true
   ip route add 255.255.255.255/32 dev lo src 127.0.0.1 2>/dev/null || true
   export VEXOCAST_TEST_NETNS=1
