@@ -265,7 +265,9 @@ private slots:
         desktop_preview *viewer = m_window->stillsViewer();
         QTRY_VERIFY(viewer->isPreviewing());
         QVERIFY(!m_window->tvViewer()->isPreviewing());
-        QTRY_VERIFY(viewer->pictureLabel()->pixmap() && !viewer->pictureLabel()->pixmap()->isNull());
+        // The first picture needs the connection, the viewer's start and a
+        // few 200 ms requests; a loaded machine takes longer than QTRY's 5 s.
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->pictureLabel()->pixmap() && !viewer->pictureLabel()->pixmap()->isNull(), 20000);
         const QImage shown = viewer->pictureLabel()->pixmap()->toImage();
         QVERIFY(colourDistance(shown.pixelColor(shown.width() / 2, shown.height() / 2), kRight) <= 24);
         QVERIFY(!stillsPort.received().isEmpty());
