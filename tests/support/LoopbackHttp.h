@@ -47,6 +47,18 @@ public:
     void setRanges(Ranges ranges) { m_ranges = ranges; }
     void setRangeAnswer(RangeAnswer answer) { m_rangeAnswer = answer; }
     void setSendLength(bool send) { m_sendLength = send; }
+    // What GET answers name as their Content-Length: the body's own length
+    // (the default, when setSendLength allows it), none, or the given text.
+    enum class GetLength { AsHead, Absent, Given };
+    void setGetLength(GetLength length, const QByteArray &given = QByteArray())
+    {
+        m_getLength = length;
+        m_givenLength = given;
+    }
+    // HEAD answers with this status instead (0: the same as every answer).
+    void setHeadStatus(int status) { m_headStatus = status; }
+    // Whether a 206 answer carries its Content-Range (default yes).
+    void setSendContentRange(bool send) { m_sendContentRange = send; }
     void setContentType(const QByteArray &type) { m_contentType = type; }
 
 private:
@@ -63,4 +75,8 @@ private:
     Ranges m_ranges = Ranges::Bytes;
     RangeAnswer m_rangeAnswer = RangeAnswer::Partial206;
     bool m_sendLength = true;
+    GetLength m_getLength = GetLength::AsHead;
+    QByteArray m_givenLength;
+    int m_headStatus = 0;
+    bool m_sendContentRange = true;
 };
