@@ -1,8 +1,8 @@
 // The offer card's save dialog under a window manager: the file dialog and
 // its "replace the existing file?" question stack above every window of
-// the program, the stay-on-top main window and the card included, even
-// after the main window is raised again; the question's answer reaches the
-// card.
+// the program (the stay-on-top main window, a stay-on-top tool window and
+// the card), even after the main window is raised again; the question's
+// answer reaches the card.
 #include "widgets/DialogSaveFile.h"
 
 #include <QApplication>
@@ -100,6 +100,11 @@ private slots:
         mainWindow.setGeometry(100, 100, 900, 700);
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        // And a floating tool of its own, like the board's ball and bars.
+        QWidget tool(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        tool.setGeometry(300, 300, 200, 200);
+        tool.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tool));
 
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         QVERIFY(QDir().mkpath(folder));
