@@ -2,9 +2,10 @@
 // answers every request (HEAD, GET, POST) with a canned status and body, in
 // chunks a little apart, and can misbehave on purpose. Switches: the
 // "Accept-Ranges" header ("bytes", "BYTES" or none), the Content-Length
-// (present or not: then the end of the body is the close), 206 with the
-// asked range or the whole body with 200 for a "Range: bytes=N-" request,
-// and the modes below. It records every request's bytes (a POST with its
+// (present or not: then the end of the body is the close; on GET answers
+// also a given false one), 206 with the asked range (with or without its
+// Content-Range) or the whole body with 200 for a "Range: bytes=N-"
+// request, another status for HEAD, and the modes below. It records every request's bytes (a POST with its
 // body). Listens on 127.0.0.1 and lives on the test's thread.
 #pragma once
 
