@@ -33,8 +33,14 @@ void DownloadManager::download(const QUrl &url)
 void DownloadManager::pause()
 {
     QLOG_INFO() << "DownloadManager::pause";
-    if (m_transfer)
-        m_transfer->pause();
+    // Every transfer that runs stops, not only the newest; the older ones
+    // can no longer be resumed through the manager, so they go (their part
+    // files stay for a later download of the same target).
+    for (DownloadManagerHTTP *transfer : findChildren<DownloadManagerHTTP *>(QString(), Qt::FindDirectChildrenOnly)) {
+        transfer->pause();
+        if (transfer != m_transfer)
+            transfer->deleteLater();
+    }
 }
 
 void DownloadManager::resume()

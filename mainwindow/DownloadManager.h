@@ -33,7 +33,8 @@ signals:
 
 public slots:
     void download(const QUrl &url);
-    // Stops the running transfer, keeping its bytes; reports nothing.
+    // Stops every running transfer, keeping their bytes; reports nothing.
+    // Only the newest can be resumed.
     void pause();
     // Goes on from the bytes kept (EventDownloadStart again).
     void resume();

@@ -8,24 +8,63 @@
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+
 const QString DownloadManagerHTTP::kNeutralSuffix = QStringLiteral(".bin");
 
 namespace {
 
 const QByteArray kPartSuffix = ".part";
 
-// "bytes 400-999/1000" -> 400; -1 when the header is missing or unreadable.
-qint64 contentRangeStart(const QByteArray &value)
+// "bytes 400-999/1000": the first and last byte of the piece and the whole
+// length (-1 for "*"). Only decimal digits that fit are read; anything else
+// is no range.
+struct ContentRange
+{
+    qint64 first = -1;
+    qint64 last = -1;
+    qint64 total = -1;
+};
+
+std::optional<qint64> decimalOf(const QByteArray &text)
+{
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<ContentRange> contentRangeOf(const QByteArray &value)
 {
     const QByteArray text = value.trimmed();
     if (!text.toLower().startsWith("bytes "))
-        return -1;
-    const int dash = text.indexOf('-');
-    if (dash < 0)
-        return -1;
-    bool ok = false;
-    const qint64 start = text.mid(6, dash - 6).trimmed().toLongLong(&ok);
-    return ok ? start : -1;
+        return std::nullopt;
+    const QByteArray spec = text.mid(6).trimmed();
+    const int dash = spec.indexOf('-');
+    const int slash = spec.indexOf('/');
+    if (dash < 0 || slash < dash)
+        return std::nullopt;
+    const std::optional<qint64> first = decimalOf(spec.left(dash));
+    const std::optional<qint64> last = decimalOf(spec.mid(dash + 1, slash - dash - 1));
+    const QByteArray totalText = spec.mid(slash + 1);
+    const std::optional<qint64> total = totalText == "*" ? std::optional<qint64>(-1) : decimalOf(totalText);
+    // The last byte leaves room to count one past it.
+    if (!first || !last || !total || *first > *last || *last == std::numeric_limits<qint64>::max()
+        || (*total >= 0 && *last >= *total))
+        return std::nullopt;
+    return ContentRange{*first, *last, *total};
+}
+
+// The Content-Length an answer names: nullopt when it names none, -2 when
+// the header is there but no length (a negative or unreadable number).
+std::optional<qint64> contentLengthOf(const QNetworkReply *reply)
+{
+    if (!reply->hasRawHeader("Content-Length"))
+        return std::nullopt;
+    return decimalOf(reply->rawHeader("Content-Length").trimmed()).value_or(-2);
 }
 
 } // namespace
@@ -66,6 +105,9 @@ void DownloadManagerHTTP::download(const QUrl &url)
                         + m_defaultSuffix;
     m_heldBytes = 0;
     m_startOffset = 0;
+    m_headLength = -1;
+    m_expectedSize = -1;
+    m_acceptRanges = false;
     m_file.reset();
     m_phase = Phase::Head;
     // Qt would read file:, qrc: and data: URLs as well; what a receiver or
@@ -77,6 +119,9 @@ void DownloadManagerHTTP::download(const QUrl &url)
     if (!m_manager)
         m_manager = new QNetworkAccessManager(this);
     m_request = QNetworkRequest(url);
+    // The bytes as stored: no compression the network layer would undo, so
+    // lengths and ranges count the file's own bytes.
+    m_request.setRawHeader("Accept-Encoding", "identity");
     // A redirect may not go from https to http.
     m_request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     m_reply = m_manager->head(m_request);
@@ -93,22 +138,35 @@ void DownloadManagerHTTP::finishedHead()
         return; // reported by error()
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
-        fail(QStringLiteral("HEAD answered with HTTP status %1").arg(status));
+        headFailed(QStringLiteral("HEAD answered with HTTP status %1").arg(status));
         return;
     }
     m_acceptRanges = false;
     for (const QNetworkReply::RawHeaderPair &header : m_reply->rawHeaderPairs())
         QLOG_DEBUG() << header.first << " = " << header.second;
-    bool lengthKnown = false;
-    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthKnown);
     if (m_reply->hasRawHeader("Accept-Ranges")) {
         const QByteArray value = m_reply->rawHeader("Accept-Ranges");
         m_acceptRanges = value.trimmed().compare("bytes", Qt::CaseInsensitive) == 0;
         QLOG_DEBUG() << "Accept-Ranges = " << value << (m_acceptRanges ? "true" : "false");
     }
-    m_totalSize = lengthKnown ? length : 0;
+    m_headLength = std::max<qint64>(-1, contentLengthOf(m_reply).value_or(-1));
     dropReply();
+    prepareGet();
+}
 
+// Without the HEAD answer the GET alone decides: no length is known before
+// it, no range is asked for, and a kept part starts again.
+void DownloadManagerHTTP::headFailed(const QString &reason)
+{
+    QLOG_WARN() << "DownloadManagerHTTP:" << reason << "; fetching" << m_url.toDisplayString() << "without it";
+    dropReply();
+    m_acceptRanges = false;
+    m_headLength = -1;
+    prepareGet();
+}
+
+void DownloadManagerHTTP::prepareGet()
+{
     m_request.setRawHeader("Connection", "Keep-Alive");
     m_request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
 
@@ -124,7 +182,7 @@ void DownloadManagerHTTP::finishedHead()
     // leftover is shorter than the whole; a complete, oversized or
     // length-less leftover starts again.
     const qint64 kept = QFileInfo(partPath).size();
-    const bool keep = m_acceptRanges && kept < m_totalSize;
+    const bool keep = m_acceptRanges && kept < m_headLength;
     if (!keep && QFileInfo::exists(partPath) && !QFile::remove(partPath)) {
         fail(QStringLiteral("cannot remove the old part file %1").arg(partPath));
         return;
@@ -137,7 +195,7 @@ void DownloadManagerHTTP::finishedHead()
         return;
     }
     m_startOffset = m_file->size();
-    QLOG_INFO() << "DownloadManagerHTTP: length" << m_totalSize << "ranges" << m_acceptRanges << "kept"
+    QLOG_INFO() << "DownloadManagerHTTP: length" << m_headLength << "ranges" << m_acceptRanges << "kept"
                 << m_startOffset << "into" << partPath;
     download();
 }
@@ -151,6 +209,7 @@ void DownloadManagerHTTP::download()
         m_request.setRawHeader("Range", QByteArray());
     m_phase = Phase::Get;
     m_statusChecked = false;
+    m_expectedSize = -1;
     m_reply = m_manager->get(m_request);
     armIdleTimer();
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadManagerHTTP::metaDataChanged);
@@ -166,9 +225,12 @@ void DownloadManagerHTTP::metaDataChanged()
         acceptStatus();
 }
 
-// Where the GET's body goes: 206 continues the part file at the offset asked
-// for; 200 carries the whole file, so the part file starts again (appending
-// it after kept bytes would corrupt the file). False (reported) otherwise.
+// Where the GET's body goes and how long the file must end up: 206
+// continues the part file at the offset asked for and names its piece in
+// Content-Range; 200 carries the whole file, so the part file starts again
+// (appending it after kept bytes would corrupt the file). The length is
+// the one this answer announces, else the HEAD's, else none (then only the
+// server's clean close ends the body). False (reported) otherwise.
 bool DownloadManagerHTTP::acceptStatus()
 {
     if (m_statusChecked)
@@ -179,12 +241,32 @@ bool DownloadManagerHTTP::acceptStatus()
     const int status = statusValue.toInt();
     if (status >= 300 && status < 400)
         return false; // a redirect being followed
+    const std::optional<qint64> length = contentLengthOf(m_reply);
+    if (length && *length < 0) {
+        fail(QStringLiteral("the answer names no readable Content-Length: %1")
+                 .arg(QString::fromLatin1(m_reply->rawHeader("Content-Length").left(64))));
+        return false;
+    }
     if (status == 206) {
-        const qint64 start = contentRangeStart(m_reply->rawHeader("Content-Range"));
-        if (start >= 0 && start != m_startOffset) {
-            fail(QStringLiteral("the server sent bytes from %1, asked from %2").arg(start).arg(m_startOffset));
+        // Only a piece that says where it belongs is written after the kept bytes.
+        const std::optional<ContentRange> range = contentRangeOf(m_reply->rawHeader("Content-Range"));
+        if (!range) {
+            fail(QStringLiteral("a partial answer without a readable Content-Range: \"%1\"")
+                     .arg(QString::fromLatin1(m_reply->rawHeader("Content-Range").left(100))));
             return false;
         }
+        if (range->first != m_startOffset) {
+            fail(QStringLiteral("the server sent bytes from %1, asked from %2").arg(range->first).arg(m_startOffset));
+            return false;
+        }
+        if (length && *length - 1 != range->last - range->first) {
+            fail(QStringLiteral("the Content-Length %1 is not the length of the piece %2-%3")
+                     .arg(*length)
+                     .arg(range->first)
+                     .arg(range->last));
+            return false;
+        }
+        m_expectedSize = range->total >= 0 ? range->total : std::max(m_headLength, range->last + 1);
     } else if (status == 200) {
         if (m_startOffset > 0) {
             QLOG_INFO() << "DownloadManagerHTTP: the whole file came instead of the range from" << m_startOffset
@@ -195,9 +277,13 @@ bool DownloadManagerHTTP::acceptStatus()
             }
             m_startOffset = 0;
         }
+        m_expectedSize = length ? *length : m_headLength;
     } else {
         fail(QStringLiteral("GET answered with HTTP status %1").arg(status));
         return false;
+    }
+    if (m_headLength >= 0 && m_expectedSize != m_headLength) {
+        QLOG_WARN() << "DownloadManagerHTTP: HEAD announced" << m_headLength << "bytes, GET" << m_expectedSize;
     }
     m_statusChecked = true;
     return true;
@@ -238,10 +324,12 @@ void DownloadManagerHTTP::downloadProgress(qint64 bytesReceived, qint64 bytesTot
     }
     if (!writeBuffered())
         return;
+    // Counted from what arrived, against the length the answer announced
+    // (never a sum that a hostile length could overflow).
+    Q_UNUSED(bytesTotal);
     m_heldBytes = m_startOffset + bytesReceived;
-    const qint64 total = bytesTotal < 0 ? -1 : m_startOffset + bytesTotal;
-    QLOG_TRACE() << QStringLiteral("Download Progress: Received=%1: Total=%2").arg(m_heldBytes).arg(total);
-    emit EventDownloadProgress(m_heldBytes, total);
+    QLOG_TRACE() << QStringLiteral("Download Progress: Received=%1: Total=%2").arg(m_heldBytes).arg(m_expectedSize);
+    emit EventDownloadProgress(m_heldBytes, m_expectedSize);
     if (m_reply)
         armIdleTimer();
 }
@@ -268,6 +356,12 @@ void DownloadManagerHTTP::finished()
     dropReply();
     const QString partPath = m_file->fileName();
     const bool flushed = m_file->flush();
+    // A body cut short is no file: it stays the part file for a resume.
+    const qint64 size = m_file->size();
+    if (flushed && m_expectedSize >= 0 && size != m_expectedSize) {
+        fail(QStringLiteral("the body ended with %1 of %2 bytes").arg(size).arg(m_expectedSize));
+        return;
+    }
     m_file->close();
     m_file.reset();
     if (!flushed) {
@@ -292,13 +386,20 @@ void DownloadManagerHTTP::error(QNetworkReply::NetworkError code)
 {
     QLOG_WARN() << QStringLiteral("%1 %2").arg(QStringLiteral("DownloadManagerHTTP::error")).arg(int(code))
                 << (m_reply ? m_reply->errorString() : QString());
-    fail(m_reply ? m_reply->errorString() : QStringLiteral("network error %1").arg(int(code)));
+    const QString reason = m_reply ? m_reply->errorString() : QStringLiteral("network error %1").arg(int(code));
+    if (m_phase == Phase::Head && m_reply)
+        headFailed(QStringLiteral("HEAD failed: ") + reason);
+    else
+        fail(reason);
 }
 
 void DownloadManagerHTTP::timeout()
 {
     QLOG_WARN() << QStringLiteral("%1 timeout").arg(QStringLiteral("DownloadManagerHTTP::timeout"));
-    fail(QStringLiteral("nothing arrived for %1 ms").arg(m_idleMs));
+    if (m_phase == Phase::Head && m_reply)
+        headFailed(QStringLiteral("HEAD got no answer for %1 ms").arg(m_idleMs));
+    else
+        fail(QStringLiteral("nothing arrived for %1 ms").arg(m_idleMs));
 }
 
 void DownloadManagerHTTP::pause()
@@ -355,6 +456,12 @@ void DownloadManagerHTTP::fail(const QString &reason)
     if (m_file) {
         m_file->flush();
         m_startOffset = m_file->size();
+        // Nothing to keep: no empty part file is left behind.
+        if (m_startOffset == 0) {
+            m_file->close();
+            m_file->remove();
+            m_file.reset();
+        }
     }
     m_heldBytes = 0;
     if (m_phase == Phase::Failed || m_phase == Phase::Done)

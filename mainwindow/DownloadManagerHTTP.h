@@ -1,8 +1,11 @@
 // One resumable HTTP download, the worker behind DownloadManager. A HEAD
-// request learns the length and whether the server serves byte ranges; the
-// body goes to "<target>.part", which a later download of the same target
-// continues ("Range: bytes=N-") when the server allows it; the part file
-// takes the target's name only when the whole body arrived.
+// request learns the length and whether the server serves byte ranges (a
+// HEAD that fails is skipped: the GET alone decides); the body goes to
+// "<target>.part", which a later download of the same target continues
+// ("Range: bytes=N-") when the server allows it and answers 206 with the
+// matching Content-Range. The part file takes the target's name only when
+// its size is the announced length (the GET's, else the HEAD's), or, when
+// no length was ever announced, when the server closed the body cleanly.
 //
 // Every download ends in exactly one EventDownloadFinish or
 // EventDownloadError (a pause ends nothing: resume() goes on). Only http and
@@ -48,8 +51,8 @@ public:
 
 signals:
     void EventDownloadStart();
-    // read and total count from the start of the file; total is -1 when the
-    // server tells no length.
+    // read and total count from the start of the file; total is the
+    // announced length, -1 when the server tells none.
     void EventDownloadProgress(qint64 read, qint64 total);
     void EventDownloadFinish(const QString &file);
     void EventDownloadError();
@@ -78,6 +81,8 @@ private:
     void dropReply();
     void fail(const QString &reason);
     void armIdleTimer();
+    void headFailed(const QString &reason);
+    void prepareGet();
 
     QUrl m_url;
     QString m_fileName;
@@ -88,7 +93,11 @@ private:
     QNetworkRequest m_request;
     QNetworkReply *m_reply = nullptr;
     std::unique_ptr<QFile> m_file;
-    qint64 m_totalSize = 0;
+    // The HEAD's Content-Length; -1 when none is known.
+    qint64 m_headLength = -1;
+    // The size the part file must reach, from the GET's answer; -1: none
+    // announced (then the clean end of the body decides).
+    qint64 m_expectedSize = -1;
     bool m_acceptRanges = false;
     qint64 m_heldBytes = 0;
     qint64 m_startOffset = 0;

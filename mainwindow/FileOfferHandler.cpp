@@ -10,19 +10,21 @@ FileOfferHandler::FileOfferHandler(DownloadManager *downloads, QObject *parent)
     : QObject(parent)
     , m_downloads(downloads)
 {
-    connect(m_downloads, &DownloadManager::EventDownloadStart, this, [this] {
-        m_downloading = true;
-        QLOG_INFO() << "download file start ";
-    });
+    // Each accepted download ends in one error or one finish (a pause ends
+    // nothing; cancelAll() answers for the paused ones).
+    connect(m_downloads, &DownloadManager::EventDownloadStart, this, [] { QLOG_INFO() << "download file start "; });
     connect(m_downloads, &DownloadManager::EventDownloadError, this, [this] {
         QLOG_WARN() << "download file error";
-        m_downloading = false;
+        if (m_running > 0)
+            --m_running;
         emit shareFileState(DownloadFailed);
     });
     connect(m_downloads, &DownloadManager::EventDownloadFinish, this, [this](const QString &file) {
         QLOG_INFO() << "download file finish" << file;
-        m_downloading = false;
+        if (m_running > 0)
+            --m_running;
         emit shareFileState(DownloadSaved);
+        emit fileSaved(file);
     });
 }
 
@@ -65,17 +67,19 @@ void FileOfferHandler::answerOffer(int offer, int result, const QString &savePat
     QLOG_INFO() << " save file path " << savePath;
     // Accepted first, so the receiver reads the answer before the outcome.
     emit replyShareFile(OfferAccepted);
+    ++m_running;
     m_downloads->download(QUrl(url, QUrl::TolerantMode));
 }
 
 void FileOfferHandler::cancelAll()
 {
     m_pending.clear();
-    // A pause reports nothing; the receiver still hears that the file did
-    // not arrive. The bytes so far stay beside the target for a later offer.
+    // A pause reports nothing; the receiver still hears, for each file,
+    // that it did not arrive. The bytes so far stay beside each target for
+    // a later offer.
     m_downloads->pause();
-    if (m_downloading) {
-        m_downloading = false;
+    const int stopped = m_running;
+    m_running = 0;
+    for (int i = 0; i < stopped; ++i)
         emit shareFileState(DownloadFailed);
-    }
 }

@@ -33,25 +33,27 @@ public:
     explicit FileOfferHandler(DownloadManager *downloads, QObject *parent = nullptr);
 
     void setShowOffer(ShowOffer show) { m_show = std::move(show); }
-    bool isDownloading() const { return m_downloading; }
+    bool isDownloading() const { return m_running > 0; }
 
     // The receiver's offer. False when nothing is shown: an empty URL (only
     // logged) or one that is not http/https (refused: replyShareFile(2)).
     bool offer(const QString &downloadUrl);
     // The user's answer to an offer shown earlier; unknown numbers are ignored.
     void answerOffer(int offer, int result, const QString &savePath);
-    // At disconnect: forgets the open offers and pauses a running download
-    // (its part file stays for a later offer of the same target), which is
-    // reported as DownloadFailed.
+    // At disconnect: forgets the open offers and pauses every running
+    // download (its part file stays for a later offer of the same target),
+    // each reported as DownloadFailed.
     void cancelAll();
 
 signals:
     void replyShareFile(int reply);
     void shareFileState(int state);
+    // A file arrived whole and has its final name (path).
+    void fileSaved(const QString &path);
 
 private:
     DownloadManager *m_downloads;
     ShowOffer m_show;
     QHash<int, QString> m_pending; // offer number -> URL as received
-    bool m_downloading = false;
+    int m_running = 0; // accepted downloads not ended yet
 };

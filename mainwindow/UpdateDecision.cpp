@@ -3,7 +3,8 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace updatedecision {
 
@@ -33,8 +34,12 @@ bool isAllowedUrl(const QUrl &url)
 
 bool isMd5Text(const QString &text)
 {
-    static const QRegularExpression md5(QStringLiteral("^[0-9A-Fa-f]{32}$"));
-    return md5.match(text).hasMatch();
+    // Counted and checked digit by digit: a pattern's "$" would also match
+    // before a final line end.
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+                      || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+           });
 }
 
 QString decodeUpdateInfo(const QString &text)
@@ -55,15 +60,13 @@ QString packageSuffix(const QUrl &packageUrl)
 
 namespace {
 
-// "code" as a number or numeric text; text that is no number is not 0.
-int codeOf(const QJsonValue &value)
+// Success is "code" 0 exactly: the JSON number 0 or the text "0". Every
+// other value (true, null, 0.5, 1e300, [0], "00", missing) is no success.
+bool isSuccessCode(const QJsonValue &value)
 {
-    if (value.isString()) {
-        bool ok = false;
-        const int code = value.toString().trimmed().toInt(&ok);
-        return ok ? code : -1;
-    }
-    return value.toInt();
+    if (value.isString())
+        return value.toString() == QLatin1String("0");
+    return value.isDouble() && value.toDouble() == 0.0;
 }
 
 // "versionCode" is text holding a decimal integer; anything else reads 0.
@@ -97,7 +100,7 @@ Decision decide(const QByteArray &body, std::optional<int> skippedVersion)
     d.md5Code = reply.value(QStringLiteral("md5Code")).toString();
     d.packageUrl = QUrl(reply.value(QStringLiteral("packageUrl")).toString().trimmed(), QUrl::TolerantMode);
     d.updateInfo = decodeUpdateInfo(reply.value(QStringLiteral("updateInfo")).toString());
-    if (codeOf(reply.value(QStringLiteral("code"))) != 0 || !reply.value(QStringLiteral("needUpdate")).toBool(false)) {
+    if (!isSuccessCode(reply.value(QStringLiteral("code"))) || !reply.value(QStringLiteral("needUpdate")).toBool(false)) {
         d.outcome = Outcome::Newest;
         return d;
     }

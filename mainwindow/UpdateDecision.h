@@ -2,9 +2,9 @@
 // used, what the service's reply decides, and the name the package is saved
 // under. No network, no widgets: the update manager and the tests share them.
 //
-// The reply is one JSON object: "code" (0 is success; a number or numeric
-// text), "needUpdate" (boolean), "versionCode" (a decimal integer as text),
-// "packageUrl", "md5Code" (the package's MD5 as 32 hexadecimal digits),
+// The reply is one JSON object: "code" (success is the number 0 or the text
+// "0"; anything else is not), "needUpdate" (boolean), "versionCode" (a decimal integer as text),
+// "packageUrl", "md5Code" (the package's MD5 as exactly 32 hexadecimal digits),
 // "updateInfo" (release notes, may be percent-encoded UTF-8) and
 // "force_update" (boolean, only logged).
 #pragma once
@@ -44,7 +44,7 @@ QString macForService(const QString &macText);
 // https anywhere; plain http only to this PC (loopback addresses and
 // "localhost"), where nobody can change the bytes on the way.
 bool isAllowedUrl(const QUrl &url);
-// 32 hexadecimal digits, either case.
+// Exactly 32 hexadecimal digits, either case, nothing before or after.
 bool isMd5Text(const QString &text);
 // Percent-encoded UTF-8 bytes decoded (other text stays as it is).
 QString decodeUpdateInfo(const QString &text);

@@ -11,6 +11,7 @@
 #include "mainwindow/LayoutStateMachine.h"
 #include "widgets/DialogSaveFile.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -33,6 +34,10 @@ void ZelmorClientMain::initFileExchange()
     connect(m_offers, &FileOfferHandler::shareFileState, this, [this](int state) {
         if (m_connection.messenger)
             m_connection.messenger->sendShareFileState(state);
+    });
+    // The user hears where the accepted file went once it is whole.
+    connect(m_offers, &FileOfferHandler::fileSaved, this, [this](const QString &path) {
+        showMessage(QString(), tr("The file was saved to %1").arg(QDir::toNativeSeparators(path)));
     });
     m_fileShare = new FileShareSession(FileServer::kFirstPort, this);
     connect(m_fileShare, &FileShareSession::announceFailed, this,

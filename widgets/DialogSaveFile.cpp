@@ -225,7 +225,11 @@ void DialogSaveFile::chooseWithFileDialog(const QString &caption, const QString 
                                           const std::function<void(const QString &)> &done)
 {
     // Not run modally: no nested event loop, and a new offer can still show.
-    auto *dialog = new QFileDialog(nullptr, caption, startPath, QStringLiteral("All Files(*.*)"));
+    // A window of the card (transient for it) and on top like it, so the
+    // window manager stacks it, and the "replace the file?" question it
+    // asks, above the card and the program's other stay-on-top windows.
+    auto *dialog = new QFileDialog(this, caption, startPath, QStringLiteral("All Files(*.*)"));
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

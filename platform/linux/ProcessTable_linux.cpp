@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -74,8 +75,11 @@ std::optional<quint32> realUidOf(qint64 pid)
     return std::nullopt;
 }
 
-// The running program's path; the kernel marks a replaced file with
-// " (deleted)", which is no part of its name.
+// The running program's path. The kernel marks a program file deleted (or
+// replaced) since it started with " (deleted)", which is then no part of
+// its name; a file that really is called "x (deleted)" keeps its name. The
+// link's file is the running program's own: it has no name left (no link
+// count) only when it was deleted.
 QString exePathOf(qint64 pid)
 {
     const QByteArray link = QFile::encodeName(procPath(pid, "exe"));
@@ -85,8 +89,11 @@ QString exePathOf(qint64 pid)
         return QString();
     QString path = QFile::decodeName(QByteArray(buffer, int(length)));
     const QLatin1String deleted(" (deleted)");
-    if (path.endsWith(deleted))
-        path.chop(deleted.size());
+    if (path.endsWith(deleted)) {
+        struct stat program {};
+        if (::stat(link.constData(), &program) == 0 && program.st_nlink == 0)
+            path.chop(deleted.size());
+    }
     return path;
 }
 

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 // The resumable downloader against a loopback HTTP peer: what happens to a
 // part file kept from an earlier attempt, the range asked for and the count
 // reported, answers that ignore the range, pause and resume, the target's
@@ -127,6 +129,130 @@ private slots:
         QCOMPARE(progress.last().at(0).toLongLong(), qint64(1000));
     }
 
+    // The file takes its final name only at the announced length (the
+    // GET's, else the HEAD's), or after a clean close when no length was
+    // ever announced; a 206 is appended only where its Content-Range says;
+    // a hostile length neither overflows the count nor names a file.
+    void lengthRule_data()
+    {
+        QTest::addColumn<int>("partBytes"); // a prefix kept from before; -1 none
+        QTest::addColumn<bool>("headLength");
+        QTest::addColumn<int>("getLength");
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<bool>("contentRange");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("finishes");
+        QTest::addColumn<int>("partAfter"); // bytes of the part file after an error; -1 not looked at
+
+        const int asHead = int(LoopbackHttp::GetLength::AsHead);
+        const int absent = int(LoopbackHttp::GetLength::Absent);
+        const int given = int(LoopbackHttp::GetLength::Given);
+        const int whole = int(LoopbackHttp::Mode::Whole);
+        const int cut = int(LoopbackHttp::Mode::CloseMidBody);
+        const QByteArray huge = QByteArray::number(std::numeric_limits<qint64>::max());
+        QTest::newRow("whole, only HEAD names the length")
+            << -1 << true << absent << QByteArray() << true << whole << true << 0;
+        QTest::newRow("whole, no length anywhere") << -1 << false << absent << QByteArray() << true << whole << true
+                                                   << 0;
+        QTest::newRow("cut short, only HEAD names the length")
+            << -1 << true << absent << QByteArray() << true << cut << false << 500;
+        QTest::newRow("cut short, GET names the length")
+            << -1 << true << asHead << QByteArray() << true << cut << false << 500;
+        QTest::newRow("cut short after a kept part, only HEAD names the length")
+            << 400 << true << absent << QByteArray() << true << cut << false << 700;
+        QTest::newRow("206 without Content-Range") << 400 << true << asHead << QByteArray() << false << whole
+                                                   << false << 400;
+        QTest::newRow("huge Content-Length after a kept part")
+            << 400 << true << given << huge << true << whole << false << 400;
+        // The network layer may give up on such a length before any byte.
+        QTest::newRow("huge Content-Length, whole answer")
+            << -1 << true << given << huge << true << whole << false << -1;
+        QTest::newRow("Content-Length longer than the piece")
+            << 400 << true << given << QByteArray("601") << true << whole << false << 400;
+        QTest::newRow("negative Content-Length") << -1 << true << given << QByteArray("-5") << true << whole << false
+                                                 << 0;
+    }
+    void lengthRule()
+    {
+        QFETCH(int, partBytes);
+        QFETCH(bool, headLength);
+        QFETCH(int, getLength);
+        QFETCH(QByteArray, given);
+        QFETCH(bool, contentRange);
+        QFETCH(int, mode);
+        QFETCH(bool, finishes);
+        QFETCH(int, partAfter);
+
+        const QByteArray file = body(1000);
+        LoopbackHttp peer;
+        peer.setReply(200, file, LoopbackHttp::Mode(mode));
+        peer.setSendLength(headLength);
+        peer.setGetLength(LoopbackHttp::GetLength(getLength), given);
+        peer.setSendContentRange(contentRange);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("package.bin"));
+        const QString part = target + QStringLiteral(".part");
+        if (partBytes >= 0)
+            writeFile(part, file.left(partBytes));
+
+        DownloadManager downloads;
+        downloads.setIdleTimeoutMs(2000);
+        QSignalSpy progress(&downloads, &DownloadManager::EventDownloadProgress);
+        QSignalSpy finished(&downloads, &DownloadManager::EventDownloadFinish);
+        QSignalSpy errors(&downloads, &DownloadManager::EventDownloadError);
+        downloads.setDownloadSaveFile(target);
+        downloads.download(QUrl(url(peer)));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count() + errors.count(), 1, 10000);
+        QCOMPARE(finished.count(), finishes ? 1 : 0);
+        for (const QList<QVariant> &report : progress) {
+            const qint64 read = report.at(0).toLongLong();
+            const qint64 total = report.at(1).toLongLong();
+            QVERIFY2(read >= 0 && read <= 1000, qPrintable(QString::number(read)));
+            QVERIFY2(total == -1 || total >= read, qPrintable(QString::number(total)));
+        }
+        if (finishes) {
+            QCOMPARE(testhelpers::readFile(target), file);
+            QVERIFY(!QFile::exists(part));
+            return;
+        }
+        QVERIFY(!QFile::exists(target));
+        if (partAfter >= 0)
+            QCOMPARE(testhelpers::readFile(part), file.left(partAfter));
+    }
+
+    // A HEAD that fails is skipped: the GET alone fetches the file, without
+    // a range, and a kept part starts again.
+    void headFailsGetServes_data()
+    {
+        QTest::addColumn<int>("headStatus");
+        QTest::newRow("HEAD 404") << 404;
+        QTest::newRow("HEAD 405") << 405;
+        QTest::newRow("HEAD 500") << 500;
+    }
+    void headFailsGetServes()
+    {
+        QFETCH(int, headStatus);
+        const QByteArray file = body(3000);
+        LoopbackHttp peer;
+        peer.setReply(200, file);
+        peer.setHeadStatus(headStatus);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("offered.pdf"));
+        writeFile(target + QStringLiteral(".part"), file.left(400));
+        DownloadManager downloads;
+        QSignalSpy finished(&downloads, &DownloadManager::EventDownloadFinish);
+        QSignalSpy errors(&downloads, &DownloadManager::EventDownloadError);
+        downloads.setDownloadSaveFile(target);
+        downloads.download(QUrl(url(peer)));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count() + errors.count(), 1, 10000);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(testhelpers::readFile(target), file);
+        QCOMPARE(peer.requests().size(), 2);
+        QVERIFY(peer.requests().at(0).startsWith("HEAD "));
+        QVERIFY(peer.requests().at(1).startsWith("GET "));
+        QCOMPARE(LoopbackHttp::headerOf(peer.requests().at(1), "Range"), QByteArray());
+    }
+
     // Paused before any byte came, then resumed: the same offset is asked
     // for again, and the file comes out whole.
     void pauseBeforeDataThenResume()
@@ -226,15 +352,16 @@ private slots:
         QCOMPARE(finished.count() + errors.count(), 1);
     }
 
-    // One error and nothing more: a HEAD that fails sends no GET; a URL
+    // One error and nothing more: a HEAD that fails is followed by one GET,
+    // and when that fails too the download ends with no file left; a URL
     // that is not http or https is refused before any request.
     void oneErrorOnly_data()
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("requests");
-        QTest::newRow("HEAD 404") << "" << 404 << 1;
-        QTest::newRow("HEAD 500") << "" << 500 << 1;
+        QTest::newRow("HEAD and GET 404") << "" << 404 << 2;
+        QTest::newRow("HEAD and GET 500") << "" << 500 << 2;
         QTest::newRow("file:") << "file:///etc/hostname" << 200 << 0;
         QTest::newRow("qrc:") << "qrc:/lang/en.qm" << 200 << 0;
         QTest::newRow("data:") << "data:text/plain,hello" << 200 << 0;
@@ -258,7 +385,7 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(errors.count(), 1);
         QCOMPARE(finished.count(), 0);
-        QCOMPARE(starts.count(), requests);
+        QCOMPARE(starts.count(), requests > 0 ? 1 : 0);
         QCOMPARE(peer.requests().size(), requests);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }

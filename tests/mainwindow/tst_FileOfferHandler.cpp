@@ -1,4 +1,5 @@
 #include "mainwindow/DownloadManager.h"
+#include "mainwindow/DownloadManagerHTTP.h"
 #include "mainwindow/FileOfferHandler.h"
 
 #include "tests/support/LoopbackHttp.h"
@@ -11,6 +12,15 @@
 class tst_FileOfferHandler : public QObject
 {
     Q_OBJECT
+private:
+    static int gets(const LoopbackHttp &peer)
+    {
+        int count = 0;
+        for (const QByteArray &request : peer.requests())
+            count += request.startsWith("GET ") ? 1 : 0;
+        return count;
+    }
+
 private slots:
     void init()
     {
@@ -55,6 +65,7 @@ private slots:
         const QString target = dir.filePath(QStringLiteral("saved.bin"));
         QSignalSpy replies(m_handler, &FileOfferHandler::replyShareFile);
         QSignalSpy states(m_handler, &FileOfferHandler::shareFileState);
+        QSignalSpy saved(m_handler, &FileOfferHandler::fileSaved);
         const QString url = QStringLiteral("http://127.0.0.1:%1/files/%E6%96%87.bin").arg(peer.port());
         QVERIFY(m_handler->offer(url));
         QCOMPARE(m_shown, QStringList{QString::fromUtf8("\xe6\x96\x87.bin")});
@@ -72,7 +83,9 @@ private slots:
         QVERIFY(peer.request().startsWith("HEAD /files/%E6%96%87.bin HTTP/1.1\r\n"));
         if (state == 1)
             QVERIFY(peer.request("GET").startsWith("GET /files/%E6%96%87.bin HTTP/1.1\r\n"));
+        QCOMPARE(saved.count(), state);
         if (state == 1) {
+            QCOMPARE(saved.at(0).at(0).toString(), target);
             QCOMPARE(testhelpers::readFile(target), body);
         } else {
             QVERIFY(!QFile::exists(target));
@@ -136,6 +149,34 @@ private slots:
         QTRY_COMPARE(states.count(), 1);
         QCOMPARE(states.at(0).at(0).toInt(), 0);
         QVERIFY(!QFile::exists(dir.filePath("a")));
+    }
+
+    // Two downloads at once: a disconnect stops both (not only the newest)
+    // and each is reported 0; neither file appears.
+    void cancelledOverlappingDownloads()
+    {
+        LoopbackHttp peer;
+        peer.setReply(200, QByteArray(50000, 'x'), LoopbackHttp::Mode::StallGet);
+        QTemporaryDir dir;
+        QSignalSpy states(m_handler, &FileOfferHandler::shareFileState);
+        QVERIFY(m_handler->offer(QStringLiteral("http://127.0.0.1:%1/a").arg(peer.port())));
+        QVERIFY(m_handler->offer(QStringLiteral("http://127.0.0.1:%1/b").arg(peer.port())));
+        m_handler->answerOffer(1, FileOfferHandler::kAnswerSaved, dir.filePath("a"));
+        m_handler->answerOffer(2, FileOfferHandler::kAnswerSaved, dir.filePath("b"));
+        QTRY_COMPARE_WITH_TIMEOUT(gets(peer), 2, 10000);
+        QCOMPARE(states.count(), 0);
+        const QList<DownloadManagerHTTP *> transfers = m_downloads->findChildren<DownloadManagerHTTP *>();
+        QCOMPARE(transfers.size(), 2);
+
+        m_handler->cancelAll();
+        for (DownloadManagerHTTP *transfer : m_downloads->findChildren<DownloadManagerHTTP *>())
+            QVERIFY(!transfer->isRunning());
+        QCOMPARE(states.count(), 2);
+        for (const QList<QVariant> &state : states)
+            QCOMPARE(state.at(0).toInt(), 0);
+        QVERIFY(!m_handler->isDownloading());
+        QVERIFY(!QFile::exists(dir.filePath("a")));
+        QVERIFY(!QFile::exists(dir.filePath("b")));
     }
 
 private:

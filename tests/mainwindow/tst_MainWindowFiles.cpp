@@ -41,6 +41,16 @@ private:
         return wire.mid(from, wire.indexOf(' ', from) - from);
     }
 
+    // The text of the window's message card while it is shown.
+    static QString shownMessage(QWidget *window)
+    {
+        for (QLabel *label : window->findChildren<QLabel *>(QStringLiteral("label_msg_msg"))) {
+            if (label->isVisible())
+                return label->text();
+        }
+        return QString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -82,6 +92,13 @@ private slots:
         QVERIFY(proposed.endsWith(QLatin1Char('/') + name));
         QVERIFY(http.request("GET").startsWith("GET /files/%E4%BC%9A%E8%AE%AE%20notes.txt HTTP/1.1\r\n"));
         QCOMPARE(testhelpers::readFile(chosen), body);
+        // The window tells where the file went, as plain text.
+        QTRY_VERIFY(shownMessage(w.window.get()).contains(chosen));
+        for (QPushButton *ok : w.window->findChildren<QPushButton *>(QStringLiteral("btn_OK_msg"))) {
+            if (ok->isVisible())
+                ok->click();
+        }
+        QTRY_VERIFY(shownMessage(w.window.get()).isEmpty());
 
         LoopbackHttp refusedHttp;
         control->sendMessage({{QStringLiteral("requestShareFile"),

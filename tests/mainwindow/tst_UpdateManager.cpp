@@ -119,6 +119,58 @@ private slots:
             << -1 << "error";
         QTest::newRow("time-out") << QByteArray() << -1 << "error";
     }
+    // Only "code" 0 (the number or the text "0") is success, and only
+    // exactly 32 hexadecimal digits are an MD5: the reply is decided alone.
+    void replyValues_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QByteArray>("md5");
+        QTest::addColumn<int>("outcome");
+        const QByteArray md5 = "\"0123456789abcdef0123456789ABCDEF\"";
+        const int offer = int(updatedecision::Outcome::Offer);
+        const int newest = int(updatedecision::Outcome::Newest);
+        const int bad = int(updatedecision::Outcome::BadReply);
+        QTest::newRow("0") << QByteArray("0") << md5 << offer;
+        QTest::newRow("\"0\"") << QByteArray("\"0\"") << md5 << offer;
+        QTest::newRow("0.0") << QByteArray("0.0") << md5 << offer;
+        QTest::newRow("1") << QByteArray("1") << md5 << newest;
+        QTest::newRow("true") << QByteArray("true") << md5 << newest;
+        QTest::newRow("false") << QByteArray("false") << md5 << newest;
+        QTest::newRow("null") << QByteArray("null") << md5 << newest;
+        QTest::newRow("0.5") << QByteArray("0.5") << md5 << newest;
+        QTest::newRow("-0.5") << QByteArray("-0.5") << md5 << newest;
+        QTest::newRow("1e300") << QByteArray("1e300") << md5 << newest;
+        QTest::newRow("1e-300") << QByteArray("1e-300") << md5 << newest;
+        QTest::newRow("[1]") << QByteArray("[1]") << md5 << newest;
+        QTest::newRow("[0]") << QByteArray("[0]") << md5 << newest;
+        QTest::newRow("{}") << QByteArray("{}") << md5 << newest;
+        QTest::newRow("\"\"") << QByteArray("\"\"") << md5 << newest;
+        QTest::newRow("\" 0\"") << QByteArray("\" 0\"") << md5 << newest;
+        QTest::newRow("\"0x0\"") << QByteArray("\"0x0\"") << md5 << newest;
+        QTest::newRow("\"0.5\"") << QByteArray("\"0.5\"") << md5 << newest;
+        QTest::newRow("md5 with a line end") << QByteArray("0") << QByteArray("\"0123456789abcdef0123456789abcdef\\n\"")
+                                             << bad;
+        QTest::newRow("md5 with CR LF") << QByteArray("0")
+                                        << QByteArray("\"0123456789abcdef0123456789abcdef\\r\\n\"") << bad;
+        QTest::newRow("md5 of 31") << QByteArray("0") << QByteArray("\"0123456789abcdef0123456789abcde\"") << bad;
+        QTest::newRow("md5 of 33") << QByteArray("0") << QByteArray("\"0123456789abcdef0123456789abcdef0\"")
+                                   << bad;
+        QTest::newRow("md5 not hex") << QByteArray("0") << QByteArray("\"0123456789abcdef0123456789abcdeg\"")
+                                     << bad;
+        QTest::newRow("md5 as a number") << QByteArray("0") << QByteArray("12345678901234567890123456789012")
+                                         << bad;
+    }
+    void replyValues()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(QByteArray, md5);
+        QFETCH(int, outcome);
+        const QByteArray reply = "{\"code\": " + code + ", \"needUpdate\": true, \"versionCode\": \"440\", "
+                                 "\"packageUrl\": \"https://update.invalid/p.deb\", \"md5Code\": " + md5 + "}";
+        const updatedecision::Decision d = updatedecision::decide(reply, std::nullopt);
+        QCOMPARE(int(d.outcome), outcome);
+    }
+
     void replies()
     {
         QFETCH(QByteArray, reply);

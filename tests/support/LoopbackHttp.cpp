@@ -106,14 +106,17 @@ void LoopbackHttp::answer(QTcpSocket *socket, const QByteArray &request)
                          && m_rangeAnswer == RangeAnswer::Partial206 && from <= m_body.size();
     QByteArray body = partial ? m_body.mid(from) : m_body;
 
-    QByteArray reply = "HTTP/1.1 " + QByteArray::number(partial ? 206 : m_status) + " X\r\n";
-    if (m_sendLength)
+    const int status = head && m_headStatus != 0 ? m_headStatus : m_status;
+    QByteArray reply = "HTTP/1.1 " + QByteArray::number(partial ? 206 : status) + " X\r\n";
+    if (!head && m_getLength == GetLength::Given)
+        reply += "Content-Length: " + m_givenLength + "\r\n";
+    else if (m_sendLength && (head || m_getLength == GetLength::AsHead))
         reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (m_ranges == Ranges::Bytes)
         reply += "Accept-Ranges: bytes\r\n";
     else if (m_ranges == Ranges::BytesUpperCase)
         reply += "Accept-Ranges: BYTES\r\n";
-    if (partial)
+    if (partial && m_sendContentRange)
         reply += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(m_body.size() - 1)
                  + '/' + QByteArray::number(m_body.size()) + "\r\n";
     if (!m_contentType.isEmpty())

@@ -2,9 +2,10 @@
 // answers every request (HEAD, GET, POST) with a canned status and body, in
 // chunks a little apart, and can misbehave on purpose. Switches: the
 // "Accept-Ranges" header ("bytes", "BYTES" or none), the Content-Length
-// (present or not: then the end of the body is the close), 206 with the
-// asked range or the whole body with 200 for a "Range: bytes=N-" request,
-// and the modes below. It records every request's bytes (a POST with its
+// (present or not: then the end of the body is the close; on GET answers
+// also a given false one), 206 with the asked range (with or without its
+// Content-Range) or the whole body with 200 for a "Range: bytes=N-"
+// request, another status for HEAD, and the modes below. It records every request's bytes (a POST with its
 // body). Listens on 127.0.0.1 and lives on the test's thread.
 #pragma once
 
@@ -47,6 +48,18 @@ public:
     void setRanges(Ranges ranges) { m_ranges = ranges; }
     void setRangeAnswer(RangeAnswer answer) { m_rangeAnswer = answer; }
     void setSendLength(bool send) { m_sendLength = send; }
+    // What GET answers name as their Content-Length: the body's own length
+    // (the default, when setSendLength allows it), none, or the given text.
+    enum class GetLength { AsHead, Absent, Given };
+    void setGetLength(GetLength length, const QByteArray &given = QByteArray())
+    {
+        m_getLength = length;
+        m_givenLength = given;
+    }
+    // HEAD answers with this status instead (0: the same as every answer).
+    void setHeadStatus(int status) { m_headStatus = status; }
+    // Whether a 206 answer carries its Content-Range (default yes).
+    void setSendContentRange(bool send) { m_sendContentRange = send; }
     void setContentType(const QByteArray &type) { m_contentType = type; }
 
 private:
@@ -63,4 +76,8 @@ private:
     Ranges m_ranges = Ranges::Bytes;
     RangeAnswer m_rangeAnswer = RangeAnswer::Partial206;
     bool m_sendLength = true;
+    GetLength m_getLength = GetLength::AsHead;
+    QByteArray m_givenLength;
+    int m_headStatus = 0;
+    bool m_sendContentRange = true;
 };
