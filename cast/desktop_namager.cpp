@@ -38,8 +38,11 @@ desktop_namager::desktop_namager(const QByteArray &host, CastEnvironment environ
     m_virtualMonitorPrimary = m_env.virtualMonitorPrimary ? m_env.virtualMonitorPrimary() : true;
     m_output.resize(IScreenEncoder::kOutputCapacity);
     if (m_env.extendScreenEnabled && m_env.extendScreenEnabled() && m_env.createExtendedMonitor) {
-        m_env.createExtendedMonitor();
-        m_extendApplied = true;
+        m_extendApplied = m_env.createExtendedMonitor();
+        m_extendedScreenFailed = !m_extendApplied;
+        if (m_extendedScreenFailed) {
+            QLOG_WARN() << "desktop_namager: the extended screen could not be made; the primary screen is cast";
+        }
     }
 }
 

@@ -71,6 +71,9 @@ public:
     void requestIdr() { m_idrPending = 1; }
 
     int errorCode() const { return m_errorCode.load(); }
+    // Extended casting was on, but its virtual monitor could not be made:
+    // this sender casts the primary screen instead. Set at construction.
+    bool extendedScreenFailed() const { return m_extendedScreenFailed; }
     bool firstFrameSent() const { return m_firstFrameSent.load(); }
     // The shared window counts as shown (the session sends the negation as
     // "WindowSharePause").
@@ -179,6 +182,7 @@ private:
     quintptr m_savedWindow = 0;
     bool m_virtualMonitorPrimary = true;
     bool m_extendApplied = false;  // the virtual monitor awaits its mode
+    bool m_extendedScreenFailed = false;
     int m_showDelay = 0;
     qint64 m_lastIdrTime = 0;
     int m_frameCount = 0;

@@ -101,8 +101,8 @@ void ZelmorClientMain::initSettings()
     };
     addSource(UiText::ShareScreen, &ZelmorClientMain::setMirrorScreen)->setChecked(true);
     addSource(UiText::ShareApplication, &ZelmorClientMain::setAppScreen);
-    QAction *extend = addSource(UiText::ShareExtend, &ZelmorClientMain::setExtendScreen);
-    extend->setVisible(isExtendScreenSupported());
+    m_extendSource = addSource(UiText::ShareExtend, &ZelmorClientMain::setExtendScreen);
+    m_extendSource->setVisible(isExtendScreenSupported());
 
     // The settings menu. Its height comes from its size hint, so it needs
     // no showing before it opens above its button.

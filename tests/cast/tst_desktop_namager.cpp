@@ -406,7 +406,10 @@ void tst_desktop_namager::extendedMonitorLifecycle()
     };
     CastEnvironment env = screen.environment();
     env.extendScreenEnabled = [] { return true; };
-    env.createExtendedMonitor = [&] { note(QStringLiteral("create")); };
+    env.createExtendedMonitor = [&] {
+        note(QStringLiteral("create"));
+        return true;
+    };
     env.setExtendedMonitorMode = [&](int w, int h) { note(QStringLiteral("mode %1x%2").arg(w).arg(h)); };
     env.cancelExtendedMonitorWait = [&] { note(QStringLiteral("cancel")); };
     env.destroyExtendedMonitor = [&] { note(QStringLiteral("destroy")); };
