@@ -11,6 +11,7 @@
 #include "mainwindow/ZelmorClientMain.h"
 #include "widgets/KitFonts.h"
 #include "platform/ProcessPriority.h"
+#include "platform/QuitSignals.h"
 #include "platform/SleepNotifier.h"
 
 #include <QScreen>
@@ -96,9 +97,17 @@ int main(int argc, char *argv[])
     }
 
     QLOG_INFO() << "Zelmor Client Start by EXE";
+    // A logout, a service stop, Ctrl+C or a closed terminal ends the client
+    // through the window's own exit (the cast stopped, the sound and the
+    // display put back), run by the event loop once it runs.
+    platform::QuitSignals quitSignals;
     ZelmorClientMain::Options options;
     options.board = std::make_unique<DrawBoardInstances>();
     ZelmorClientMain window(std::move(options));
+    QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, &window, [&window](int signalNumber) {
+        QLOG_INFO() << "main: signal" << signalNumber << "asks the client to end";
+        window.exitApp();
+    });
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint position = mainWindowPosition(area, window.size());
     window.dealCommandLine(argc, argv);

@@ -34,7 +34,7 @@ CastEnvironment CastEnvironment::system()
         return encoder;
     };
     env.desktopWindow = [] { return quintptr(desktop_dccapture::desktopWindow()); };
-    env.createExtendedMonitor = [] { createVirtualMonitor(); };
+    env.createExtendedMonitor = [] { return createVirtualMonitor() == 0; };
     env.setExtendedMonitorMode = [](int width, int height) {
         setNearestMonitorResolution(width, height);
     };

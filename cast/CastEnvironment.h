@@ -46,10 +46,11 @@ struct CastEnvironment
     // The desktop window (the whole screen).
     std::function<quintptr()> desktopWindow;
     // The extended screen's virtual monitor (empty: none is made): made when
-    // a sender is built with extended casting on, given a mode at the first
-    // choice of source, its picture wait ended from the stopping thread,
-    // removed once the sender has stopped.
-    std::function<void()> createExtendedMonitor;
+    // a sender is built with extended casting on (false: it could not be
+    // made, and the primary screen is cast instead), given a mode at the
+    // first choice of source, its picture wait ended from the stopping
+    // thread, removed once the sender has stopped.
+    std::function<bool()> createExtendedMonitor;
     std::function<void(int width, int height)> setExtendedMonitorMode;
     std::function<void()> cancelExtendedMonitorWait;
     std::function<void()> destroyExtendedMonitor;

@@ -17,9 +17,11 @@ int readSettingsInt(const QString &key, int fallback)
 QSize captureSize(WId window)
 {
     if (isExtendScreenEnabled()) {
-        const QList<platform::MonitorInfo> list = platform::monitors();
-        if (list.size() > 1)
-            return virtualMonitorIn(list).size();
+        // The virtual monitor when it is there; a monitor that could not be
+        // made leaves the primary screen to be cast, never an empty area.
+        const QRect virtualMonitor = virtualMonitorIn(platform::monitors());
+        if (!virtualMonitor.isEmpty())
+            return virtualMonitor.size();
     }
     if (window == 0 || window == platform::desktopWindowId())
         return platform::primaryMonitorGeometry().size();

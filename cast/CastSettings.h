@@ -30,10 +30,10 @@ void getVirtualMonitorGeometry(int &width, int &height, int &x, int &y);
 bool isVirtualMonitorPrimary();
 
 // The size of what a cast of the window covers: with extended casting on and
-// more than one monitor, the virtual monitor's (0 when it is missing);
-// otherwise the size of the window's top-level frame (title bar and
-// borders included). The desktop (0 or the desktop window)
-// counts as the primary screen.
+// the virtual monitor present, the virtual monitor's; otherwise the size of
+// the window's top-level frame (title bar and borders included). The desktop
+// (0 or the desktop window) counts as the primary screen, also when
+// extended casting is on but the virtual monitor is missing.
 int captureWidth(WId window);
 int captureHeight(WId window);
 

@@ -12,5 +12,6 @@ enum Code : int {
     StreamLost = 259,           // a stream connection lost, or a frame send found it closed or stuck
     VideoConnectFailed = 260,   // the video data connection not open in time
     WindowClosed = -261,        // the shared window was closed
+    NoScreenSize = -262,        // the whole screen had no size to capture for too long
 };
 } // namespace CastStatus

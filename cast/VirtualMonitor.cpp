@@ -52,6 +52,50 @@ int cancelVirtualMonitorWait()
     return 0;
 }
 
+bool removeLeftoverVirtualMonitor()
+{
+    if (virtualMonitorDevice.load())
+        return false;
+    auto control = virtualmonitor::makeControl();
+    if (!control)
+        return false;
+    // Ours only, by its exact name: monitors of the driver's other names
+    // belong to someone else.
+    QRect leftover;
+    QRect others;
+    for (const platform::MonitorInfo &m : control->monitors()) {
+        if (m.name == QLatin1String(kVirtualMonitorName))
+            leftover = m.geometry;
+        else
+            others |= m.geometry;
+    }
+    if (leftover.isNull())
+        return false;
+    QLOG_INFO() << "virtual monitor: removing the one an earlier run left at" << leftover;
+    if (!control->removeMonitor(QLatin1String(kVirtualMonitorName))) {
+        QLOG_WARN() << "virtual monitor: the leftover one could not be removed";
+        return false;
+    }
+    const QSize desktop = control->desktopSize();
+    QSize wanted = desktop;
+    if (!others.isEmpty()) {
+        const int holdsWidth = others.x() + others.width();
+        const int holdsHeight = others.y() + others.height();
+        if (leftover.x() + leftover.width() >= desktop.width() && holdsWidth < desktop.width())
+            wanted.setWidth(holdsWidth);
+        if (leftover.y() + leftover.height() >= desktop.height() && holdsHeight < desktop.height())
+            wanted.setHeight(holdsHeight);
+    }
+    if (wanted != desktop) {
+        if (control->setDesktopSize(wanted)) {
+            QLOG_INFO() << "virtual monitor: the desktop is" << wanted << "again (was" << desktop << ")";
+        } else {
+            QLOG_WARN() << "virtual monitor: the desktop stays" << desktop << "- it cannot shrink to" << wanted;
+        }
+    }
+    return true;
+}
+
 int SetMonitorResolution(int width, int height)
 {
     QLOG_DEBUG() << "SetMonitorResolution: " << width << " x " << height;

@@ -23,6 +23,13 @@ int destroyVirtualMonitor();
 // Ends a pending picture wait on the monitor: 0.
 int cancelVirtualMonitorWait();
 
+// At start-up: the monitor of this client's name that a run ended without
+// removing it (a crash, a kill) left behind is removed, and the desktop,
+// grown for it, shrinks back to the monitors that remain, on each side the
+// monitor reached the desktop's edge. Nothing happens while this process has
+// a monitor of its own. True when a leftover was removed.
+bool removeLeftoverVirtualMonitor();
+
 // Gives the virtual monitor the size: 0 (also when the display refused,
 // which is logged), or -1 when there is no virtual monitor.
 int SetMonitorResolution(int width, int height);

@@ -38,8 +38,11 @@ desktop_namager::desktop_namager(const QByteArray &host, CastEnvironment environ
     m_virtualMonitorPrimary = m_env.virtualMonitorPrimary ? m_env.virtualMonitorPrimary() : true;
     m_output.resize(IScreenEncoder::kOutputCapacity);
     if (m_env.extendScreenEnabled && m_env.extendScreenEnabled() && m_env.createExtendedMonitor) {
-        m_env.createExtendedMonitor();
-        m_extendApplied = true;
+        m_extendApplied = m_env.createExtendedMonitor();
+        m_extendedScreenFailed = !m_extendApplied;
+        if (m_extendedScreenFailed) {
+            QLOG_WARN() << "desktop_namager: the extended screen could not be made; the primary screen is cast";
+        }
     }
 }
 
@@ -333,9 +336,24 @@ desktop_namager::Pass desktop_namager::checkCaptureTarget(quintptr window)
 desktop_namager::Pass desktop_namager::prepareSourceAndEncoder(const QSize &area)
 {
     if (area.width() <= 0 || area.height() <= 0) {
+        // A window may lack a size for a moment; the whole screen without
+        // one for long has nothing to cast, and the cast ends rather than
+        // run on sending nothing.
+        const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
+        if (m_captureWindow.load() == desktop) {
+            if (m_noScreenSizeSinceMs < 0) {
+                m_noScreenSizeSinceMs = nowMs();
+            } else if (nowMs() - m_noScreenSizeSinceMs >= kNoScreenSizeLimitMs) {
+                QLOG_WARN() << "desktop_namager: the screen had no size for" << kNoScreenSizeLimitMs
+                            << "ms - the cast ends";
+                m_errorCode = CastStatus::NoScreenSize;
+                m_stopRequest = 1;
+            }
+        }
         QThread::msleep(50);
         return Pass::Skip;
     }
+    m_noScreenSizeSinceMs = -1;
     if (m_encoder && (area.width() != m_encoder->srcWidth() || area.height() != m_encoder->srcHeight()))
         m_reinitRequest = true;
     if (m_reinitRequest.load()) {

@@ -7,8 +7,8 @@
 // from a shared presentation window, and substitutes the secure-desktop
 // pictures another process of this user publishes in shared memory.
 //
-// Outcome: errorCode() (0, or CastStatus::VideoConnectFailed, StreamLost or
-// WindowClosed) and firstFrameSent(), polled by the session.
+// Outcome: errorCode() (0, or CastStatus::VideoConnectFailed, StreamLost,
+// WindowClosed or NoScreenSize) and firstFrameSent(), polled by the session.
 //
 // Threads: startMirror()/stopMirror() are called from one controlling
 // thread (the session's); the setters may be called from any thread and
@@ -48,6 +48,9 @@ public:
     // Pauses before making a missing encoder or frame source again.
     static constexpr int kFirstRetryDelayMs = 250;
     static constexpr int kMaxRetryDelayMs = 4000;
+    // How long the whole screen may be without a size (no monitor known)
+    // before the cast ends with CastStatus::NoScreenSize.
+    static constexpr int kNoScreenSizeLimitMs = 5000;
     static constexpr int kLargeFrameBytes = 153600;
     static constexpr const char *kSecureVisibleName = "zelmor_desktop_uac_visible";
     static constexpr const char *kSecureFrameName = "zelmor_desktop_uac";
@@ -71,6 +74,9 @@ public:
     void requestIdr() { m_idrPending = 1; }
 
     int errorCode() const { return m_errorCode.load(); }
+    // Extended casting was on, but its virtual monitor could not be made:
+    // this sender casts the primary screen instead. Set at construction.
+    bool extendedScreenFailed() const { return m_extendedScreenFailed; }
     bool firstFrameSent() const { return m_firstFrameSent.load(); }
     // The shared window counts as shown (the session sends the negation as
     // "WindowSharePause").
@@ -179,6 +185,7 @@ private:
     quintptr m_savedWindow = 0;
     bool m_virtualMonitorPrimary = true;
     bool m_extendApplied = false;  // the virtual monitor awaits its mode
+    bool m_extendedScreenFailed = false;
     int m_showDelay = 0;
     qint64 m_lastIdrTime = 0;
     int m_frameCount = 0;
@@ -189,5 +196,6 @@ private:
     int m_failedInits = 0;
     qint64 m_retryAtMs = 0;
     int m_retryDelayMs = kFirstRetryDelayMs;
+    qint64 m_noScreenSizeSinceMs = -1;
     QString m_secureProblem; // the last secure-desktop problem logged
 };

@@ -284,11 +284,17 @@ void desktop_rtsp::startCastSession()
     // The senders start unpaused; a pause asked for meanwhile is applied at
     // the end.
     m_pauseApplied = false;
+    // The video sender makes the extended screen's monitor; whether it could
+    // is known before the receiver is told what this cast shows.
+    m_video = std::make_unique<desktop_namager>(m_host, m_env);
+    const bool extendWanted = m_env.extendScreenEnabled && m_env.extendScreenEnabled();
+    m_extendScreen = extendWanted && !m_video->extendedScreenFailed();
+    if (extendWanted && !m_extendScreen)
+        emit extendedScreenUnavailable();
     sendSetupVideo();
 
-    m_video = std::make_unique<desktop_namager>(m_host, m_env);
     m_video->setCaptureWindow(m_captureWindow);
-    const bool extend = m_env.extendScreenEnabled && m_env.extendScreenEnabled();
+    const bool extend = m_extendScreen;
     if ((m_castFeature & 1) || extend)
         m_video->updateEncodeParams(m_castWidth, m_castHeight, m_castFramerate, 0);
     m_video->startMirror();
@@ -369,7 +375,7 @@ QByteArray desktop_rtsp::buildVideoStreamPlist()
     // Receivers miss this flag only from very old senders; this one is a
     // modern sender.
     info.window8up = true;
-    info.extendScreen = m_env.extendScreenEnabled && m_env.extendScreenEnabled();
+    info.extendScreen = m_extendScreen;
     return castplist::buildVideoStreamPlist(info);
 }
 

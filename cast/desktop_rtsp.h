@@ -86,6 +86,10 @@ public:
 
 signals:
     void notifyStatus(int status); // a CastStatus::Code
+    // Extended casting was on, but its virtual monitor could not be made:
+    // this cast shows the primary screen (and tells the receiver so). Sent
+    // before the first frame's status.
+    void extendedScreenUnavailable();
     void notifyFPS(QString *log);
 
 public slots:
@@ -155,5 +159,6 @@ private:
     int m_castHeight = 1080;
     int m_castFramerate = 20;
     int m_castFeature = 0;
+    bool m_extendScreen = false; // this cast shows the extended screen
     QString m_statistics;
 };

@@ -45,6 +45,10 @@ QString uiText(UiText id, const QString &arg)
     case UiText::B2cRefused:
         text = QCoreApplication::translate("ZelmorClientMain", "Lumo B2C is not abel connect");
         break;
+    case UiText::ExtendUnavailable:
+        text = QCoreApplication::translate("ZelmorClientMain",
+                                           "The extended screen could not be made. The whole screen is cast instead.");
+        break;
     }
     if (!arg.isNull() && text.contains(QLatin1String("%1")))
         text = text.arg(arg);

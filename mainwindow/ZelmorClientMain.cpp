@@ -18,6 +18,7 @@
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSettings.h"
+#include "mainwindow/StartMirror.h"
 #include "mainwindow/DrawBoardAccess.h"
 #include "mainwindow/ViewerControl.h"
 #include "preview/CamereProMonitor.h"
@@ -479,7 +480,14 @@ void ZelmorClientMain::showCastingBar(bool casting)
         setPausedLook(false);
         setConnectedStateText(UiText::StateConnected);
     }
-    const bool showSource = !casting && isExtendScreenSupported();
+    // What is offered follows the receiver (no extended screen for a
+    // business receiver): the source menu's entry and the picker's tile.
+    const bool extendOffered = isExtendScreenSupported();
+    if (m_extendSource)
+        m_extendSource->setVisible(extendOffered);
+    if (m_picker)
+        m_picker->setExtendedScreenAvailable(extendOffered);
+    const bool showSource = !casting && extendOffered;
     ui->label_source->setVisible(showSource);
     ui->btn_mirror_select_text->setVisible(showSource);
     ui->btn_mirror_select->setVisible(showSource);

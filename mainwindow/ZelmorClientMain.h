@@ -47,6 +47,7 @@ class SleepNotifier;
 class desktop_mdns;
 class QTimer;
 class QMenu;
+class QAction;
 class DialogShortcut;
 class DialogChangeName;
 class DialogAbout;
@@ -200,6 +201,7 @@ public slots:
 
     // Cast control (ZelmorClientMain_Cast.cpp).
     void mirroringStatus(int code);
+    void extendedScreenUnavailable();
     void shortCutKeyPressedCtrlE();
     void shortCutKeyPressedCtrlP();
     void setMirrorScreen();
@@ -406,6 +408,7 @@ private:
     // The wait after a lost stream for the receiver's stop text.
     QTimer *m_streamLostWait = nullptr;
     QMenu *m_sourceMenu = nullptr;
+    QAction *m_extendSource = nullptr; // the source menu's extended-screen entry
     QMenu *m_settingsMenu = nullptr;
     DialogShortcut *m_hotKeys = nullptr;
     DialogChangeName *m_nameDialog = nullptr;
@@ -439,6 +442,9 @@ private:
     qint64 m_lastPressMs = -1;
     int m_pressCount = 0;
     bool m_exiting = false;
+    // The running cast fell back from the extended screen to the primary
+    // one; the user is told at its first frame.
+    bool m_extendFallbackNotice = false;
     // The first start's name dialog waits for the window to show.
     bool m_askNameOnShow = false;
 };

@@ -8,6 +8,7 @@
 #include "cast/MirrorStateManager.h"
 #include "cast/desktop_rtsp.h"
 #include "connect/desktop_heartbeat.h"
+#include "connect/ReceiverFeature.h"
 #include "connect/desktop_mdns.h"
 #include "mainwindow/DialogInstallDriver.h"
 #include "mainwindow/DevicesWidget.h"
@@ -58,6 +59,7 @@ void ZelmorClientMain::startMirror()
 
     if (m_streamLostWait)
         m_streamLostWait->stop();
+    m_extendFallbackNotice = false;
     m_cast.reset();
     m_cast.mirrorState = std::make_unique<MirrorStateManager>(ip);
     connect(m_cast.mirrorState.get(), &MirrorStateManager::SignalStateMessag, this, [this](const QString &text) {
@@ -74,6 +76,8 @@ void ZelmorClientMain::startMirror()
     m_cast.session->setOption(0);
     connect(m_cast.session.get(), &desktop_rtsp::notifyStatus, this, &ZelmorClientMain::mirroringStatus,
             Qt::QueuedConnection);
+    connect(m_cast.session.get(), &desktop_rtsp::extendedScreenUnavailable, this,
+            &ZelmorClientMain::extendedScreenUnavailable, Qt::QueuedConnection);
     m_cast.session->startRTSP();
     updateFullScreenUI();
     if (m_connection.keepAlive)
@@ -121,6 +125,14 @@ void ZelmorClientMain::mirroringStatus(int code)
     if (code == CastStatus::FirstFrameSent) {
         QLOG_ERROR() << "the mirror success";
         emit signalNotifyStatus(STATUS_MIRROR_SUCCESS);
+        if (m_extendFallbackNotice && currentPage() == MainPage::Connected) {
+            // The user chose the extended screen and the primary one is
+            // cast: said at once, over the window, not behind the task bar.
+            m_extendFallbackNotice = false;
+            showWindowNormal();
+            bringToFront();
+            showMessage(UiText::Empty, UiText::ExtendUnavailable);
+        }
         return;
     }
     emit signalNotifyStatus(STATUS_MIRROR_ERROR);
@@ -162,6 +174,15 @@ void ZelmorClientMain::mirroringStatus(int code)
     }
 }
 
+// The cast could not make the extended screen and shows the primary one:
+// the source says so from now on, and the user is told once the cast runs.
+void ZelmorClientMain::extendedScreenUnavailable()
+{
+    QLOG_WARN() << "ZelmorClientMain: the extended screen could not be made; the whole screen is cast";
+    setCastSource(0);
+    m_extendFallbackNotice = true;
+}
+
 void ZelmorClientMain::finishStreamLostWait(bool stopOrdered)
 {
     if (m_streamLostWait)
@@ -191,8 +212,12 @@ void ZelmorClientMain::hideCastSourcePicker()
 // The extended screen needs a virtual monitor that the platform layer can
 // make (RandR 1.5 monitors on X11); where it cannot, the choice is not
 // offered. The display's abilities do not change while the program runs.
+// Business receivers take no extended screen: connected to one, the choice
+// is not offered either.
 bool ZelmorClientMain::isExtendScreenSupported() const
 {
+    if (m_machine && m_machine->session().productType == ReceiverFeature::ProductB2B)
+        return false;
     static const bool supported = DialogInstallDriver::isVirtualMonitorDevicePresent();
     return supported;
 }
@@ -268,6 +293,11 @@ void ZelmorClientMain::setMirrorScreen()
 
 void ZelmorClientMain::setExtendScreen()
 {
+    if (!isExtendScreenSupported()) {
+        QLOG_INFO() << "ZelmorClientMain::setExtendScreen: no extended screen for this receiver, the whole screen is cast";
+        setCastSource(0);
+        return;
+    }
     if (!m_installDriver || m_installDriver->needInstallDriver()) {
         QLOG_INFO() << "ZelmorClientMain::setExtendScreen: no virtual monitor here, the whole screen is cast";
         DialogInstallDriver::logPublicExpandPath();
@@ -332,6 +362,7 @@ StartMirror *ZelmorClientMain::ensurePicker()
         return m_picker.get();
     m_picker = std::make_shared<StartMirror>();
     StartMirror *picker = m_picker.get();
+    // Kept up to date by showCastingBar as receivers come and go.
     picker->setExtendedScreenAvailable(isExtendScreenSupported());
     connect(picker, &StartMirror::signalStartMirrorTool, this, &ZelmorClientMain::castWindowSelect);
     connect(picker, &StartMirror::signalSelectedWindowChange, this, &ZelmorClientMain::OnWindowMirrorSelected,

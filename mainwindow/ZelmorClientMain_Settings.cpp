@@ -7,6 +7,7 @@
 #include "app/SettingsFiles.h"
 #include "cast/AudioUtils.h"
 #include "cast/CastSettings.h"
+#include "cast/VirtualMonitor.h"
 #include "mainwindow/DialogChangeName.h"
 #include "mainwindow/DialogInstallDriver.h"
 #include "mainwindow/LayoutStateMachine.h"
@@ -101,8 +102,8 @@ void ZelmorClientMain::initSettings()
     };
     addSource(UiText::ShareScreen, &ZelmorClientMain::setMirrorScreen)->setChecked(true);
     addSource(UiText::ShareApplication, &ZelmorClientMain::setAppScreen);
-    QAction *extend = addSource(UiText::ShareExtend, &ZelmorClientMain::setExtendScreen);
-    extend->setVisible(isExtendScreenSupported());
+    m_extendSource = addSource(UiText::ShareExtend, &ZelmorClientMain::setExtendScreen);
+    m_extendSource->setVisible(isExtendScreenSupported());
 
     // The settings menu. Its height comes from its size hint, so it needs
     // no showing before it opens above its button.
@@ -166,12 +167,15 @@ void ZelmorClientMain::initSettings()
     m_networkTimer->start(kNetworkCheckMs);
     checkNetwork();
     QTimer::singleShot(kAutoConnectDelayMs, this, [this] {
-        // A run that ended mid-cast (a crash) left the default output on the
-        // cast device and the device loaded: the sound goes back to a real
-        // speaker and the device goes. A cast started meanwhile keeps both.
+        // A run that ended mid-cast (a crash, a kill) left the default
+        // output on the cast device and the device loaded, and the extended
+        // screen's monitor with the desktop grown for it: the sound goes
+        // back to a real speaker, the device and the monitor go, and the
+        // desktop shrinks back. A cast started meanwhile keeps them all.
         if (!isCasting()) {
             AudioUtils::instance()->switchToNoZelmorAudio();
             AudioUtils::instance()->removeLeftoverCastDevice();
+            removeLeftoverVirtualMonitor();
         }
         autoConnectSingleReceiver();
     });

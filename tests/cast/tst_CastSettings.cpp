@@ -1,5 +1,6 @@
 #include "app/SettingsFiles.h"
 #include "cast/CastSettings.h"
+#include "platform/MonitorControl.h"
 
 #include <QFile>
 #include <QSettings>
@@ -20,6 +21,7 @@ private slots:
     void virtualMonitorRules();
     void liveDisplay();
     void extendedOnOneMonitor();
+    void extendedWithoutTheVirtualMonitor();
 
 private:
     void writeSetting(const QString &key, const QVariant &value);
@@ -140,6 +142,24 @@ void tst_CastSettings::extendedOnOneMonitor()
     QCOMPARE(captureWidth(0), 1920);
     QCOMPARE(captureHeight(0), 1080);
     writeSetting("extend_screen_enable", QVariant());
+}
+
+// Extended casting on beside a second monitor, but the virtual monitor is
+// not there (it could not be made): the desktop's cast is the primary
+// screen, never an empty area that nothing can be sent of.
+void tst_CastSettings::extendedWithoutTheVirtualMonitor()
+{
+    auto control = platform::MonitorControl::create();
+    QVERIFY(control);
+    const QString side = QStringLiteral("tst_CastSettings side");
+    QVERIFY(control->setMonitor(side, QRect(960, 0, 960, 1080)));
+    QTRY_COMPARE(platform::monitors().size(), 2);
+    writeSetting("extend_screen_enable", 1);
+    QCOMPARE(captureWidth(0), 1920);
+    QCOMPARE(captureHeight(0), 1080);
+    QCOMPARE(captureWidth(platform::desktopWindowId()), 1920);
+    writeSetting("extend_screen_enable", QVariant());
+    QVERIFY(control->removeMonitor(side));
 }
 
 QTEST_MAIN(tst_CastSettings)

@@ -15,6 +15,9 @@ private slots:
     void nearestMode();
     void createSetDestroy();
     void noMonitor();
+    void leftoverRemoved_data();
+    void leftoverRemoved();
+    void ownMonitorIsNoLeftover();
     void copyWithPitch_data();
     void copyWithPitch();
 };
@@ -86,6 +89,59 @@ void tst_VirtualMonitor::noMonitor()
     desktop_excapture grabber(nullptr);
     QCOMPARE(grabber.frameSize(), 0);
     QCOMPARE(grabber.grabFrame(), grabber.frameBuffer());
+}
+
+// A monitor left by an earlier run: ours (by its exact name) goes, and the
+// desktop gives back what was grown for it.
+void tst_VirtualMonitor::leftoverRemoved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QSize>("desktopAfter");
+    const QString ours = QString::fromLatin1(kVirtualMonitorName);
+    QTest::newRow("beside the primary") << ours << QRect(1920, 0, 1920, 1080) << QSize(3840, 1080) << true
+                                        << QSize(1920, 1080);
+    QTest::newRow("taller than the primary") << ours << QRect(1920, 0, 2560, 1440) << QSize(4480, 1440) << true
+                                             << QSize(1920, 1080);
+    QTest::newRow("the desktop's own height stays") << ours << QRect(1920, 0, 1280, 720) << QSize(3200, 1440)
+                                                    << true << QSize(1920, 1440);
+    QTest::newRow("inside the desktop") << ours << QRect(960, 0, 960, 1080) << QSize(1920, 1080) << true
+                                        << QSize(1920, 1080);
+    QTest::newRow("another program's name") << QStringLiteral("ZELMOR") << QRect(1920, 0, 1920, 1080)
+                                            << QSize(3840, 1080) << false << QSize(3840, 1080);
+    QTest::newRow("none") << QString() << QRect() << QSize(1920, 1080) << false << QSize(1920, 1080);
+}
+
+void tst_VirtualMonitor::leftoverRemoved()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QSize, desktop);
+    QFETCH(bool, removed);
+    QFETCH(QSize, desktopAfter);
+    FakeMonitorBackend fake;
+    FakeDisplay &d = *fake.display();
+    d.desktop = desktop;
+    if (!name.isEmpty())
+        d.monitors.append({name, geometry, false});
+    const int before = d.monitors.size();
+    QCOMPARE(removeLeftoverVirtualMonitor(), removed);
+    QCOMPARE(d.monitors.size(), before - (removed ? 1 : 0));
+    QCOMPARE(d.desktop, desktopAfter);
+    QCOMPARE(d.monitors.first().name, QStringLiteral("primary"));
+}
+
+// The monitor this process made for its cast is not a leftover.
+void tst_VirtualMonitor::ownMonitorIsNoLeftover()
+{
+    FakeMonitorBackend fake;
+    QCOMPARE(createVirtualMonitor(), 0);
+    QVERIFY(!removeLeftoverVirtualMonitor());
+    QCOMPARE(virtualMonitorIn(fake.display()->monitors), QRect(1920, 0, 1920, 1080));
+    QCOMPARE(destroyVirtualMonitor(), 0);
+    QCOMPARE(fake.display()->desktop, QSize(1920, 1080));
 }
 
 void tst_VirtualMonitor::copyWithPitch_data()

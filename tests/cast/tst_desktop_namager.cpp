@@ -91,6 +91,7 @@ private slots:
     void extendedScreenMoveRebuilds();
     void emptySourceGivesUpDuplication();
     void extendedMonitorLifecycle();
+    void screenWithoutSizeEndsTheCast();
     void secureDesktopPictures();
     void dataPortNeverOpens();
     void receiverClosesDataConnection();
@@ -406,7 +407,10 @@ void tst_desktop_namager::extendedMonitorLifecycle()
     };
     CastEnvironment env = screen.environment();
     env.extendScreenEnabled = [] { return true; };
-    env.createExtendedMonitor = [&] { note(QStringLiteral("create")); };
+    env.createExtendedMonitor = [&] {
+        note(QStringLiteral("create"));
+        return true;
+    };
     env.setExtendedMonitorMode = [&](int w, int h) { note(QStringLiteral("mode %1x%2").arg(w).arg(h)); };
     env.cancelExtendedMonitorWait = [&] { note(QStringLiteral("cancel")); };
     env.destroyExtendedMonitor = [&] { note(QStringLiteral("destroy")); };
@@ -582,6 +586,22 @@ void tst_desktop_namager::receiverStopsReading()
     QTRY_COMPARE_WITH_TIMEOUT(sender.errorCode(), int(CastStatus::StreamLost), 60000);
     sender.stopMirror();
     QVERIFY(peer);
+}
+
+// The whole screen without a size (no monitor known): the cast ends with
+// that status instead of running on without sending anything.
+void tst_desktop_namager::screenWithoutSizeEndsTheCast()
+{
+    SyntheticScreen screen;
+    CastEnvironment env = screen.environment();
+    env.captureSize = [](quintptr) { return QSize(); };
+    desktop_namager sender("127.0.0.1", env);
+    sender.setCaptureWindow(0);
+    sender.startMirror();
+    QTRY_COMPARE_WITH_TIMEOUT(sender.errorCode(), int(CastStatus::NoScreenSize),
+                              desktop_namager::kNoScreenSizeLimitMs + kWaitMs);
+    QCOMPARE(countType(m_fake->frames(), 257), 0);
+    sender.stopMirror();
 }
 
 QTEST_GUILESS_MAIN(tst_desktop_namager)
