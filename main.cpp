@@ -5,6 +5,7 @@
 #include "app/QsLogDest.h"
 #include "app/SingleApplication.h"
 #include "app/SettingsFiles.h"
+#include "app/CommandText.h"
 #include "app/Startup.h"
 #include "app/StartupWindow.h"
 #include "mainwindow/DrawBoardInstances.h"

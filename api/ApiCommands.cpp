@@ -1,7 +1,6 @@
 #include "api/ApiCommands.h"
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -65,20 +64,6 @@ std::optional<int> intParameter(const QVariantMap &parameters, const QString &ke
     }
 }
 
-bool isStrictIpv4(const QString &text)
-{
-    static const QRegularExpression form(
-        QStringLiteral("\\A([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\z"));
-    const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch())
-        return false;
-    for (int i = 1; i <= 4; ++i) {
-        if (match.capturedRef(i).toInt() > 255)
-            return false;
-    }
-    return true;
-}
-
 bool isSafeSecret(const QString &text)
 {
     return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0));
@@ -95,37 +80,93 @@ QString maskedMessage(const QJsonObject &message)
     return QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
 }
 
+namespace {
+
+int hexValue(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// Reads a JSON string whose opening quote is at text[quote], decoding its
+// escapes, but gives up once it holds more than maxLetters letters (or is
+// cut off). Returns the index after the closing quote, or -1.
+int readShortString(const QString &text, int quote, int maxLetters, QString *decoded)
+{
+    decoded->clear();
+    const int size = text.size();
+    int i = quote + 1;
+    while (i < size && decoded->size() <= maxLetters) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"'))
+            return i + 1;
+        if (c != QLatin1Char('\\')) {
+            *decoded += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= size)
+            return -1;
+        const QChar e = text.at(i + 1);
+        if (e == QLatin1Char('u')) {
+            if (i + 6 > size)
+                return -1;
+            int code = 0;
+            for (int k = i + 2; k < i + 6; ++k) {
+                const int digit = hexValue(text.at(k));
+                if (digit < 0)
+                    return -1;
+                code = code * 16 + digit;
+            }
+            *decoded += QChar(ushort(code));
+            i += 6;
+        } else {
+            // \" \\ \/ and the control escapes: none is a letter of a key we
+            // look for, but each stands for one letter.
+            *decoded += e;
+            i += 2;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 QString maskSecrets(const QString &text)
 {
-    // A plain scan, linear in the text: a pattern match may give up on a long
-    // line (its stack is limited) and would then leave the value in clear.
-    static const QString names[] = {QStringLiteral("\"password\""), QStringLiteral("\"pincode\"")};
-    int next[] = {-2, -2}; // the next match of each name at or after `from`; -2: not looked for yet
+    // Every quote may open a key: in broken text the quotes need not pair
+    // up, so a key is looked for at each of them, decoded as the parser
+    // would decode it ("pass\u0077ord" is "password"). Each look reads at
+    // most a few letters, so the scan stays linear in the text (a pattern
+    // match may give up on a long line and leave the value in clear).
+    static const QString names[] = {QStringLiteral("password"), QStringLiteral("pincode")};
+    const int longest = 8;
     QString masked;
     masked.reserve(text.size());
     int copied = 0;
-    int from = 0;
     const int size = text.size();
-    while (from < size) {
-        int nameAt = -1;
-        int nameLength = 0;
-        for (int n = 0; n < 2; ++n) {
-            if (next[n] == -2 || (next[n] >= 0 && next[n] < from))
-                next[n] = text.indexOf(names[n], from, Qt::CaseInsensitive);
-            if (next[n] >= 0 && (nameAt < 0 || next[n] < nameAt)) {
-                nameAt = next[n];
-                nameLength = names[n].size();
-            }
-        }
-        if (nameAt < 0)
-            break;
-        int i = nameAt + nameLength;
+    QString key;
+    for (int quote = text.indexOf(QLatin1Char('"')); quote >= 0 && quote < size;
+         quote = text.indexOf(QLatin1Char('"'), quote + 1)) {
+        const int afterKey = readShortString(text, quote, longest, &key);
+        if (afterKey < 0)
+            continue;
+        bool secret = false;
+        for (const QString &name : names)
+            secret = secret || key.compare(name, Qt::CaseInsensitive) == 0;
+        if (!secret)
+            continue;
+        int i = afterKey;
         while (i < size && text.at(i).isSpace())
             ++i;
-        if (i >= size || text.at(i) != QLatin1Char(':')) {
-            from = nameAt + 1;
+        if (i >= size || text.at(i) != QLatin1Char(':'))
             continue;
-        }
         ++i;
         while (i < size && text.at(i).isSpace())
             ++i;
@@ -144,7 +185,7 @@ QString maskSecrets(const QString &text)
         masked += text.midRef(copied, valueAt - copied);
         masked += QLatin1String("\"***\"");
         copied = i;
-        from = i;
+        quote = i - 1; // the next key starts after the value
     }
     masked += text.midRef(copied);
     return masked;

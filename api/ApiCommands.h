@@ -29,20 +29,18 @@ bool hasParameter(const QVariantMap &parameters, const QString &key);
 // object.
 std::optional<int> intParameter(const QVariantMap &parameters, const QString &key);
 
-// The whole text is a dotted IPv4 address (four decimal parts 0..255, no
-// blanks, signs or extra text).
-bool isStrictIpv4(const QString &text);
-
 // A password or code the receiver's command port can carry: no CR, LF or
 // NUL, which would end or split its line there.
 bool isSafeSecret(const QString &text);
 
-// The text with the values of "password" and "pincode" members replaced by
-// "***" (also in text that is not whole JSON), for log lines.
 // A parsed message as the log shows it: compact JSON with the values of
 // "password" and "pincode" (any letter case) replaced by "***", whatever
 // escapes the client wrote the keys with.
 QString maskedMessage(const QJsonObject &message);
+// Text that is no whole JSON (a broken line) as the log shows it: the value
+// after every "password" or "pincode" key (any letter case, its letters
+// written plainly or as escapes such as "pass\u0077ord") replaced by
+// "***", a cut-off value to the end of the text.
 QString maskSecrets(const QString &text);
 
 } // namespace api

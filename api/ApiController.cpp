@@ -16,6 +16,7 @@
 #include "mainwindow/DialogInstallDriver.h"
 #include "mainwindow/MainWindowSettings.h"
 #include "preview/desktop_preview_v2.h"
+#include "protocol/Ipv4Address.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -203,7 +204,7 @@ void ApiController::cancelRestarts()
 void ApiController::dealStartShareScreen(const QVariantMap &parameters)
 {
     const QString address = parameters.value(QStringLiteral("IP")).toString();
-    if (!api::hasParameter(parameters, QStringLiteral("IP")) || !api::isStrictIpv4(address)) {
+    if (!api::hasParameter(parameters, QStringLiteral("IP")) || !Ipv4Address::isDottedQuad(address)) {
         QLOG_DEBUG() << "ApiController::dealStartShareScreen" << "no usable IP";
         dealShareScreenResult(ApiStartResult::Failed);
         return;
@@ -265,7 +266,7 @@ void ApiController::mirroringStatus(int status)
     QLOG_DEBUG() << "ApiController::mirroringStatus" << " status:" << status;
     if (status == CastStatus::FirstFrameSent) {
         m_reconnectCount = 0;
-        QLOG_ERROR() << "the mirror success";
+        QLOG_INFO() << "the mirror success";
         if (!m_isReconnect) {
             dealShareScreenResult(ApiStartResult::Started);
             m_isReconnect = true;
@@ -285,7 +286,7 @@ void ApiController::mirroringStatus(int status)
         return;
     }
     if (m_reconnectCount == 1 || m_reconnectCount == 2) {
-        QLOG_ERROR() << "reconnect +++++++++++";
+        QLOG_WARN() << "reconnect +++++++++++";
         ++m_reconnectCount;
         startMirror(m_castAddress);
         return;
@@ -299,11 +300,11 @@ void ApiController::finishStreamLostWait(bool endedByReceiver)
 {
     m_streamLostTimer.stop();
     if (endedByReceiver) {
-        QLOG_ERROR() << " is disconnected by user cutoff";
+        QLOG_INFO() << " is disconnected by user cutoff";
         dealShareScreenResult(ApiStartResult::EndedByReceiver);
         return;
     }
-    QLOG_ERROR() << "isReconnect is true,reset connect count";
+    QLOG_WARN() << "isReconnect is true,reset connect count";
     if (m_reconnectCount >= kMaxRestarts)
         dealShareScreenResult(ApiStartResult::CastFailed);
     else
@@ -390,7 +391,7 @@ void ApiController::dealStartTVMirror(const QVariantMap &parameters)
         return;
     const QString address = parameters.value(QStringLiteral("IP")).toString();
     QLOG_DEBUG() << "start TVMirror " << address;
-    if (!api::isStrictIpv4(address)) {
+    if (!Ipv4Address::isDottedQuad(address)) {
         QLOG_DEBUG() << "start TVMirror ip is not format !";
         return;
     }
@@ -405,7 +406,7 @@ void ApiController::startTVMirror(QString ip)
         m_viewer->stopPreview();
     if (!m_viewer) {
         QLOG_DEBUG() << " new preview v2";
-        m_viewer = new desktop_preview_v2();
+        m_viewer = m_viewerFactory ? m_viewerFactory() : new desktop_preview_v2();
     }
     m_viewer->startPreview(ip, QString(), false);
 }

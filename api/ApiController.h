@@ -70,6 +70,8 @@ class ApiController : public ApiCommandTarget
     Q_OBJECT
 public:
     using CastFactory = std::function<std::unique_ptr<ApiCast>(const QString &address)>;
+    // Makes the viewer of the first "startTVMirror"; the controller owns it.
+    using ViewerFactory = std::function<desktop_preview_v2 *()>;
 
     static constexpr int kRestartDelayMs = 1000;     // a start while a cast runs
     static constexpr int kStreamLostWindowMs = 1000; // waiting for the receiver's stop after a lost stream
@@ -120,6 +122,11 @@ public:
     // or the wait for the receiver's stop after a lost stream.
     bool isRestartPending() const;
     Messenger *controlChannel() const { return m_messenger; }
+    // The receiver viewer; null until the first "startTVMirror".
+    desktop_preview_v2 *viewer() const { return m_viewer; }
+    // Replaces how the viewer is made (a desktop_preview_v2 on the
+    // process-wide stream hub by default); call before the first start.
+    void setViewerFactory(ViewerFactory factory) { m_viewerFactory = std::move(factory); }
     ConnectDeviceHelper *connectHelper() const { return m_connectHelper; }
 
     // Ends what the controller runs (the cast, the control channel, the
@@ -179,6 +186,7 @@ private:
     // reply of the same key unless replaced or removed.
     QHash<QString, QJsonObject> m_replies;
 
+    ViewerFactory m_viewerFactory;
     desktop_preview_v2 *m_viewer = nullptr; // made by the first TV mirror start, kept
     DevicesManager *m_devices;
     ConnectDeviceHelper *m_connectHelper = nullptr;

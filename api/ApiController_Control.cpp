@@ -9,6 +9,7 @@
 #include "app/QsLog.h"
 #include "connect/Messenger.h"
 #include "preview/desktop_preview_v2.h"
+#include "protocol/Ipv4Address.h"
 
 #include <QJsonArray>
 
@@ -20,14 +21,14 @@ const QString kIp = QStringLiteral("IP");
 constexpr int kRequestCastType = 7;
 constexpr int kRequestFullScreenType = 8;
 
-// "IP" when it is a whole dotted IPv4 address; empty otherwise (a bad
-// address counts as a missing one).
+// "IP" when it is a whole decimal dotted quad; empty otherwise (a bad
+// address counts as a missing one, and a zero-led octet is no octal).
 QString addressOf(const QVariantMap &parameters)
 {
     if (!api::hasParameter(parameters, kIp))
         return QString();
     const QString text = parameters.value(kIp).toString();
-    return api::isStrictIpv4(text) ? text : QString();
+    return Ipv4Address::isDottedQuad(text) ? text : QString();
 }
 } // namespace
 

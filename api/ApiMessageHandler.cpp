@@ -3,10 +3,10 @@
 #include "api/ApiCommandTarget.h"
 #include "api/ApiCommands.h"
 #include "app/QsLog.h"
+#include "protocol/PeerJson.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QTcpSocket>
 
 #include <cctype>
@@ -46,8 +46,17 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
     m_pending.append(text);
     int start = 0;
     for (int end = m_pending.indexOf('\n', searchFrom); end >= 0; end = m_pending.indexOf('\n', start)) {
-        const QByteArray line = m_pending.mid(start, end - start);
+        const int length = end - start;
+        const int lineStart = start;
         start = end + 1;
+        // The cap holds per line, whether the line came in one read or in
+        // many, and whatever was kept of it before this read.
+        if (length > kMaxPendingBytes) {
+            QLOG_ERROR() << "ApiMessageHandler: a line of" << length << "bytes, more than" << kMaxPendingBytes
+                         << ", from" << m_key << "- dropped";
+            continue;
+        }
+        const QByteArray line = m_pending.mid(lineStart, length);
         // An empty line, or one of blanks only (a CRLF client's empty line).
         if (!line.trimmed().isEmpty())
             handleLine(line);
@@ -60,23 +69,23 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
     }
     if (m_pending.isEmpty())
         return;
-    // A client that ends its message without a line break. The text is
-    // parsed only once it closes the object it opened, and at most once:
-    // anything after that closing brace can only spoil it.
-    scanPending();
-    if (m_scan.closed && !m_scan.spoilt) {
-        m_scan.spoilt = true;
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(m_pending, &error);
-        if (error.error == QJsonParseError::NoError && document.isObject()) {
-            const QByteArray line = m_pending;
-            m_pending.clear();
-            m_scan = PendingScan();
-            handleLine(line);
-            return;
+    if (m_pending.size() <= kMaxPendingBytes) {
+        // A client that ends its message without a line break. The text is
+        // parsed only once it closes the object it opened, and at most once:
+        // anything after that closing brace can only spoil it.
+        scanPending();
+        if (m_scan.closed && !m_scan.spoilt) {
+            m_scan.spoilt = true;
+            QJsonObject object;
+            if (PeerJson::parseObject(m_pending, &object)) {
+                const QByteArray line = m_pending;
+                m_pending.clear();
+                m_scan = PendingScan();
+                handleLine(line);
+                return;
+            }
         }
-    }
-    if (m_pending.size() > kMaxPendingBytes) {
+    } else {
         QLOG_ERROR() << "ApiMessageHandler: a message of more than" << kMaxPendingBytes
                      << "bytes without a line end from" << m_key << "- dropped up to its line end";
         m_pending.clear();
@@ -124,12 +133,13 @@ void ApiMessageHandler::scanPending()
 
 void ApiMessageHandler::handleLine(const QByteArray &line)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    const QString text = QString::fromUtf8(line);
-    if (error.error != QJsonParseError::NoError) {
-        QLOG_ERROR() << "JsonParseError::" << error.error;
-        QLOG_ERROR() << api::maskSecrets(text);
+    // Through the guarded reader: Qt's parser keeps the values of a repeated
+    // key, so a client repeating keys line after line would grow us.
+    QJsonDocument document;
+    QString error;
+    if (!PeerJson::parse(line, &document, &error)) {
+        QLOG_ERROR() << "JsonParseError::" << error;
+        QLOG_ERROR() << api::maskSecrets(QString::fromUtf8(line));
         return;
     }
     if (!document.isObject()) {

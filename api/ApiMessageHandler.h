@@ -7,8 +7,10 @@
 // dropped); every "\n" ends a message and empty lines are skipped; text
 // after the last "\n" waits for the next chunk, unless it already parses as
 // a whole JSON object (clients that send no line end), which is handled at
-// once. A line that grows past kMaxPendingBytes without a line end is
-// logged and dropped, the rest of it too (up to its line end).
+// once. A line longer than kMaxPendingBytes is logged and dropped, however
+// the reads cut it: whole in one read, or still growing (then the rest of
+// it goes too, up to its line end). Lines are read by PeerJson, so an
+// object that repeats a key is refused as broken.
 //
 // Commands run one at a time on the target's thread: a client whose
 // commands waiting to run cost more than kMaxQueuedCommandBytes is logged

@@ -2,12 +2,12 @@
 
 #include "app/HardInfoManager.h"
 #include "app/QsLog.h"
-#include "app/Startup.h"
 #include "app/socketPortTool.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/ReceiverCodes.h"
 #include "connect/ReceiverCommandPort.h"
 #include "connect/ReceiverFeature.h"
+#include "protocol/Ipv4Address.h"
 #include "protocol/PeerJson.h"
 
 #include <QJsonArray>
@@ -258,7 +258,7 @@ void ConnectDeviceHelper::connectDevice(const QString &text)
     } else if (isAllDigits(text) && text.size() == 6) {
         request->kind = Request::ProbeDigits;
         request->address = decode6BitDigital(text);
-    } else if (isIpAddress(text)) {
+    } else if (Ipv4Address::isDottedQuad(text)) {
         request->kind = Request::ProbeAddress;
         request->address = text;
     }

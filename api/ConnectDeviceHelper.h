@@ -74,7 +74,8 @@ public:
     bool isBusy() const { return m_busy.loadAcquire() != 0; }
 
     // Probes the receiver named by text: 8 letters (any case) or 6 digits are
-    // a receiver code, else text holding an IPv4 address is the address.
+    // a receiver code, else text that is a whole decimal dotted quad
+    // (Ipv4Address) is the address.
     // A started probe first resets the process-wide port table
     // (socketPortTool::init), which a receiver's port report then updates:
     // the main window's next connection reads the same table. Text holding

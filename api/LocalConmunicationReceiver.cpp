@@ -2,6 +2,7 @@
 
 #include "app/GlobalConstants.h"
 #include "app/QsLog.h"
+#include "protocol/PeerJson.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,10 +129,12 @@ int LocalConmunicationReceiver::stopRequestsIn(const QByteArray &datagram)
     for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (line.trimmed().isEmpty())
             continue; // a CRLF sender's empty line
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError) {
-            QLOG_ERROR() << "JsonParseError::" << error.error << line;
+        // Through the guarded reader: Qt's parser keeps the values of a
+        // repeated key, and any local program may send datagrams here.
+        QJsonDocument document;
+        QString error;
+        if (!PeerJson::parse(line.toUtf8(), &document, &error)) {
+            QLOG_ERROR() << "JsonParseError::" << error << line;
             continue;
         }
         if (!document.isObject()) {

@@ -100,13 +100,13 @@ void tcpConnectionHandler::read()
 void tcpConnectionHandler::disconnectSocket()
 {
     QMutexLocker lock(&m_mutex);
-    QLOG_ERROR() << "tcpConnectionHandler::disconnectSocket" << "disconnect socket begin";
+    QLOG_DEBUG() << "tcpConnectionHandler::disconnectSocket" << "disconnect socket begin";
     if (m_socket) {
         const QString address = m_socket->peerAddress().toString();
         if (m_requestHandler && !address.isEmpty())
             m_requestHandler->handleDisConnect(m_socket);
     }
-    QLOG_ERROR() << "tcpConnectionHandler::disconnectSocket" << "disconnect socket over";
+    QLOG_DEBUG() << "tcpConnectionHandler::disconnectSocket" << "disconnect socket over";
 }
 
 void tcpConnectionHandler::run()

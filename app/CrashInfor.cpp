@@ -2,6 +2,7 @@
 
 #include "app/QsLog.h"
 #include "platform/PrivateFile.h"
+#include "protocol/PeerJson.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -235,9 +236,9 @@ void CrashInfor::sendCrashMessage_Finish(QNetworkReply *reply)
     if (reply->error() == QNetworkReply::NoError) {
         const QByteArray answer = reply->read(kMaxAnswerBytes);
         qDebug() << answer;
-        const QJsonDocument json = QJsonDocument::fromJson(answer);
-        if (json.isObject()) {
-            m_uploadAccepted = json.object().value(QStringLiteral("status")) == QLatin1String("OK");
+        QJsonObject json;
+        if (PeerJson::parseObject(answer, &json)) {
+            m_uploadAccepted = json.value(QStringLiteral("status")) == QLatin1String("OK");
             qDebug() << (m_uploadAccepted ? " result status OK" : " result status error");
         }
         QLOG_INFO() << "CrashInfor: report uploaded, accepted:" << m_uploadAccepted;

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QRegExp>
 #include <QTranslator>
 
 QString catalogueForLanguage(quint16 languageId)
@@ -51,13 +50,6 @@ bool installTranslator()
     return QCoreApplication::installTranslator(translator);
 }
 
-bool isIpAddress(const QString &text)
-{
-    static const QRegExp pattern(QStringLiteral(
-        "((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)"));
-    return pattern.indexIn(text) >= 0;
-}
-
 int checkAlreadyRunning(const char *key)
 {
     static std::unique_ptr<platform::InstanceLock> marker =
@@ -68,78 +60,6 @@ int checkAlreadyRunning(const char *key)
 int checkAlreadyRunning()
 {
     return checkAlreadyRunning("com.zelmor.pc");
-}
-
-namespace {
-
-const QLatin1String kPinPrefix("pin:");
-const QLatin1String kTokenSeparator("&&");
-const QLatin1String kCommandMarker("startArg2");
-
-bool isModeWord(const QString &token)
-{
-    static const QStringList words = {QStringLiteral("tvmirror"), QStringLiteral("sharescreen"),
-                                      QStringLiteral("shareextendscreen"), QStringLiteral("shortcut"),
-                                      QStringLiteral("startArg")};
-    return words.contains(token, Qt::CaseInsensitive);
-}
-
-} // namespace
-
-QString buildCommandString(const QStringList &arguments)
-{
-    QString command = kCommandMarker;
-    for (QString argument : arguments) {
-        argument.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char('&'), QLatin1String("%26"));
-        command += kTokenSeparator + argument;
-    }
-    return command;
-}
-
-QStringList commandStringParts(const QString &text)
-{
-    QStringList parts = text.split(kTokenSeparator);
-    if (parts.first() != kCommandMarker)
-        return parts; // the older form: arguments as they were
-    for (int i = 1; i < parts.size(); ++i)
-        parts[i] = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(i).toUtf8()));
-    return parts;
-}
-
-bool isPinToken(const QString &token)
-{
-    return token.startsWith(kPinPrefix, Qt::CaseInsensitive);
-}
-
-bool isAddressToken(const QString &token)
-{
-    return !isPinToken(token) && isIpAddress(token);
-}
-
-QString redactArgument(const QString &argument)
-{
-    const int at = argument.indexOf(kPinPrefix, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return argument;
-    return argument.left(at + kPinPrefix.size()) + QStringLiteral("***");
-}
-
-QString redactCommandText(const QString &text)
-{
-    QStringList out;
-    bool inPassword = false;
-    for (const QString &token : text.split(kTokenSeparator)) {
-        if (token.contains(kPinPrefix, Qt::CaseInsensitive)) {
-            out << redactArgument(token);
-            inPassword = true;
-        } else if (inPassword && !isModeWord(token)) {
-            continue; // part of the password or after it: already shown as "***"
-        } else {
-            out << token;
-            inPassword = false;
-        }
-    }
-    return out.join(kTokenSeparator);
 }
 
 QPoint mainWindowPosition(const QRect &availableArea, const QSize &windowSize)

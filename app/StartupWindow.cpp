@@ -1,7 +1,7 @@
 #include "app/StartupWindow.h"
 
 #include "app/QsLog.h"
-#include "app/Startup.h"
+#include "app/CommandText.h"
 #include "platform/WindowFront.h"
 
 #include <QApplication>

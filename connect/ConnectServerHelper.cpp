@@ -5,13 +5,13 @@
 
 #include "app/HardInfoManager.h"
 #include "app/QsLog.h"
-#include "app/Startup.h"
 #include "app/socketPortTool.h"
 #include "connect/DeviceInfo.h"
 #include "connect/ReceiverCodes.h"
 #include "connect/ReceiverCommandPort.h"
 #include "connect/ReceiverFeature.h"
 #include "connect/ZelmorDeviceListView.h"
+#include "protocol/Ipv4Address.h"
 
 #include <QMutex>
 #include <QSysInfo>
@@ -333,7 +333,7 @@ void ConnectServerHelper::on_btn_enter_clicked(QString pincode, bool formDeviceL
         attempt->ip = decode6BitDigital(pincode);
         const QStringList locals = m_localAddresses ? m_localAddresses() : HardInfoManager::getAllLocalIPs();
         attempt->candidates = buildCandidateIps(pincode, locals);
-    } else if (isIpAddress(pincode)) {
+    } else if (Ipv4Address::isDottedQuad(pincode)) {
         isCode = false;
         attempt->kind = Attempt::Address;
         attempt->ip = pincode;

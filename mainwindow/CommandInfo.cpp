@@ -1,9 +1,8 @@
 #include "mainwindow/CommandInfo.h"
 
 #include "app/QsLog.h"
-#include "app/Startup.h"
-
-#include <QRegularExpression>
+#include "app/CommandText.h"
+#include "protocol/Ipv4Address.h"
 
 namespace {
 const QLatin1String kPinPrefix("pin:");
@@ -11,21 +10,7 @@ const QLatin1String kPinPrefix("pin:");
 
 QString CommandInfo::addressInToken(const QString &token)
 {
-    // The dotted quad of isIpAddress(), but not a piece cut out of a longer
-    // run of digits and dots ("1110.0.0.7", "10.0.0.777", "1.2.3.4.5").
-    static const QRegularExpression quad(QStringLiteral(
-        "(?<![\\d.])((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)(?![\\d.])"));
-    if (!isIpAddress(token))
-        return QString();
-    const QRegularExpressionMatch match = quad.match(token);
-    if (!match.hasMatch())
-        return QString();
-    // Each octet in decimal as written: "010" is ten. (QHostAddress reads a
-    // zero-led octet as octal and would name another host.)
-    QStringList octets;
-    for (const QString &octet : match.captured(0).split(QLatin1Char('.')))
-        octets << QString::number(octet.toInt(nullptr, 10));
-    return octets.join(QLatin1Char('.'));
+    return Ipv4Address::findInToken(token);
 }
 
 void CommandInfo::readToken(const QString &token)
@@ -44,7 +29,7 @@ void CommandInfo::readToken(const QString &token)
         commandIp = address;
         return;
     }
-    if (isIpAddress(token)) {
+    if (Ipv4Address::looksLikeAddress(token)) {
         QLOG_WARN() << "CommandInfo: no valid address in" << token;
         return;
     }

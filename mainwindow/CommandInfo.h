@@ -4,7 +4,8 @@
 //
 // Tokens are read case-insensitively, a later token overriding an earlier one
 // of its kind: a token holding an IPv4 address names the receiver (only the
-// address itself is kept), "sharescreen", "tvmirror", "shareextendscreen"
+// address itself is kept; a token written like an address that is none is
+// logged and names nothing), "sharescreen", "tvmirror", "shareextendscreen"
 // name the mode, "shortcut" marks a shortcut start, and "pin:<password>"
 // gives the password (its letter case kept; it is never read as an address).
 // A shortcut start without a password takes the one stored with the
@@ -43,9 +44,10 @@ struct CommandInfo
     static CommandInfo fromMessage(const QString &message,
                                    const PasswordLookup &lookup = shortcutPasswordFor);
 
-    // The IPv4 address a token holds: the dotted quad found in it, not run
-    // together with further digits or dots, each octet read in decimal
-    // ("010" is 10). Empty when there is none.
+    // The IPv4 address a token holds: the first decimal dotted quad in it
+    // not run together with further digits or dots
+    // (Ipv4Address::findInToken). A zero-led octet ("010") makes no address:
+    // it might be meant as octal. Empty when there is none.
     static QString addressInToken(const QString &token);
 
 private:

@@ -1,5 +1,7 @@
 #include "mainwindow/UpdateDecision.h"
 
+#include "protocol/PeerJson.h"
+
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,10 +86,10 @@ int versionOf(const QJsonValue &value)
 Decision decide(const QByteArray &body, std::optional<int> skippedVersion)
 {
     Decision d;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError) {
-        d.problem = QStringLiteral("not JSON: ") + error.errorString();
+    QJsonDocument doc;
+    QString error;
+    if (!PeerJson::parse(body, &doc, &error)) {
+        d.problem = QStringLiteral("not JSON: ") + error;
         return d;
     }
     if (!doc.isObject()) {

@@ -100,7 +100,8 @@ public:
     // a 100 ms single-shot timer, to act on them.
     void dealCommandLine(int argc, char *argv[]);
     // A later copy's "startArg&&..." string: ends the current connection,
-    // then acts on its pieces after 2000 ms.
+    // then acts on its pieces after 2000 ms. A string that names no usable
+    // receiver address is refused first and changes nothing.
     void dealCommandMessage(const QString &message);
     const CommandInfo &pendingCommand() const { return m_command; }
 

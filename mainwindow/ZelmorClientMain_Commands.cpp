@@ -45,11 +45,19 @@ void ZelmorClientMain::dealCommandLine(int argc, char *argv[])
     scheduleCommand(kCommandLineDelayMs);
 }
 
-// A later copy's command string: the current connection ends first.
+// A later copy's command string: the current connection ends first, but
+// only for a command that names a receiver. One without a usable address
+// (a malformed one such as "1110.0.0.7", or none) could not run, so it
+// leaves the session and the pending command as they are.
 void ZelmorClientMain::dealCommandMessage(const QString &message)
 {
+    const CommandInfo command = CommandInfo::fromMessage(message);
+    if (!command.hasCommand) {
+        QLOG_WARN() << "ZelmorClientMain::dealCommandMessage: no receiver address in the command; ignored";
+        return;
+    }
     disconnectServer();
-    m_command = CommandInfo::fromMessage(message);
+    m_command = command;
     scheduleCommand(kCommandMessageDelayMs);
 }
 

@@ -9,6 +9,11 @@
 #include "connect/desktop_heartbeat.h"
 #include "app/GlobalConstants.h"
 #include "app/socketPortTool.h"
+#include "preview/StreamReceiverLink.h"
+#include "preview/VideoPreviewServer.h"
+#include "preview/desktop_preview_v2.h"
+#include "tests/preview/RecordingSender.h"
+#include "tests/support/FakeCommandPort.h"
 #include "tests/support/FakeControlChannel.h"
 #include "tests/support/StalledListener.h"
 
@@ -43,6 +48,29 @@ public:
     int resumes = 0;
 };
 
+// The API's viewer with its event sender recorded and the rotations handed
+// to it during a session noted.
+class RecordingViewer : public desktop_preview_v2
+{
+public:
+    RecordingViewer(VideoPreviewServer *hub, QList<QByteArray> *sent)
+        : desktop_preview_v2(nullptr, hub)
+    {
+        setSenderFactory([sent](const QString &ip) { return new RecordingSender(ip, sent); });
+    }
+    void resetServerRotation(int degrees) override { rotations << degrees; }
+
+    QList<int> rotations;
+};
+
+// The stream receiver's stand-in: it takes streams from nobody in particular.
+class IdleLink : public StreamReceiverLink
+{
+public:
+    int start() override { return 0; }
+    void setAllowedSenders(const QStringList &) override {}
+};
+
 enum ReceiverStop { NoStop, StopBeforeLoss, StopSignalledInWindow, StopSeenAtWindowEnd };
 
 } // namespace
@@ -57,6 +85,10 @@ private:
     std::unique_ptr<ApiController> m_controller;
     QList<QPointer<FakeCast>> m_casts;
     QList<QJsonObject> m_replies;
+    // The viewer test's stream hub and the messages its viewer queued; both
+    // outlive the controller, which owns the viewer.
+    std::unique_ptr<VideoPreviewServer> m_hub;
+    QList<QByteArray> m_sent;
 
     FakeCast *lastCast() const { return m_casts.isEmpty() ? nullptr : m_casts.last().data(); }
 
@@ -99,6 +131,9 @@ private slots:
     {
         m_controller.reset();
         m_devices.reset();
+        m_hub.reset();
+        m_sent.clear();
+        gTvMirrorTitle.clear();
     }
 
     // Statuses of the cast (each to the newest one) -> the start's results.
@@ -452,6 +487,99 @@ private slots:
         QVERIFY(m_replies.isEmpty());
         gTvMirrorTitle.clear();
         gTvMirrorIcon.clear();
+    }
+
+    // An address is a whole decimal dotted quad. A zero-led octet is none:
+    // read as octal, 127.0.0.010 would name 127.0.0.8, where the fake
+    // receiver listens. Every command answers at once as for a missing
+    // address, and nothing reaches a receiver.
+    void addressesAreDecimal_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("zero-led last octet") << "127.0.0.010";
+        QTest::newRow("zero-led octets") << "127.000.000.010";
+        QTest::newRow("three parts") << "127.8";
+        QTest::newRow("hexadecimal") << "0x7f.0.0.8";
+        QTest::newRow("blank after") << "127.0.0.8 ";
+    }
+    void addressesAreDecimal()
+    {
+        QFETCH(QString, address);
+        FakeCommandPort receiver;
+        QVERIFY(receiver.listen(QHostAddress(QStringLiteral("127.0.0.8"))));
+        receiver.setServerInfo(FakeCommandPort::serverInfoJson("Room", "0x10000340"));
+        m_controller->connectHelper()->setCommandPort(receiver.port());
+        command(QStringLiteral("checkPassword"), {{"IP", address}, {"password", "secret"}});
+        command(QStringLiteral("getExtraInfo"), {{"IP", address}});
+        command(QStringLiteral("connectDevice"), {{"IP", address}});
+        command(QStringLiteral("startShareScreen"), {{"IP", address}});
+        command(QStringLiteral("startControlServer"), {{"IP", address}});
+        command(QStringLiteral("startTVMirror"), {{"IP", address}});
+        QCOMPARE(values(QStringLiteral("replyCheckPassword")), QVariantList{0});
+        QCOMPARE(values(QStringLiteral("replyGetExtraInfo")), QVariantList{0});
+        QCOMPARE(values(QStringLiteral("replyConnectDevice")), QVariantList{0});
+        QCOMPARE(values(QStringLiteral("replyStartShareScreen")), QVariantList{0});
+        QCOMPARE(values(QStringLiteral("replyStartControlServer")), QVariantList{4});
+        QVERIFY(!m_controller->connectHelper()->isBusy());
+        QVERIFY(m_casts.isEmpty());
+        QVERIFY(!m_controller->controlChannel());
+        QVERIFY(!m_controller->viewer());
+        QCOMPARE(receiver.requests().size(), 0);
+    }
+
+    // "startTVMirror": the first start makes the viewer, carrying the title
+    // set before, which asks the receiver to push its screen; another start
+    // while it views begins afresh. The control channel's rotation reaches
+    // the viewer only while it views. "stopTVMirror" ends the session on the
+    // receiver and keeps the viewer for the next start.
+    void tvMirrorViewer()
+    {
+        VideoPreviewServer::setStreamReceiverFactory(
+            [](const StreamReceiverCallbacks &, void *) { return std::unique_ptr<StreamReceiverLink>(new IdleLink); });
+        m_hub = std::make_unique<VideoPreviewServer>();
+        QList<QByteArray> &sent = m_sent;
+        QPointer<RecordingViewer> made;
+        int viewers = 0;
+        m_controller->setViewerFactory([&] {
+            ++viewers;
+            made = new RecordingViewer(m_hub.get(), &m_sent);
+            return made.data();
+        });
+        const QByteArray start("TVMirrorStart\r\n0\r\n");
+        const QByteArray stop("TVMirrorStop\r\n0\r\n");
+
+        command(QStringLiteral("stopTVMirror"));
+        m_controller->dealCMD(MessengerCmd::Rotation, short(90));
+        QCOMPARE(viewers, 0);
+        command(QStringLiteral("setTVMirrorTitle"), {{"title", "Room view"}});
+        command(QStringLiteral("startTVMirror"), {{"IP", "127.0.0.1"}});
+        QCOMPARE(viewers, 1);
+        QVERIFY(made && made == m_controller->viewer());
+        QVERIFY(made->isPreviewing());
+        QCOMPARE(made->windowTitle(), QStringLiteral("Room view"));
+        QCOMPARE(sent, QList<QByteArray>{start});
+
+        m_controller->dealCMD(MessengerCmd::Rotation, short(90));
+        m_controller->dealCMD(MessengerCmd::Rotation, short(270));
+        QCOMPARE(made->rotations, (QList<int>{90, 270}));
+
+        command(QStringLiteral("startTVMirror"), {{"IP", "127.0.0.1"}});
+        QCOMPARE(viewers, 1);
+        QCOMPARE(sent, (QList<QByteArray>{start, stop, start}));
+
+        command(QStringLiteral("stopTVMirror"));
+        QVERIFY(!made->isPreviewing());
+        QCOMPARE(sent, (QList<QByteArray>{start, stop, start, stop}));
+        m_controller->dealCMD(MessengerCmd::Rotation, short(0));
+        QCOMPARE(made->rotations, (QList<int>{90, 270}));
+        QVERIFY(m_replies.isEmpty());
+
+        command(QStringLiteral("startTVMirror"), {{"IP", "127.0.0.1"}});
+        QCOMPARE(viewers, 1);
+        QVERIFY(made->isPreviewing());
+        // The controller owns the viewer: it goes with it.
+        m_controller.reset();
+        QVERIFY(!made);
     }
 
     void clientName()

@@ -87,26 +87,6 @@ private slots:
                  QByteArray("{    \"name\": \"PC 1\",    \"replyGetClientName\": \"N\",    \"result\": 1}\n"));
     }
 
-    void parameterChecks_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("address");
-        QTest::newRow("address") << "192.168.1.20" << true;
-        QTest::newRow("loopback") << "127.0.0.1" << true;
-        QTest::newRow("octet too big") << "192.168.1.256" << false;
-        QTest::newRow("address inside text") << "ip 192.168.1.2 x" << false;
-        QTest::newRow("trailing line end") << "10.0.0.1\n" << false;
-        QTest::newRow("three parts") << "10.0.1" << false;
-        QTest::newRow("letters") << "abc" << false;
-        QTest::newRow("empty") << "" << false;
-    }
-    void parameterChecks()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, address);
-        QCOMPARE(api::isStrictIpv4(text), address);
-    }
-
     // Chunks as the transport hands them to one connection's handler ->
     // the commands that run.
     void framing_data()
@@ -147,6 +127,29 @@ private slots:
         QTest::newRow("overlong line's tail is no message")
             << QList<QByteArray>{"{\"x\":[" + QByteArray(ApiMessageHandler::kMaxPendingBytes, '1'),
                                  "{\"stopRunning\":\"N\"}", "]}\n" + get + "\n"}
+            << QStringList{"getClientName"};
+        // The cap holds per line, however the line arrives: whole in one
+        // read, or completed by the read that brings its line end.
+        const QByteArray big = "{\"getShareScreenState\":\"N\",\"x\":\""
+                               + QByteArray(ApiMessageHandler::kMaxPendingBytes * 3 / 2, 'a') + "\"}";
+        QTest::newRow("overlong line in one read")
+            << QList<QByteArray>{big + "\n" + get + "\n"} << QStringList{"getClientName"};
+        QTest::newRow("overlong line completed by its line end's read")
+            << QList<QByteArray>{big.left(900 * 1024), big.mid(900 * 1024) + "\n" + get + "\n"}
+            << QStringList{"getClientName"};
+        QTest::newRow("overlong object without a line end in one read")
+            << QList<QByteArray>{big, "\n" + get + "\n"} << QStringList{"getClientName"};
+        QTest::newRow("line of the largest size runs")
+            << QList<QByteArray>{"{\"getShareScreenState\":\"N\",\"x\":\""
+                                 + QByteArray(ApiMessageHandler::kMaxPendingBytes - 34, 'a') + "\"}\n"}
+            << QStringList{"getShareScreenState"};
+        // A repeated key is refused before Qt's parser sees it: that parser
+        // keeps the dropped values, so a flood of such lines grew the client.
+        QTest::newRow("repeated key")
+            << QList<QByteArray>{"{\"a\":[],\"a\":[],\"stopRunning\":\"N\"}\n" + get + "\n"}
+            << QStringList{"getClientName"};
+        QTest::newRow("repeated key without a line end")
+            << QList<QByteArray>{"{\"stopRunning\":{},\"stopRunning\":{}}", "\n" + get + "\n"}
             << QStringList{"getClientName"};
         QTest::newRow("64 MiB without a line end, then a line")
             << (QList<QByteArray>() << QVector<QByteArray>(64, QByteArray(1024 * 1024, 'x')).toList()
@@ -504,6 +507,33 @@ private slots:
         server.close();
     }
 
+    // A broken line is logged with the values of "password" and "pincode"
+    // masked, whatever escapes spell their keys and whatever the value holds.
+    void maskSecrets_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("kept"); // text that stays in the logged line
+        QTest::newRow("plain") << "{\"IP\":\"10.0.0.9\",\"password\":\"Sekr3t\"," << "10.0.0.9";
+        QTest::newRow("escaped letter") << "{\"pass\\u0077ord\":\"Sekr3t\"," << "pass";
+        QTest::newRow("escaped first letter, capitals") << "{\"\\u0050ASSWORD\" : \"Sekr3t\"" << "ASSWORD";
+        QTest::newRow("every letter escaped")
+            << "{\"\\u0070\\u0061\\u0073\\u0073\\u0077\\u006F\\u0072\\u0064\":\"Sekr3t\",}" << "{";
+        QTest::newRow("code, escaped, a number") << "{\"pin\\u0063ode\":Sekr3t,\"IP\":\"x\"" << "IP";
+        QTest::newRow("short escape inside the key") << "{\"pass\\/word\":1,\"pass\\u0077ord\":\"Sekr3t\"" << "pass\\/word";
+        QTest::newRow("escaped quote in the value") << "{\"password\":\"a\\\"Sekr3t\\\"b\"," << "{";
+        QTest::newRow("cut off") << "{\"connectDevice\":\"N\",\"pinc\\u006fde\":\"Sekr3t" << "connectDevice";
+        QTest::newRow("key after a stray quote") << "{\"a\":\"b,\"pass\\u0077ord\":\"Sekr3t\"}" << "{";
+    }
+    void maskSecrets()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, kept);
+        const QString masked = api::maskSecrets(line);
+        QVERIFY2(!masked.contains(QStringLiteral("Sekr3t")), qPrintable(masked));
+        QVERIFY2(masked.contains(kept), qPrintable(masked));
+        QVERIFY2(masked.contains(QStringLiteral("***")), qPrintable(masked));
+    }
+
     // The password and the code reach no log line, in whole messages and in
     // broken ones alike.
     void noSecretInTheLog()
@@ -516,9 +546,10 @@ private slots:
                                      "{\"connectDevice\":\"N\",\"pincode\":\"774411\"}\n"
                                      // A key written with an escape is still the password.
                                      "{\"checkPassword\":\"N\",\"pass\\u0077ord\":\"Sekr3t\"}\n"
-                                     "{\"checkPassword\":\"N\",\"password\":\"Sekr3t\n");
+                                     "{\"checkPassword\":\"N\",\"password\":\"Sekr3t\n"
+                                     "{\"checkPassword\":\"N\",\"pass\\u0077ord\":\"Sekr3t\",}\n");
         QTRY_COMPARE(target.commands.size(), 3);
-        QTRY_VERIFY(log.count(QStringLiteral("JsonParseError")) == 1);
+        QTRY_VERIFY(log.count(QStringLiteral("JsonParseError")) == 2);
         const QString all = log.lines().join(QLatin1Char('\n'));
         QVERIFY(all.contains(QStringLiteral("Message: ")));
         QVERIFY2(!all.contains(QStringLiteral("Sekr3t")), qPrintable(all));

@@ -108,6 +108,10 @@ private slots:
         QTest::newRow("address with a line break") << "127.0.0.1\r\n" << plain << true << "code 0 0.0.0.0 ";
         QTest::newRow("letters with a NUL") << letters.left(7) + QChar(0) << plain << true << "code 0 0.0.0.0 ";
         QTest::newRow("digits with a LF") << "12345\n" << plain << true << "code 0 0.0.0.0 ";
+        // An address is a whole decimal dotted quad: 127.0.0.01 is none
+        // (read as octal it would reach the fake), nor is text around one.
+        QTest::newRow("zero-led octet") << "127.0.0.01" << plain << true << "code 0 0.0.0.0 ";
+        QTest::newRow("address inside text") << "ip127.0.0.1" << plain << true << "code 0 0.0.0.0 ";
     }
 
     void connectDevice()

@@ -86,6 +86,12 @@ private slots:
         QTest::newRow("largest datagram, one object without a line end")
             << "{\"a\":\"" + QByteArray(65000, 'x') + "\",\"stopRunning\":\"N\"}" << 1 << "";
         QTest::newRow("largest datagram of garbage") << QByteArray(65400, '{') << 0 << "JsonParseError::";
+        // A repeated key is refused before Qt's parser sees it: that parser
+        // keeps the dropped values, so a flood of such lines grew the client.
+        QTest::newRow("repeated key")
+            << QByteArray("{\"a\":[],\"a\":[],\"stopRunning\":\"N\"}\n") << 0 << "JsonParseError::";
+        QTest::newRow("repeated stop key") << QByteArray("{\"stopRunning\":1,\"stopRunning\":1}") << 0
+                                           << "JsonParseError::";
         QTest::newRow("a thousand stops") << QByteArray("{\"stopRunning\":1}\n").repeated(1000) << 1000 << "";
     }
     void datagrams()

@@ -372,6 +372,10 @@ private slots:
         QTest::newRow("nine letters") << "ABCDEFGHI";
         QTest::newRow("seven digits") << "1234567";
         QTest::newRow("five digits") << "12345";
+        // Typed like an address, but none: never read as octal or cut out
+        // of a longer run of digits.
+        QTest::newRow("zero-led octet") << "127.0.0.01";
+        QTest::newRow("digit run") << "1127.0.0.1";
         QTest::newRow("empty") << "";
     }
     void notAnAddressNorCode()

@@ -101,6 +101,17 @@ private slots:
         QVERIFY(waitForLog("the message: \"restore\""));
     }
 
+    // An argument written like an address that is none is no address: the
+    // copy only asks the running one to come forward, and never makes it
+    // drop its connection for a command that cannot run.
+    void malformedAddressSendsRestore()
+    {
+        const int before = log().count("the message: \"restore\"");
+        QCOMPARE(runCopy({"1110.0.0.7", "sharescreen"}), 255);
+        QTRY_COMPARE_WITH_TIMEOUT(log().count("the message: \"restore\""), before + 1, 10000);
+        QVERIFY(!log().contains("startArg2&&1110.0.0.7"));
+    }
+
     void pinNeverLogged()
     {
         QCOMPARE(runCopy({"10.0.0.6", "pin:4711"}), 255);

@@ -1,6 +1,6 @@
 #include "mainwindow/CommandInfo.h"
 
-#include "app/Startup.h"
+#include "app/CommandText.h"
 #include "tests/support/CapturedLog.h"
 
 #include <QtTest>
@@ -63,13 +63,15 @@ private slots:
             << "given";
         QTest::newRow("no shortcut: no lookup") << QStringList{"10.0.0.7"} << true << "10.0.0.7" << int(NoMode)
                                                 << false << "";
-        // A dotted quad is decimal, zeros in front or not: never octal.
-        QTest::newRow("zero-led first octet") << QStringList{"010.0.0.1"} << true << "10.0.0.1" << int(NoMode)
+        // A dotted quad is decimal: a zero in front of an octet (octal to
+        // other readers, 010 being 8) makes no address at all.
+        QTest::newRow("zero-led first octet") << QStringList{"010.0.0.1"} << false << "" << int(NoMode)
                                               << false << "";
-        QTest::newRow("zero-led octets") << QStringList{"192.168.001.010"} << true << "192.168.1.10"
-                                         << int(NoMode) << false << "";
-        QTest::newRow("zero-led shortcut: password of the address written")
-            << QStringList{"010.000.00.07", "shortcut"} << true << "10.0.0.7" << int(NoMode) << true << "Stored Pw";
+        QTest::newRow("zero-led octets") << QStringList{"192.168.001.010"} << false << "" << int(NoMode)
+                                         << false << "";
+        QTest::newRow("zero-led address leaves the one before")
+            << QStringList{"10.0.0.7", "010.000.00.07", "shortcut"} << true << "10.0.0.7" << int(NoMode) << true
+            << "Stored Pw";
         QTest::newRow("unknown tokens ignored") << QStringList{"--verbose", "mirror"} << false << ""
                                                 << int(NoMode) << false << "";
     }

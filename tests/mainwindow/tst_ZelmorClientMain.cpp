@@ -370,6 +370,33 @@ private slots:
         QTRY_COMPARE(rig.control.countWithKey(QStringLiteral("disconnect")), goodbyes + 1);
         QTRY_VERIFY(rig.linksClosed());
     }
+
+    // A later copy's command without a usable address (a malformed one or
+    // none) is refused before anything is touched: the running connection
+    // and its page stay, and no goodbye is sent.
+    void commandWithoutAddressKeepsTheConnection()
+    {
+        ReceiverRig rig;
+        QVERIFY(rig.listen(QHostAddress::LocalHost, 0, 0, 0));
+        Window w;
+        w.helper.setCommandPort(rig.commandPort.port());
+        w.window->show();
+        w.window->deviceAvailibleList({record(QStringLiteral("127.0.0.1"))});
+        clickFirstRow(w.window.get());
+        QTRY_COMPARE_WITH_TIMEOUT(w.window->currentPageIndex(), int(MainPage::Connected), 10000);
+        QTRY_VERIFY(rig.linksOpen());
+        const int goodbyes = rig.control.countWithKey(QStringLiteral("disconnect"));
+        for (const char *message : {"startArg2&&1110.0.0.7&&sharescreen", "startArg2&&010.0.0.1&&tvmirror",
+                                    "startArg&&10.0.0.777&&pin:x", "startArg2&&sharescreen"}) {
+            w.window->dealCommandMessage(QString::fromLatin1(message));
+            QVERIFY2(w.window->isConnectionOpen(), message);
+        }
+        QCOMPARE(w.window->currentPageIndex(), int(MainPage::Connected));
+        QVERIFY(rig.linksOpen());
+        QCOMPARE(rig.control.countWithKey(QStringLiteral("disconnect")), goodbyes);
+        w.window->close();
+        QTRY_VERIFY(rig.linksClosed());
+    }
 };
 
 QTEST_MAIN(tst_ZelmorClientMain)

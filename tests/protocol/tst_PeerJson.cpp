@@ -1,5 +1,7 @@
 #include "protocol/PeerJson.h"
 
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QtTest>
 
 class tst_PeerJson : public QObject
@@ -61,6 +63,42 @@ private slots:
         QVERIFY(!PeerJson::parseObject("{\"a\":", &object, &error));
         QVERIFY(error.contains("offset"));
         QVERIFY(!PeerJson::parseObject("", &object));
+    }
+
+    // Every JSON the program reads from outside (receivers, servers, local
+    // programs) goes through PeerJson: a call of Qt's parser anywhere else
+    // in the program's sources must be on this list, with its reason.
+    void outsideJsonGoesThroughPeerJson()
+    {
+        const QHash<QString, QString> allowed{
+            {QStringLiteral("protocol/PeerJson.cpp"), QStringLiteral("the guarded way in itself")},
+            {QStringLiteral("widgets/QuickCastShortcut.cpp"),
+             QStringLiteral("the program's own password file, written by it with mode 0600")},
+        };
+        const QDir root(QStringLiteral(CLIENT_SOURCE_DIR));
+        QVERIFY(root.exists(QStringLiteral("protocol/PeerJson.cpp")));
+        static const QRegularExpression call(QStringLiteral("\\bfromJson\\s*\\("));
+        QStringList callers;
+        QDirIterator it(root.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.c")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = root.relativeFilePath(it.next());
+            // Tests and benchmarks read what the program itself wrote; build
+            // trees hold generated code only.
+            const QString top = path.section(QLatin1Char('/'), 0, 0);
+            if (path.contains(QLatin1Char('/'))
+                && (top == QLatin1String("tests") || top == QLatin1String("bench")
+                    || top.startsWith(QLatin1String("build"))))
+                continue;
+            QFile file(it.filePath());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            if (QString::fromUtf8(file.readAll()).contains(call))
+                callers << path;
+        }
+        callers.sort();
+        QVERIFY2(callers.contains(QStringLiteral("protocol/PeerJson.cpp")), qPrintable(callers.join(QLatin1Char(' '))));
+        for (const QString &path : qAsConst(callers))
+            QVERIFY2(allowed.contains(path), qPrintable(path + QStringLiteral(" parses JSON around PeerJson")));
     }
 };
 
