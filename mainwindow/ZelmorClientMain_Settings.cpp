@@ -161,10 +161,7 @@ void ZelmorClientMain::initSettings()
     checkClientName();
     initFileExchange();
 
-    m_networkTimer = new QTimer(this);
-    connect(m_networkTimer, &QTimer::timeout, this, &ZelmorClientMain::checkNetwork);
-    m_networkTimer->start(kNetworkCheckMs);
-    checkNetwork();
+    m_networkCheck->start(kNetworkCheckMs);
     QTimer::singleShot(kAutoConnectDelayMs, this, [this] {
         // A run that ended mid-cast (a crash) left the default output on the
         // cast device and the device loaded: the sound goes back to a real
