@@ -7,7 +7,9 @@
 //
 // Contract for run(): it runs on the worker thread; loops test keepRunning()
 // and keep their blocking waits short, because stopThread() holds its caller
-// until run() returns. While run() runs, queued calls to the object wait.
+// until run() returns. Between exchanges run() waits in pauseUntil() or
+// runEventsUntil(): both end at once on a stop or a wake(), so a worker
+// neither polls nor holds up a stop. While run() runs, queued calls to the object wait.
 // startThread() and stopThread() are called from one controlling thread,
 // never from run(). A subclass that run() uses members of must call
 // stopThread() in its own destructor: the base destructor stops a still
@@ -16,8 +18,14 @@
 #pragma once
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
+
+#include <functional>
+
+class QAbstractEventDispatcher;
 
 class desktop_thread : public QThread
 {
@@ -33,6 +41,9 @@ public:
     bool startThread();
     void stopThread();
     bool keepRunning() const;
+    // Ends the current pauseUntil() or runEventsUntil() of run(), or the
+    // next one when run() is not waiting (a wake is never lost). Any thread.
+    void wake();
 
     // Polling period of the start and stop waits.
     static constexpr int kPollMs = 20;
@@ -47,8 +58,17 @@ public slots:
 protected:
     void run() override = 0;
 
+    // Worker thread: sleeps until the deadline passes, wake() is called or
+    // a stop is asked for, without running events. Returns keepRunning().
+    bool pauseUntil(QDeadlineTimer deadline);
+    // Worker thread: runs the worker thread's events (socket notifications,
+    // queued calls) until done() holds, the deadline passes, wake() is
+    // called or a stop is asked for. Returns keepRunning().
+    bool runEventsUntil(QDeadlineTimer deadline, const std::function<bool()> &done = {});
+
 private:
     void releaseWorker();
+    bool takeWake(); // m_wakeMutex held
 
     QThread *m_worker = nullptr;
     QMutex m_mutex;
@@ -58,4 +78,9 @@ private:
     // the starter when it gives up waiting. Whoever swaps it first decides.
     enum StartClaim { StartIdle, StartPending, StartTaken, StartAbandoned };
     QAtomicInt m_startClaim{StartIdle};
+
+    QMutex m_wakeMutex;
+    QWaitCondition m_wakeCondition;
+    bool m_wakePending = false;                        // guarded by m_wakeMutex
+    QAbstractEventDispatcher *m_dispatcher = nullptr;  // while run() runs; guarded by m_wakeMutex
 };

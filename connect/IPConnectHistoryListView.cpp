@@ -4,6 +4,7 @@
 #include "connect/ConnectScale.h"
 #include "connect/IPConnectDataHelper.h"
 #include "connect/IPConnectHistoryItem.h"
+#include "connect/ReceiverCodes.h"
 
 IPConnectHistoryListView::IPConnectHistoryListView(QWidget *parent)
     : QListWidget(parent)
@@ -17,7 +18,7 @@ IPConnectHistoryListView::~IPConnectHistoryListView() = default;
 
 int IPConnectHistoryListView::updateData(const QString &filter)
 {
-    QLOG_DEBUG() << "IPConnectHistoryListView::updateData" << " input:" << filter;
+    QLOG_DEBUG() << "IPConnectHistoryListView::updateData" << " input:" << typedInputForLog(filter);
     clear();
     m_shown.clear();
     const QList<IPConnectData> records = IPConnectDataHelper::getInstance()->getDataList();
@@ -25,7 +26,7 @@ int IPConnectHistoryListView::updateData(const QString &filter)
         return 0;
     int rows = 0;
     if (!filter.isEmpty()) {
-        QLOG_DEBUG() << "input is not Empty input is:" << filter;
+        QLOG_DEBUG() << "input is not Empty input is:" << typedInputForLog(filter);
         for (int i = records.size() - 1; i >= 0; --i) {
             if (records.at(i).ip.startsWith(filter, Qt::CaseSensitive)) {
                 addHistoryItem(records.at(i));

@@ -1,6 +1,5 @@
 #include "connect/MyLineEdit.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 
 MyLineEdit::MyLineEdit(QWidget *parent)
@@ -13,11 +12,9 @@ void MyLineEdit::keyPressEvent(QKeyEvent *event)
     // The base edits the text and leaves Return unaccepted, so it travels
     // on to the parent widgets.
     QLineEdit::keyPressEvent(event);
-    if (!isVisible()) {
-        qDebug() << "the view is not visiable";
+    // No key is logged: the box takes receiver codes, which are passwords.
+    if (!isVisible())
         return;
-    }
-    qDebug() << "the view is  visiable " << event->key();
     switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:

@@ -69,7 +69,7 @@ QString decode6BitDigital(const QString &code)
     bool ok = false;
     const qint32 v = code.toInt(&ok, 10);
     if (!ok) {
-        QLOG_DEBUG() << "the pincode is unable,pincode::" << code;
+        QLOG_DEBUG() << "the pincode is unable,pincode::" << typedInputForLog(code);
         return QStringLiteral("0.0");
     }
     const qint64 w = qint64(kPinCode6Complement) - v; // stays in 32 bits for six digits
@@ -111,6 +111,20 @@ QString encodePinCode(const QString &ip, bool letters)
         power /= 26;
     }
     return code;
+}
+
+QString typedInputForLog(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    bool dot = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.'))
+            dot = true;
+        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return QStringLiteral("***");
+    }
+    return dot ? text : QStringLiteral("***");
 }
 
 QString randomIpAddress()

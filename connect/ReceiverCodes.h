@@ -37,6 +37,12 @@ QString decode6BitDigital(const QString &code);
 // fewer than four parts for a 6-digit code).
 QString pinCodeToIp(const QString &code, const QString &localIp);
 
+// The text of the address box for a log line. A receiver code is the
+// receiver's password, and a part typed so far already gives most of it:
+// only a (partial) dotted address, digits and dots with at least one dot,
+// is shown; any other non-empty text becomes "***".
+QString typedInputForLog(const QString &text);
+
 // The code of an address: 8 letters (one of several valid codes, chosen at
 // random) when letters is true; the 6-digit direction is not offered and
 // gives the empty text.

@@ -31,8 +31,11 @@ QByteArray SocketOwner::frame(const QByteArray &message)
 void SocketOwner::write(QByteArray data)
 {
     const QByteArray line = frame(data);
-    QMutexLocker lock(&m_queueMutex);
-    m_queue.enqueue(line);
+    {
+        QMutexLocker lock(&m_queueMutex);
+        m_queue.enqueue(line);
+    }
+    wake();
 }
 
 void SocketOwner::connectServer(QString ip)
@@ -45,12 +48,19 @@ void SocketOwner::disconnectServer()
 {
     // The socket belongs to the worker thread; the send loop acts on this.
     m_disconnectRequest.storeRelease(1);
+    wake();
 }
 
 QString SocketOwner::currentIp()
 {
     QMutexLocker lock(&m_queueMutex);
     return m_ip;
+}
+
+bool SocketOwner::hasMessage()
+{
+    QMutexLocker lock(&m_queueMutex);
+    return !m_queue.isEmpty();
 }
 
 bool SocketOwner::takeMessage(QByteArray *message)
@@ -101,7 +111,7 @@ void SocketOwner::run()
         endAttempt();
 
         while (keepRunning() && attempt.elapsed() < kMinAttemptIntervalMs)
-            QThread::msleep(quint32(qMin<qint64>(SocketWait::kSliceMs, kMinAttemptIntervalMs - attempt.elapsed())));
+            pauseUntil(QDeadlineTimer(kMinAttemptIntervalMs - attempt.elapsed(), Qt::PreciseTimer));
     }
     clearQueue();
 }
@@ -125,7 +135,11 @@ void SocketOwner::sendLoop()
                 QLOG_DEBUG() << "SocketOwner::run" << " break socket disconnect" << m_socket->errorString();
                 return;
             }
-            m_socket->waitForReadyRead(kIdleWaitMs);
+            // Received lines are handled (read()) while the events run;
+            // a queued message, a disconnect request or a stop wakes it.
+            runEventsUntil(QDeadlineTimer(QDeadlineTimer::Forever), [this] {
+                return m_socket->state() != QAbstractSocket::ConnectedState || hasMessage();
+            });
             continue;
         }
         if (m_socket->state() != QAbstractSocket::ConnectedState) {

@@ -31,8 +31,9 @@ class SocketOwner : public desktop_thread
     Q_OBJECT
 public:
     static constexpr int kDefaultConnectTimeoutMs = 3000;
-    // Idle wake-up of the send loop and the longest wait for a write.
-    static constexpr int kIdleWaitMs = 100;
+    // The longest wait for a write. Between messages the send loop sleeps
+    // in the worker thread's event loop until bytes arrive, the connection
+    // ends, a message is queued, a disconnect is asked for or the worker stops.
     static constexpr int kWriteWaitMs = 100;
     // Attempts start at most this often, so a receiver that refuses or
     // closes at once does not make the loop spin.
@@ -69,6 +70,7 @@ protected:
 private:
     QString currentIp();
     bool takeMessage(QByteArray *message);
+    bool hasMessage();
     void clearQueue();
     void sendLoop();
     void endAttempt();

@@ -70,8 +70,9 @@ void desktop_heartbeat::run()
             QLOG_DEBUG() << "desktop_heartbeat::run" << "connected" << m_ip << targetPort;
             int failures = 0;
             while (keepRunning()) {
+                // One wait until the next exchange is due; a stop ends it.
                 if (sinceSend.isValid() && sinceSend.elapsed() < m_timing.minIntervalMs) {
-                    QThread::msleep(quint32(qMin<qint64>(100, m_timing.minIntervalMs - sinceSend.elapsed())));
+                    pauseUntil(QDeadlineTimer(m_timing.minIntervalMs - sinceSend.elapsed(), Qt::PreciseTimer));
                     continue;
                 }
                 if (socket->state() != QAbstractSocket::ConnectedState) {
@@ -93,7 +94,7 @@ void desktop_heartbeat::run()
         }
         socket.reset();
         while (keepRunning() && attempt.elapsed() < kMinAttemptIntervalMs)
-            QThread::msleep(quint32(qMin<qint64>(SocketWait::kSliceMs, kMinAttemptIntervalMs - attempt.elapsed())));
+            pauseUntil(QDeadlineTimer(kMinAttemptIntervalMs - attempt.elapsed(), Qt::PreciseTimer));
     }
 }
 
@@ -120,7 +121,8 @@ int desktop_heartbeat::sendOptions(QTcpSocket *socket)
 
     const HeartbeatReplyReader::Result reply = HeartbeatReplyReader::read(socket, deadline, keepGoing);
     if (reply.body.isEmpty()) {
-        QLOG_INFO() << "HeartBeat get body null!";
+        // The usual reply: the receiver has no command for us.
+        QLOG_TRACE() << "HeartBeat get body null!";
     } else {
         actOnBody(reply.body);
     }

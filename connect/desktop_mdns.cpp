@@ -5,10 +5,12 @@
 #include "connect/LocalNetwork.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QMutexLocker>
 #include <QUdpSocket>
 
+#include <climits>
 #include <memory>
 
 desktop_mdns::desktop_mdns(QObject *parent)
@@ -68,21 +70,70 @@ void desktop_mdns::stopSearch()
     {
         QMutexLocker lock(&m_sleepMutex);
         m_running.storeRelease(0);
-        m_wake.wakeAll();
+        wakeLocked();
     }
     wait();
 }
 
 void desktop_mdns::setPause(bool paused)
 {
+    QMutexLocker lock(&m_sleepMutex);
     m_paused.storeRelease(paused ? 1 : 0);
+    wakeLocked();
 }
 
-void desktop_mdns::sleepFor(int ms)
+void desktop_mdns::wakeLocked()
+{
+    m_wake.wakeAll();
+    // Queued: the loop lives on the discovery thread. A call posted before
+    // its exec() still ends it; one left over dies with the loop.
+    if (m_datagramWait)
+        QMetaObject::invokeMethod(m_datagramWait, "quit", Qt::QueuedConnection);
+}
+
+bool desktop_mdns::sleepUntil(QDeadlineTimer deadline)
 {
     QMutexLocker lock(&m_sleepMutex);
-    if (m_running.loadAcquire())
-        m_wake.wait(&m_sleepMutex, ulong(ms));
+    while (m_running.loadAcquire() && !m_paused.loadAcquire()) {
+        if (!m_wake.wait(&m_sleepMutex, deadline))
+            break;
+    }
+    return m_running.loadAcquire() && !m_paused.loadAcquire();
+}
+
+void desktop_mdns::waitWhilePaused()
+{
+    QMutexLocker lock(&m_sleepMutex);
+    while (m_running.loadAcquire() && m_paused.loadAcquire())
+        m_wake.wait(&m_sleepMutex);
+}
+
+bool desktop_mdns::waitForDatagram(QUdpSocket *socket, QDeadlineTimer deadline)
+{
+    if (socket->hasPendingDatagrams())
+        return true;
+    QEventLoop loop;
+    QTimer due;
+    due.setSingleShot(true);
+    due.setTimerType(Qt::PreciseTimer);
+    connect(&due, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(socket, &QUdpSocket::readyRead, &loop, &QEventLoop::quit);
+    {
+        QMutexLocker lock(&m_sleepMutex);
+        if (!m_running.loadAcquire() || m_paused.loadAcquire())
+            return false;
+        m_datagramWait = &loop;
+    }
+    if (!deadline.isForever())
+        due.start(int(qBound<qint64>(0, deadline.remainingTime(), INT_MAX)));
+    // The socket's notifier is level-triggered: a datagram that came after
+    // the test above still ends the loop at once.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        QMutexLocker lock(&m_sleepMutex);
+        m_datagramWait = nullptr;
+    }
+    return socket->hasPendingDatagrams();
 }
 
 QByteArray desktop_mdns::probeDatagram()
@@ -217,11 +268,12 @@ void desktop_mdns::run()
         m_boundPort.storeRelease(socket->localPort());
         QLOG_DEBUG() << "desktop_mdns listens on port" << socket->localPort();
     }
-    QElapsedTimer sinceProbe; // invalid until the first probe: it goes out in the first active pass
+    // Expired until the first probe: it goes out in the first active pass.
+    QDeadlineTimer nextProbe(0);
 
     while (m_running.loadAcquire()) {
         if (m_paused.loadAcquire()) {
-            sleepFor(kPausedPassMs);
+            waitWhilePaused();
             continue;
         }
         QList<DeviceInfo> records;
@@ -229,12 +281,18 @@ void desktop_mdns::run()
         if (!records.isEmpty())
             emit notifyResults(records);
 
-        if (sinceProbe.isValid() && sinceProbe.elapsed() <= m_probeIntervalMs) {
-            sleepFor(kIdlePassMs);
-            continue;
+        if (nextProbe.hasExpired()) {
+            sendProbe(socket.get(), probe);
+            nextProbe = QDeadlineTimer(m_probeIntervalMs, Qt::PreciseTimer);
         }
-        sendProbe(socket.get(), probe);
-        sinceProbe.start();
+        // Asleep until a reply comes or the next probe is due; replies that
+        // follow the first within kGatherMs join its pass.
+        if (waitForDatagram(socket.get(), nextProbe)) {
+            QDeadlineTimer gather(kGatherMs, Qt::PreciseTimer);
+            if (nextProbe.deadlineNSecs() < gather.deadlineNSecs())
+                gather = nextProbe;
+            sleepUntil(gather);
+        }
     }
     socket.reset();
     m_boundPort.storeRelease(0);

@@ -21,6 +21,7 @@
 #include "connect/DeviceInfo.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QMutex>
@@ -30,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class QEventLoop;
 class QUdpSocket;
 
 class desktop_mdns : public QThread
@@ -38,8 +40,9 @@ class desktop_mdns : public QThread
 public:
     static constexpr quint16 kDiscoveryPort = 48689;
     static constexpr int kProbeIntervalMs = 4000;
-    static constexpr int kIdlePassMs = 100;   // sleep of a pass that sends nothing
-    static constexpr int kPausedPassMs = 20;  // sleep of a pass while paused
+    // Replies that arrive within this time of the first one are read in the
+    // same pass (one notifyResults); it also bounds how often passes run.
+    static constexpr int kGatherMs = 100;
     static constexpr int kProbeBytes = 50;
     // A reply is a short line of text; anything longer is dropped unread.
     static constexpr int kMaxDatagramBytes = 2048;
@@ -98,7 +101,13 @@ protected:
     void run() override;
 
 private:
-    void sleepFor(int ms);
+    // Discovery thread. Between passes the thread sleeps until a datagram
+    // arrives, the next probe is due, the pause changes or a stop comes.
+    // Each returns false when the wait ended for a stop or a pause.
+    bool sleepUntil(QDeadlineTimer deadline);
+    bool waitForDatagram(QUdpSocket *socket, QDeadlineTimer deadline);
+    void waitWhilePaused();
+    void wakeLocked(); // m_sleepMutex held
     void readPending(QUdpSocket *socket, QList<DeviceInfo> *records);
     void sendProbe(QUdpSocket *socket, const QByteArray &probe);
 
@@ -113,5 +122,6 @@ private:
     QAtomicInt m_boundPort{0};
     QMutex m_sleepMutex;
     QWaitCondition m_wake;
+    QEventLoop *m_datagramWait = nullptr; // guarded by m_sleepMutex
     QList<QHostAddress> m_failingTargets; // discovery thread only: log a failing send once
 };

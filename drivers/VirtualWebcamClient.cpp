@@ -1,10 +1,10 @@
 #include "drivers/VirtualWebcamClient.h"
 
+#include "app/QsLog.h"
 #include "platform/VirtualWebcam.h"
 
 #include <QMutex>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -84,15 +84,15 @@ int CameraInit()
         }
     }
     m.count = m.devices.empty() ? -1 : static_cast<int>(m.devices.size());
-    std::printf("EnumerateDevices index %d\n", static_cast<int>(m.devices.size()));
+    // Into the log, not onto standard output; a PC without a virtual
+    // camera is the usual case, so none of these is a warning.
+    QLOG_DEBUG() << "EnumerateDevices index" << static_cast<int>(m.devices.size());
     if (m.count <= 0) {
-        std::printf("EnumerateDevicePaths failed!!!\n");
-        std::fflush(stdout);
+        QLOG_DEBUG() << "EnumerateDevicePaths failed!!! (no virtual camera device)";
         return -1;
     }
     m.frame.assign(kRgb24Bytes, 0);
-    std::printf("Init success!!!\n");
-    std::fflush(stdout);
+    QLOG_DEBUG() << "Init success!!!";
     return 0;
 }
 
@@ -161,13 +161,11 @@ int SetBuffer(const unsigned char *frame, int stride, int width, int height, int
     Module &m = module();
     QMutexLocker lock(&m.mutex);
     if (!m.selected || m.frame.size() < kRgb24Bytes) {
-        std::printf("setbuffer error activeDevice null\n");
-        std::fflush(stdout);
+        QLOG_WARN() << "setbuffer error activeDevice null";
         return -1;
     }
     if (width != kWidth || height != kHeight) {
-        std::printf("SetBuffer width is error %dx%d(%dx%d)\n", width, height, kWidth, kHeight);
-        std::fflush(stdout);
+        QLOG_WARN() << QStringLiteral("SetBuffer width is error %1x%2(%3x%4)").arg(width).arg(height).arg(kWidth).arg(kHeight);
         return -1;
     }
     if (!frame || (!i420 && stride < kRowBytes))

@@ -187,6 +187,8 @@ void ZelmorClientMain::initConnections(Options &options)
                 Qt::QueuedConnection);
         m_discovery->startSearch();
     }
+    m_networkCheck = std::make_unique<NetworkCheck>(std::move(options.networkProbe));
+    connect(m_networkCheck.get(), &NetworkCheck::checked, this, &ZelmorClientMain::applyNetworkCheck);
     connect(m_devices, &DevicesWidget::signalShowEmpty, this, &ZelmorClientMain::showEmptyEvent);
     connect(m_devices, &DevicesWidget::showHistorySignal, this, &ZelmorClientMain::showHistoryEvent);
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "app/WorkerThread.h"
+#include "connect/NetworkCheck.h"
 #include "mainwindow/CastObjects.h"
 #include "mainwindow/CommandInfo.h"
 #include "mainwindow/DrawBoardAccess.h"
@@ -87,6 +88,8 @@ public:
         // The UDP port of the stop-request listener; 0: a free one (tests
         // read it from stopListener()).
         quint16 stopListenerPort = kStopListenerPort;
+        // The periodic network check's facts; null: the system's.
+        NetworkCheck::Probe networkProbe;
     };
 
     explicit ZelmorClientMain(QWidget *parent = nullptr);
@@ -175,9 +178,6 @@ public slots:
     void ipHistoryItemClickEvent(const QString &ip);
     void showHistoryEvent(bool show);
     void cancelReconnectEvent();
-    // Every 3000 ms and once at start: the network's name and this PC's
-    // address, asked for off the GUI thread.
-    void checkNetwork();
     void autoConnectSingleReceiver();
 
     // Form buttons, connected by name.
@@ -432,8 +432,8 @@ private:
     bool m_networkOk = true;
     int m_networkErrorCount = 0;
     QString m_networkText;
-    bool m_networkCheckRunning = false;
-    QTimer *m_networkTimer = nullptr;
+    // Every 3000 ms and once at start, on its own worker thread.
+    std::unique_ptr<NetworkCheck> m_networkCheck;
     workerthread::OneShotThreads m_oneShots;
     QString m_fullScreenSheet;
     QString m_cancelFullScreenSheet;

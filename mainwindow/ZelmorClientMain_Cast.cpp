@@ -123,7 +123,7 @@ void ZelmorClientMain::mirroringStatus(int code)
 {
     QLOG_INFO() << "ZelmorClientMain::mirroringStatus" << " status:" << code;
     if (code == CastStatus::FirstFrameSent) {
-        QLOG_ERROR() << "the mirror success";
+        QLOG_INFO() << "the mirror success";
         emit signalNotifyStatus(STATUS_MIRROR_SUCCESS);
         if (m_extendFallbackNotice && currentPage() == MainPage::Connected) {
             // The user chose the extended screen and the primary one is

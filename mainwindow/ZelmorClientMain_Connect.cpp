@@ -7,6 +7,7 @@
 #include "connect/IPConnectDataHelper.h"
 #include "connect/IPConnectHistoryWidget.h"
 #include "connect/Messenger.h"
+#include "connect/ReceiverCodes.h"
 #include "connect/ReceiverCommandPort.h"
 #include "connect/desktop_connect_manager_old.h"
 #include "connect/ZelmorDeviceListView.h"
@@ -216,7 +217,7 @@ void ZelmorClientMain::saveConnectData(const QString &ip, bool isPro, const QStr
 // The history drop-down under the address input of the two receiver pages.
 void ZelmorClientMain::showIPConnectHistoryEvent(const QString &name)
 {
-    QLOG_DEBUG() << "ZelmorClientMain::showIPConnectHistoryEvent" << " name:" << name;
+    QLOG_DEBUG() << "ZelmorClientMain::showIPConnectHistoryEvent" << " name:" << typedInputForLog(name);
     const MainPage page = currentPage();
     if (page == MainPage::NotFound || page == MainPage::Devices) {
         const double scale = m_metrics.scale;
@@ -360,43 +361,27 @@ void ZelmorClientMain::sayByebye(const QString &ip)
     });
 }
 
-// The network check: the name and the address are asked for off the GUI
-// thread (the network manager may take its time); one check at a time.
-void ZelmorClientMain::checkNetwork()
-{
-    if (m_networkCheckRunning)
-        return;
-    m_networkCheckRunning = true;
-    QPointer<ZelmorClientMain> self(this);
-    m_oneShots.start(QStringLiteral("checkNetwork"), [self] {
-        HardInfoManager facts;
-        const QString name = facts.getNetworkName();
-        const QString ip = facts.getLocalIP();
-        QMetaObject::invokeMethod(
-            self.data(), [self, name, ip] {
-                if (self)
-                    self->applyNetworkCheck(name, ip);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
 void ZelmorClientMain::applyNetworkCheck(const QString &networkName, const QString &localIp)
 {
-    m_networkCheckRunning = false;
     m_machine->session().localIp = localIp;
-    QString text;
-    if (networkName == QLatin1String("Ethernet"))
-        text = tr("current network is Ethernet");
-    else if (networkName == QLatin1String("NULL"))
-        text = tr("network error");
-    else
-        text = tr("current network %1").arg(networkName);
-    if (localIp.isEmpty()) {
+    if (localIp.isEmpty())
         ++m_networkErrorCount;
-        text = tr("network error");
-    } else {
+    else
         m_networkErrorCount = 0;
+    const bool checkEnabled = isNetworkCheckEnabled();
+    QString text;
+    switch (NetworkCheck::lineFor({networkName, localIp}, checkEnabled)) {
+    case NetworkCheck::Line::Ethernet:
+        text = tr("current network is Ethernet");
+        break;
+    case NetworkCheck::Line::NetworkName:
+        text = tr("current network %1").arg(networkName);
+        break;
+    case NetworkCheck::Line::NetworkError:
+        text = tr("network error");
+        break;
+    case NetworkCheck::Line::Nothing:
+        break;
     }
     QLOG_DEBUG() << "the network error count " << m_networkErrorCount << " ip " << localIp;
     if (text != m_networkText) {
@@ -404,7 +389,7 @@ void ZelmorClientMain::applyNetworkCheck(const QString &networkName, const QStri
         m_devices->setCurrentNet(text);
         m_notFound->setCurrentNet(text);
     }
-    const bool ok = m_networkErrorCount < kNetworkErrorLimit || !isNetworkCheckEnabled();
+    const bool ok = m_networkErrorCount < kNetworkErrorLimit || !checkEnabled;
     if (ok != m_networkOk) {
         m_networkOk = ok;
         emit signalNotifyStatus(ok ? STATUS_NETWORK_RESUME : STATUS_NETWORK_LOST);

@@ -162,10 +162,7 @@ void ZelmorClientMain::initSettings()
     checkClientName();
     initFileExchange();
 
-    m_networkTimer = new QTimer(this);
-    connect(m_networkTimer, &QTimer::timeout, this, &ZelmorClientMain::checkNetwork);
-    m_networkTimer->start(kNetworkCheckMs);
-    checkNetwork();
+    m_networkCheck->start(kNetworkCheckMs);
     QTimer::singleShot(kAutoConnectDelayMs, this, [this] {
         // A run that ended mid-cast (a crash, a kill) left the default
         // output on the cast device and the device loaded, and the extended

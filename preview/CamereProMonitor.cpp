@@ -1,7 +1,9 @@
 #include "preview/CamereProMonitor.h"
 
 #include "app/QsLog.h"
+#include "protocol/SocketWait.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
@@ -29,12 +31,14 @@ void CamereProMonitor::setCameraSwitch(bool pending, bool on)
 {
     m_switchOn.storeRelease(on ? 1 : 0);
     m_switchPending.storeRelease(pending ? 1 : 0);
+    wake();
 }
 
 void CamereProMonitor::setCameraRestart(bool pending, bool on)
 {
     m_restartOn.storeRelease(on ? 1 : 0);
     m_restartPending.storeRelease(pending ? 1 : 0);
+    wake();
 }
 
 void CamereProMonitor::restartIfRunning()
@@ -51,8 +55,7 @@ void CamereProMonitor::run()
                 break;
             if (m_cameraOn.loadAcquire())
                 setCameraRestart(true, true);
-            QThread::msleep(kIdleMs);
-            if (!keepRunning())
+            if (!pauseUntil(QDeadlineTimer(kIdleMs, Qt::PreciseTimer)))
                 break;
             continue;
         }
@@ -77,8 +80,14 @@ bool CamereProMonitor::connectOnce()
     delete m_socket;
     m_socket = new QTcpSocket();
     m_socket->connectToHost(m_address, m_port, QIODevice::ReadWrite);
-    if (m_socket->waitForConnected(kConnectTimeoutMs))
+    // Not waitForConnected(): a stop (the GUI thread's disconnect waits for
+    // it) ends this wait at once instead of after the whole time-out.
+    if (SocketWait::connected(m_socket, kConnectTimeoutMs, [this] { return keepRunning(); }))
         return true;
+    if (!keepRunning()) {
+        QLOG_DEBUG() << "camera monitor connect abandoned: stopping";
+        return false;
+    }
     QLOG_ERROR() << "camera monitor socket connect error" << m_socket->errorString() << m_failedConnects;
     ++m_failedConnects;
     return false;
@@ -102,12 +111,14 @@ CamereProMonitor::Leave CamereProMonitor::serveConnection()
             else
                 restopCamera();
         }
-        if (sinceCheck.elapsed() < kCheckIntervalMs) {
-            QThread::msleep(kIdleMs);
-            continue;
-        }
+        // What was asked for goes out before a stop ends the connection.
         if (!keepRunning())
             return Leave::Stop;
+        if (sinceCheck.elapsed() < kCheckIntervalMs) {
+            // Until the next check; a switch, a restart or a stop wakes it.
+            pauseUntil(QDeadlineTimer(kCheckIntervalMs - sinceCheck.elapsed(), Qt::PreciseTimer));
+            continue;
+        }
         if (m_socket->state() != QAbstractSocket::ConnectedState) {
             QLOG_ERROR() << "camera sokcet is disconnect, begin connect....";
             return Leave::Reconnect;

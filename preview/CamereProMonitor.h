@@ -2,7 +2,8 @@
 // whether the room camera is available, starts and stops the receiver's
 // camera (1280 x 720) and microphone, restarts them on request and after a
 // reconnect. Runs on its own worker thread; the setters only store flags
-// (atomics) that the worker reads at its next pass.
+// (atomics) and wake the worker, which acts on them at once. A stop ends a
+// connect wait at once.
 #pragma once
 
 #include "app/desktop_thread.h"
@@ -21,7 +22,7 @@ public:
     static constexpr int kConnectTimeoutMs = 6000;
     static constexpr int kReplyTimeoutMs = 2000;
     static constexpr int kCheckIntervalMs = 1500;
-    static constexpr int kIdleMs = 100;
+    static constexpr int kIdleMs = 100; // pause after a failed connect
     // Connection failures over the monitor's life; the fifth ends it.
     static constexpr int kMaxConnectFailures = 5;
 

@@ -51,8 +51,9 @@ std::string mfxStatusText(mfxStatus status, const char *unit, int line)
 
 void printMfxStatus(mfxStatus status, const char *unit, int line)
 {
-    std::fputs(mfxStatusText(status, unit, line).c_str(), stdout);
-    std::fflush(stdout);
+    // Into the log as one line: on standard output each text was framed by
+    // blank lines. A failed call makes the encoder fall back, so INFO.
+    QLOG_INFO() << "mfx:" << QString::fromStdString(mfxStatusText(status, unit, line)).simplified();
 }
 
 VaDisplay::~VaDisplay()

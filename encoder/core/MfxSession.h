@@ -20,7 +20,7 @@
 // The text printMfxStatus writes for a status, filled with the source unit
 // and line.
 std::string mfxStatusText(mfxStatus status, const char *unit, int line);
-// Writes that text to standard output.
+// Writes that text to the log, as one line.
 void printMfxStatus(mfxStatus status, const char *unit, int line);
 #define MFX_PRINT(status) printMfxStatus((status), __FILE__, __LINE__)
 

@@ -40,6 +40,31 @@ protected:
     }
 };
 
+// Pauses (or runs its thread's events) until the given deadline each pass,
+// counting the passes; a wake() or a stop ends a pause early.
+class Sleeper : public desktop_thread
+{
+public:
+    bool events = false;
+    int pauseMs = 60000;
+    QAtomicInt passes{0};
+
+    ~Sleeper() override { stopThread(); }
+
+protected:
+    void run() override
+    {
+        while (keepRunning()) {
+            const QDeadlineTimer deadline(pauseMs);
+            if (events)
+                runEventsUntil(deadline);
+            else
+                pauseUntil(deadline);
+            ++passes;
+        }
+    }
+};
+
 } // namespace
 
 class tst_desktop_thread : public QObject
@@ -80,6 +105,41 @@ private slots:
         QVERIFY(w.keepRunning());
         w.stopThread();
         QCOMPARE(w.runs.loadAcquire(), 1);
+    }
+
+    // Each wake() ends one pause (none is lost when it comes between two),
+    // a pause that nobody wakes lasts to its deadline, and a stop ends it.
+    void wakeEndsAPause_data()
+    {
+        QTest::addColumn<bool>("events");
+        QTest::newRow("wait condition") << false;
+        QTest::newRow("event loop") << true;
+    }
+    void wakeEndsAPause()
+    {
+        QFETCH(bool, events);
+        Sleeper sleeper;
+        sleeper.events = events;
+        QVERIFY(sleeper.startThread());
+        QTest::qWait(50);
+        QCOMPARE(sleeper.passes.loadAcquire(), 0);
+        sleeper.wake();
+        QTRY_COMPARE(sleeper.passes.loadAcquire(), 1);
+        sleeper.wake();
+        sleeper.wake(); // while the worker may still be between pauses
+        QTRY_VERIFY(sleeper.passes.loadAcquire() >= 2);
+        QTest::qWait(50);
+        QVERIFY(sleeper.passes.loadAcquire() <= 3);
+        QElapsedTimer stop;
+        stop.start();
+        sleeper.stopThread();
+        QVERIFY2(stop.elapsed() < 5000, qPrintable(QString::number(stop.elapsed())));
+
+        Sleeper timed;
+        timed.events = events;
+        timed.pauseMs = 30;
+        QVERIFY(timed.startThread());
+        QTRY_VERIFY(timed.passes.loadAcquire() >= 3);
     }
 
     void startRunsAndStopEnds()

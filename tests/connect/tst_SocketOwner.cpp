@@ -4,6 +4,7 @@
 #include "tests/support/FakeReceiver.h"
 #include "tests/support/StalledListener.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/support/ThreadWakeups.h"
 
 #include <QtTest>
 
@@ -61,6 +62,34 @@ private slots:
         QTRY_COMPARE(receiver.received(0),
                      QByteArray("{    \"requestCast\": 7}\n\n{    \"replayInviteCast\": 1,    \"replyCastInvite\": 0}\n"));
         owner.stopThread();
+    }
+
+    // An idle connection sleeps until bytes come, a message is queued or
+    // a stop: no wake-ups in slices, and each of those still acts at once.
+    void idleConnectionSleeps()
+    {
+        FakeTcpService receiver;
+        QVERIFY(receiver.listen());
+        SocketOwner owner(QStringLiteral("127.0.0.1"), receiver.port());
+        ChannelRecorder recorder(&owner);
+        owner.startThread();
+        QTRY_COMPARE(recorder.connects, 1);
+        QTest::qWait(100); // the connect's own wake-ups are over
+        const qint64 before = threadwakeups::voluntarySwitches(QStringLiteral("SocketOwner"));
+        QVERIFY2(before >= 0, "no single control-channel thread");
+        QTest::qWait(1000);
+        const qint64 wakeups = threadwakeups::voluntarySwitches(QStringLiteral("SocketOwner")) - before;
+        // A 100 ms poll wakes ten times in that second.
+        QVERIFY2(wakeups <= 2, qPrintable(QStringLiteral("%1 wake-ups while idle").arg(wakeups)));
+
+        receiver.send("{\"a\":1}\n");
+        QTRY_COMPARE(recorder.texts, QStringList{QStringLiteral("{\"a\":1}\n")});
+        owner.write("{\"b\":2}");
+        QTRY_COMPARE(receiver.received(0), QByteArray("{\"b\":2}\n"));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        owner.stopThread();
+        QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
     }
 
     void stopLetsQueuedMessagesOutFirst()

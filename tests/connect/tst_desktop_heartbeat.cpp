@@ -3,6 +3,7 @@
 #include "connect/desktop_heartbeat.h"
 #include "tests/support/FakeKeepAlive.h"
 #include "tests/support/StalledListener.h"
+#include "tests/support/ThreadWakeups.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -191,6 +192,28 @@ private slots:
             const qint64 gap = requests.at(i).atMs - requests.at(i - 1).atMs;
             QVERIFY2(gap >= 450 && gap <= 1500, qPrintable(QStringLiteral("gap %1 ms").arg(gap)));
         }
+    }
+
+    // Between exchanges the worker sleeps once until the next is due,
+    // instead of waking in slices: a few wake-ups an exchange.
+    void sleepsOnceBetweenExchanges()
+    {
+        Receiver receiver;
+        desktop_heartbeat::Timing timing;
+        timing.minIntervalMs = 800;
+        desktop_heartbeat keepAlive(QStringLiteral("127.0.0.1"), timing, receiver.port());
+        keepAlive.startThread();
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.keepAlive.requestCount() >= 2, 10000);
+        const int firstCount = receiver.keepAlive.requestCount();
+        const qint64 first = threadwakeups::voluntarySwitches(QStringLiteral("desktop_heartbeat"));
+        QVERIFY2(first >= 0, "no single keep-alive thread");
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.keepAlive.requestCount() >= firstCount + 4, 20000);
+        const qint64 wakeups = threadwakeups::voluntarySwitches(QStringLiteral("desktop_heartbeat")) - first;
+        const int exchanges = receiver.keepAlive.requestCount() - firstCount;
+        keepAlive.stopThread();
+        // Polling in 100 ms slices costs eight or more an exchange here.
+        QVERIFY2(wakeups <= 4 * exchanges + 2,
+                 qPrintable(QStringLiteral("%1 wake-ups in %2 exchanges").arg(wakeups).arg(exchanges)));
     }
 
     void sixFailuresForceANewConnection()

@@ -1,5 +1,6 @@
 #include "connect/desktop_mdns.h"
 #include "tests/support/FakeDiscoveryReceiver.h"
+#include "tests/support/ThreadWakeups.h"
 
 #include <QtTest>
 
@@ -141,6 +142,43 @@ private slots:
         QCOMPARE(pass.at(0).name, QStringLiteral("b"));
         QCOMPARE(pass.at(1), pass.at(2));
         QTRY_VERIFY_WITH_TIMEOUT(fake.probes().size() > probesBefore, 10000);
+    }
+
+    // Between probes, and while paused, the thread sleeps until a reply,
+    // the next probe, a change of pause or a stop; a reply still gets
+    // through at once and a stop is prompt.
+    void sleepsBetweenProbes()
+    {
+        FakeDiscoveryReceiver fake;
+        QVERIFY(fake.bind());
+        fake.setMode(FakeDiscoveryReceiver::Mode::Silent);
+        desktop_mdns client;
+        configure(client, fake.port(), 60000);
+        QSignalSpy results(&client, &desktop_mdns::notifyResults);
+        client.startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!fake.probes().isEmpty(), 10000);
+        QTest::qWait(200);
+        const auto wakeupsOver = [](int ms) {
+            const qint64 before = threadwakeups::voluntarySwitches(QStringLiteral("desktop_mdns"));
+            QTest::qWait(ms);
+            return before < 0 ? before : threadwakeups::voluntarySwitches(QStringLiteral("desktop_mdns")) - before;
+        };
+        // Passes of 100 ms woke ten times a second, paused ones fifty.
+        qint64 wakeups = wakeupsOver(1000);
+        QVERIFY2(wakeups >= 0 && wakeups <= 2, qPrintable(QString::number(wakeups)));
+        client.setPause(true);
+        QTest::qWait(100);
+        wakeups = wakeupsOver(1000);
+        QVERIFY2(wakeups >= 0 && wakeups <= 2, qPrintable(QString::number(wakeups)));
+        client.setPause(false);
+
+        fake.sendTo(FakeDiscoveryReceiver::replyFor("Late", "0x40"), QHostAddress::LocalHost, client.boundPort());
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 5000);
+        QCOMPARE(fake.probes().size(), 1);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        client.stopSearch();
+        QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
     }
 
     // Oversized, truncated, malformed and flooding datagrams are dropped;

@@ -1,8 +1,12 @@
 // The eight webcam client functions over the fake back-end.
 #include "drivers/VirtualWebcamClient.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FakeVirtualWebcam.h"
 
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -35,6 +39,34 @@ private slots:
         initWith(0);
         QCOMPARE(GetNumDevices(), -1);
         QCOMPARE(SetDevice("/dev/video0", 11), 0);
+    }
+
+    // What the module says goes into the log, never onto the program's
+    // standard output; with no virtual camera (the usual case) at DEBUG.
+    void reportsToTheLogNotStdout()
+    {
+        QTemporaryFile out;
+        QVERIFY(out.open());
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        QVERIFY(saved >= 0);
+        QVERIFY(::dup2(out.handle(), STDOUT_FILENO) >= 0);
+        CapturedLog log(QsLogging::TraceLevel);
+        initWith(0);
+        CameraUnInit();
+        initWith(1);
+        QCOMPARE(SetBuffer(nullptr, 0, 1280, 720, 1), -1); // no device selected
+        std::fflush(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        QVERIFY(out.seek(0)); // the offset is shared with the redirected descriptor
+        QCOMPARE(out.readAll(), QByteArray());
+        QTRY_COMPARE(log.count(QStringLiteral("EnumerateDevicePaths failed")), 1);
+        for (const QString &line : log.lines()) {
+            if (line.contains(QLatin1String("EnumerateDevice")) || line.contains(QLatin1String("Init success")))
+                QVERIFY2(line.startsWith(QLatin1String("DEBUG")), qPrintable(line));
+        }
+        QTRY_COMPARE(log.count(QStringLiteral("setbuffer error activeDevice null")), 1);
     }
 
     void atMost32Devices()

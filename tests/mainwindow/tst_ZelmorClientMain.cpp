@@ -1,5 +1,7 @@
 #include "app/DriverFolder.h"
+#include "app/SettingsFiles.h"
 #include "app/socketPortTool.h"
+#include "connect/IPConnectDataHelper.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
@@ -11,13 +13,16 @@
 #include "mainwindow/ZelmorClientMain.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/mainwindow/ReceiverRig.h"
+#include "tests/support/CapturedLog.h"
 
 #include <QApplication>
 #include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -41,9 +46,10 @@ private:
         FakeSleepNotifier *sleep = nullptr;
         std::unique_ptr<ZelmorClientMain> window;
 
-        Window()
+        explicit Window(NetworkCheck::Probe networkProbe = {})
         {
             ZelmorClientMain::Options options;
+            options.networkProbe = std::move(networkProbe);
             auto notifier = std::make_unique<FakeSleepNotifier>();
             sleep = notifier.get();
             options.sleepNotifier = std::move(notifier);
@@ -139,6 +145,85 @@ private slots:
         // Offscreen there is no compositor: no translucent band.
         QVERIFY(!w.window->testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(w.window->windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    // The line under the receiver list: "network error" only while the
+    // network check is on ("network_check" 1, the default).
+    void networkLineFollowsTheCheckSetting_data()
+    {
+        QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("line");
+        const QString error = ZelmorClientMain::tr("network error");
+        QTest::newRow("on, offline") << 1 << "NULL" << "" << error;
+        QTest::newRow("on, wired without address") << 1 << "Ethernet" << "" << error;
+        QTest::newRow("on, wireless") << 1 << "Home" << "10.0.0.2" << ZelmorClientMain::tr("current network %1").arg("Home");
+        QTest::newRow("off, offline") << 0 << "NULL" << "" << "";
+        QTest::newRow("off, wired without address") << 0 << "Ethernet" << "" << "";
+        QTest::newRow("off, address without name") << 0 << "NULL" << "10.0.0.2" << "";
+        QTest::newRow("off, wired") << 0 << "Ethernet" << "10.0.0.2" << ZelmorClientMain::tr("current network is Ethernet");
+    }
+    void networkLineFollowsTheCheckSetting()
+    {
+        QFETCH(int, check);
+        QFETCH(QString, name);
+        QFETCH(QString, ip);
+        QFETCH(QString, line);
+        settingsfiles::ensureDataFolder();
+        QSettings(settingsfiles::settingsIniPath(), QSettings::IniFormat).setValue(QStringLiteral("network_check"), check);
+        CapturedLog log;
+        Window w([name, ip] { return NetworkCheck::Facts{name, ip}; });
+        QTRY_VERIFY(log.count(QStringLiteral("the network error count")) >= 1);
+        const auto *listLine = w.window->findChild<QLabel *>(QStringLiteral("label_ssid"));
+        const auto *emptyPageLine = w.window->findChild<QLabel *>(QStringLiteral("label_current_net"));
+        QVERIFY(listLine && emptyPageLine);
+        QCOMPARE(listLine->text(), line);
+        QCOMPARE(emptyPageLine->text(), line);
+        QSettings(settingsfiles::settingsIniPath(), QSettings::IniFormat).remove(QStringLiteral("network_check"));
+    }
+
+    // A receiver code is its receiver's password: typed into the address
+    // box it reaches no log line, neither whole, nor in part, nor as keys.
+    void typedReceiverCodeIsNeverLogged_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("letters") << "QWERTYUI";
+        QTest::newRow("digits") << "987654";
+    }
+    void typedReceiverCodeIsNeverLogged()
+    {
+        QFETCH(QString, code);
+        IPConnectDataHelper::getInstance()->addData(QStringLiteral("10.20.30.40"), QStringLiteral("Room"));
+        const QtMessageHandler previous = QsLogging::routeQtMessages(); // qDebug lines too
+        Window w;
+        w.window->show();
+        QApplication::setActiveWindow(w.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QLineEdit *input = nullptr;
+        for (QLineEdit *edit : w.window->findChildren<QLineEdit *>(QStringLiteral("lineEdit_pincode"))) {
+            if (edit->isVisible())
+                input = edit;
+        }
+        QVERIFY(input);
+        CapturedLog log;
+        input->setFocus();
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClicks(input, code);
+        QCOMPARE(input->text(), code);
+        // The history filter ran (and logged) for each key.
+        QTRY_VERIFY(log.count(QStringLiteral("IPConnectHistoryListView::updateData")) >= code.size());
+        // An address is still logged as typed.
+        input->clear();
+        QTest::keyClicks(input, QStringLiteral("10.20"));
+        QTRY_VERIFY(log.count(QStringLiteral("10.20")) >= 1);
+        qInstallMessageHandler(previous);
+        const QString start = code.left(4);
+        for (const QString &line : log.lines()) {
+            QVERIFY2(!line.contains(start), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("visiable")), qPrintable(line));
+        }
+        QVERIFY(!log.lines().isEmpty());
     }
 
     // The cast-source picker's entries: the source menu's one-window entry

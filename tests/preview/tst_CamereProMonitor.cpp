@@ -3,6 +3,7 @@
 // reconnect and the end after the fifth failed connect.
 #include "preview/CamereProMonitor.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/StalledListener.h"
 
 #include <QtTest>
 
@@ -194,6 +195,27 @@ private slots:
         QTRY_COMPARE(service.requests.count(CamereProMonitor::kMicrophoneStart), 2);
         // The first check is made once per monitor, not per connection.
         monitor.stopThread();
+    }
+
+    // The disconnect stops the monitor on the GUI thread: a stop while the
+    // receiver neither accepts nor refuses ends the connect wait at once,
+    // not after its 6 s (the listener never accepts, so a wait that ended
+    // by itself would have logged a failed connect).
+    void stopDuringStalledConnect()
+    {
+        StalledListener stalled;
+        QVERIFY(stalled.isValid());
+        CapturedLog log;
+        CamereProMonitor monitor(QStringLiteral("127.0.0.1"), stalled.port());
+        Recorder recorder(&monitor);
+        QVERIFY(monitor.startThread());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        monitor.stopThread();
+        const qint64 stopMs = elapsed.elapsed();
+        QCOMPARE(log.count(QStringLiteral("camera monitor socket connect error")), 0);
+        QVERIFY2(stopMs < CamereProMonitor::kConnectTimeoutMs / 2, qPrintable(QString::number(stopMs)));
+        QTRY_COMPARE(recorder.disconnects, 1);
     }
 
     void fifthRefusedConnectEndsMonitor()
