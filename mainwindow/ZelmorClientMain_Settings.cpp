@@ -99,9 +99,9 @@ void ZelmorClientMain::initSettings()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    addSource(UiText::ShareScreen, &ZelmorClientMain::setMirrorScreen)->setChecked(true);
+    addSource(UiText::ShareScreen, &ZelmorClientMain::chooseScreenFromMenu)->setChecked(true);
     addSource(UiText::ShareApplication, &ZelmorClientMain::setAppScreen);
-    QAction *extend = addSource(UiText::ShareExtend, &ZelmorClientMain::setExtendScreen);
+    QAction *extend = addSource(UiText::ShareExtend, &ZelmorClientMain::chooseExtendFromMenu);
     extend->setVisible(isExtendScreenSupported());
 
     // The settings menu. Its height comes from its size hint, so it needs

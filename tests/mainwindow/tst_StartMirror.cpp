@@ -1,6 +1,7 @@
 // The cast-source picker over a fake desktop: its size, the tool tiles, the
 // window tiles, closing and starting, a ticked window that has closed,
 // scans racing the user's ticks, and its destruction during a scan.
+#include "app/StartupWindow.h"
 #include "mainwindow/MirrorItem.h"
 #include "mainwindow/StartMirror.h"
 #include "mainwindow/WindowMirror.h"
@@ -78,7 +79,11 @@ class tst_StartMirror : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerMirrorTypes(); }
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(res);
+        registerMirrorTypes();
+    }
 
     void titleCut_data()
     {
@@ -164,16 +169,22 @@ private slots:
         QTRY_COMPARE(rig.tiles().first()->isChecked(), windowKeepsCheck);
     }
 
+    // Closed by its cross, or by Escape on the picker or on the window list
+    // inside it.
     void closing_data()
     {
         QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<QList<int>>("tools");
-        QTest::newRow("window-only: back to the whole screen") << false << QList<int>{0};
-        QTest::newRow("full: nothing") << true << QList<int>{};
+        for (const QString &how : {QStringLiteral("cross"), QStringLiteral("Escape"), QStringLiteral("Escape in list")}) {
+            QTest::addRow("window-only, %s: back to the whole screen", qPrintable(how)) << false << how << QList<int>{0};
+            QTest::addRow("full, %s: nothing", qPrintable(how)) << true << how << QList<int>{};
+        }
     }
     void closing()
     {
         QFETCH(bool, full);
+        QFETCH(QString, how);
         QFETCH(QList<int>, tools);
         Rig rig;
         rig.desktop->setWindows(windows({1011}));
@@ -181,7 +192,12 @@ private slots:
         QVERIFY(rig.settle());
         QSignalSpy tool(rig.picker.get(), &StartMirror::signalStartMirrorTool);
         QSignalSpy cleared(rig.picker.get(), &StartMirror::signalUpdateWindowList);
-        QTest::mouseClick(rig.picker->findChild<QPushButton *>(QStringLiteral("pushButton_close")), Qt::LeftButton);
+        if (how == QLatin1String("cross"))
+            QTest::mouseClick(rig.picker->findChild<QPushButton *>(QStringLiteral("pushButton_close")), Qt::LeftButton);
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(rig.picker.get(), Qt::Key_Escape);
+        else
+            QTest::keyClick(rig.picker->windowList()->list(), Qt::Key_Escape);
         QList<int> sent;
         for (const QList<QVariant> &args : qAsConst(tool))
             sent << args.at(0).toInt();
@@ -190,6 +206,44 @@ private slots:
         QVERIFY(rig.picker->isHidden());
         QVERIFY(!rig.picker->findChild<QWidget *>(QStringLiteral("widget_other_mirror"))->isHidden());
         QTRY_COMPARE(rig.picker->windowList()->list()->count(), 0);
+    }
+
+    // The close cross shows under the program's theme (whose button padding
+    // once left it no room): where the cross image is opaque, the picker's
+    // pixels are the image's.
+    void closeCrossIsDrawn()
+    {
+        loadStyleSheet(QStringLiteral("blue"));
+        Rig rig;
+        rig.picker->ShowIt(true);
+        QVERIFY(rig.settle());
+        auto *close = rig.picker->findChild<QPushButton *>(QStringLiteral("pushButton_close"));
+        QVERIFY(close);
+        const QRect area(close->mapTo(rig.picker.get(), QPoint(0, 0)), close->size());
+        const QImage shown = rig.picker->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage cross =
+            QImage(QStringLiteral(":/res/切图/叉号 (2).png")).convertToFormat(QImage::Format_ARGB32);
+        qApp->setStyleSheet(QString());
+        QCOMPARE(cross.size(), close->size());
+        QCOMPARE(shown.size(), close->size());
+        int opaque = 0;
+        int same = 0;
+        for (int y = 0; y < cross.height(); ++y) {
+            for (int x = 0; x < cross.width(); ++x) {
+                const QRgb c = cross.pixel(x, y);
+                if (qAlpha(c) < 200)
+                    continue;
+                ++opaque;
+                const QRgb s = shown.pixel(x, y);
+                // Over the white panel.
+                const auto over = [c](int v) { return (v * qAlpha(c) + 255 * (255 - qAlpha(c))) / 255; };
+                if (qAbs(qRed(s) - over(qRed(c))) + qAbs(qGreen(s) - over(qGreen(c))) + qAbs(qBlue(s) - over(qBlue(c)))
+                    <= 30)
+                    ++same;
+            }
+        }
+        QVERIFY(opaque >= 20);
+        QVERIFY2(same * 10 >= opaque * 9, qPrintable(QStringLiteral("%1 of %2 cross pixels shown").arg(same).arg(opaque)));
     }
 
     void startButtonState_data()

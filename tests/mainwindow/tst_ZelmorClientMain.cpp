@@ -11,6 +11,7 @@
 #include "mainwindow/ZelmorClientMain.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/mainwindow/ReceiverRig.h"
+#include "widgets/ZWidgetButton.h"
 
 #include <QApplication>
 #include <QAction>
@@ -184,6 +185,46 @@ private slots:
         QVERIFY(!picker->findChild<QWidget *>(QStringLiteral("widget_other_mirror"))->isHidden());
         picker->HideIt();
         QCOMPARE(w.window->castSourcePicker(), picker);  // kept for the window's life
+    }
+
+    // An open window-only picker closes when the source menu chooses the
+    // screen or the extended screen, and at a disconnect: its ticked window
+    // and "share app window" must not stay up for a start that casts
+    // something else.
+    void castSourcePickerClosesOnAnotherChoice_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("share screen entry") << QStringLiteral("screen");
+        QTest::newRow("share extend entry") << QStringLiteral("extend");
+        QTest::newRow("disconnect") << QStringLiteral("disconnect");
+    }
+    void castSourcePickerClosesOnAnotherChoice()
+    {
+        QFETCH(QString, how);
+        Window w;
+        auto *sources = w.window->findChild<QMenu *>(QStringLiteral("MirrorContent"));
+        QVERIFY(sources);
+        const auto entry = [sources](UiText text) {
+            for (QAction *action : sources->actions()) {
+                if (action->text() == uiText(text))
+                    return action;
+            }
+            return static_cast<QAction *>(nullptr);
+        };
+        entry(UiText::ShareApplication)->trigger();
+        StartMirror *picker = w.window->castSourcePicker();
+        QVERIFY(picker && picker->isVisible());
+        if (how == QLatin1String("screen"))
+            entry(UiText::ShareScreen)->trigger();
+        else if (how == QLatin1String("extend"))
+            entry(UiText::ShareExtend)->trigger();  // offscreen: no virtual monitor, so the whole screen
+        else
+            w.window->updateLayoutStatus(LayoutStatus::STATUS_DISCONNECT);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(picker->currentTool(), int(MirrorWholeScreen));
+        QVERIFY(picker->toolButton(MirrorWholeScreen)->isChecked());
+        QCOMPARE(w.window->findChild<QPushButton *>(QStringLiteral("btn_mirror_select_text"))->text(),
+                 uiText(UiText::ShareScreen));
     }
 
     // Eleven fast presses open the log folder once (the first only starts
