@@ -13,7 +13,16 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <atomic>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +63,46 @@ WindowHandle checkedWindow(const StartMirror &picker)
     }
     return checked;
 }
+
+// A FIFO named "probe" in a temporary working folder, and a writer that
+// notices a reader: opening it for writing succeeds only while a reader waits
+// in open(); the writer then closes at once, so that reader sees an empty
+// file and goes on.
+class FifoProbe
+{
+public:
+    FifoProbe() : m_before(QDir::currentPath())
+    {
+        const QByteArray fifo = QFile::encodeName(m_folder.filePath(QStringLiteral("probe")));
+        m_ready = m_folder.isValid() && mkfifo(fifo.constData(), 0600) == 0 && QDir::setCurrent(m_folder.path());
+        m_writer = std::thread([this, fifo] {
+            while (!m_stop) {
+                const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                QThread::msleep(1);
+            }
+        });
+    }
+    ~FifoProbe()
+    {
+        m_stop = true;
+        m_writer.join();
+        QDir::setCurrent(m_before);
+    }
+    bool isReady() const { return m_ready; }
+    bool wasOpened() const { return m_opened; }
+
+private:
+    QString m_before;
+    QTemporaryDir m_folder;
+    bool m_ready = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_writer;
+};
 
 struct Rig
 {
@@ -99,6 +148,42 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, shown);
         QCOMPARE(MirrorItem::cutTitle(title), shown);
+    }
+
+    // Window titles come from other programs: the tile shows them as
+    // written and never reads them as markup. Each image tag names the
+    // probe's FIFO, so a label that tried to load it is seen opening it.
+    void titlesArePlainText_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("image tag") << QStringLiteral("A<img src=probe>");
+        QTest::newRow("image tag first") << QStringLiteral("<img src=\"probe\">B");
+        QTest::newRow("html") << QStringLiteral("<html><img src=probe>");
+        QTest::newRow("bold") << QStringLiteral("<b>bold</b> title");
+        QTest::newRow("entity") << QStringLiteral("&lt;b&gt; &amp;");
+        QTest::newRow("long, cut") << QStringLiteral("<i>%1</i><img src=probe>").arg(QString(20, 'x'));
+    }
+    void titlesArePlainText()
+    {
+        QFETCH(QString, title);
+        FifoProbe probe;
+        QVERIFY(probe.isReady());
+        WindowInfo info;
+        info.hwnd = 1011;
+        info.title = title;
+        MirrorItem tile(info, nullptr);
+        auto *label = tile.findChild<QLabel *>(QStringLiteral("label_win_title"));
+        QVERIFY(label);
+        tile.grab();
+        QVERIFY2(!probe.wasOpened(), "the title label opened the file its markup names");
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), MirrorItem::cutTitle(title));
+        // A later scan's title too.
+        info.title = QStringLiteral("C") + title;
+        tile.UpdateWinInfo(info);
+        tile.grab();
+        QCOMPARE(label->text(), MirrorItem::cutTitle(info.title));
+        QVERIFY2(!probe.wasOpened(), "the title label opened the file its markup names");
     }
 
     void geometry_data()
