@@ -119,6 +119,28 @@ private slots:
         QCOMPARE(m.scale, scale);
     }
 
+    // The rule within an available area: as above where the window fits,
+    // smaller where it would not (a 1080p screen at scale 2 offers 960 x
+    // 540 logical pixels).
+    void sizeRuleWithinTheArea_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1920x1040") << QSize(1920, 1040) << QSize(880, 800);
+        QTest::newRow("2560x1400") << QSize(2560, 1400) << QSize(1146, 994);
+        QTest::newRow("960x540, 1080p at scale 2") << QSize(960, 540) << QSize(525, 539);
+        QTest::newRow("1080x1920 upright") << QSize(1080, 1920) << QSize(880, 800);
+        QTest::newRow("700x900, narrow") << QSize(700, 900) << QSize(700, 668);
+    }
+    void sizeRuleWithinTheArea()
+    {
+        QFETCH(QSize, area);
+        QFETCH(QSize, window);
+        const MainWindowMetrics m = MainWindowMetrics::forArea(area);
+        QCOMPARE(m.windowSize, window);
+        QCOMPARE(m.scale, double(m.baseWidth) / MainWindowMetrics::kDesignWidth);
+    }
+
     // Dialogs go centred across the window and centred down its height
     // less the bottom band (150 x scale).
     void dialogPlacement()
