@@ -186,6 +186,36 @@ private slots:
         QVERIFY2(!probe.wasOpened(), "the title label opened the file its markup names");
     }
 
+    // The tile draws its picture and icon at the screen's device pixels
+    // (registered again at Qt's scale factor 2, where pictures of logical
+    // pixels were blown up and came out blurred).
+    void picturesAtDevicePixels()
+    {
+        QImage window(1280, 720, QImage::Format_RGB32);
+        window.fill(Qt::darkGreen);
+        QImage icon(64, 64, QImage::Format_ARGB32);
+        icon.fill(Qt::blue);
+        WindowInfo info;
+        info.hwnd = 1011;
+        info.title = QStringLiteral("window");
+        info.screenshot = QPixmap::fromImage(window);
+        info.icon = QPixmap::fromImage(icon);
+        MirrorItem tile(info, nullptr);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        const qreal ratio = tile.devicePixelRatioF();
+        for (const char *name : {"label_screenshot", "label_icon"}) {
+            const QLabel *label = tile.findChild<QLabel *>(QLatin1String(name));
+            QVERIFY2(label, name);
+            const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+            QCOMPARE(shown.devicePixelRatio(), ratio);
+            // As many device pixels as the label shows it on.
+            const QSizeF logical = QSizeF(shown.size()) / ratio;
+            QVERIFY2(logical.width() <= label->width() + 1 && logical.width() >= label->width() * 0.8,
+                     qPrintable(QStringLiteral("%1: %2 px shown on %3").arg(QLatin1String(name)).arg(logical.width()).arg(label->width())));
+        }
+    }
+
     void geometry_data()
     {
         QTest::addColumn<QSize>("screen");
