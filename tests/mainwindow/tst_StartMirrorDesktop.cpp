@@ -10,6 +10,8 @@
 #include "platform/WindowList.h"
 #include "platform/WindowState.h"
 #include "tests/support/CoreDrawnWindow.h"
+#include "tests/support/XTestKeyboard.h"
+#include "tests/support/XTestPointer.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <X11/keysym.h>
 
 namespace {
 
@@ -192,6 +196,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tile.showsLivePicture(), 5000);
         shown = shownAt(&tile, picture, picture->rect().center());
         QVERIFY2(near(shown, green), qPrintable(shown.name(QColor::HexArgb)));
+    }
+
+    // The user's way out on a real desktop: a click into the picker (which
+    // opened without taking the focus) gives it the keyboard, and Escape
+    // then closes it.
+    void escapeAfterAClickCloses()
+    {
+        XTestPointer pointer;
+        XTestKeyboard keyboard;
+        if (!pointer.isReady() || !keyboard.isReady())
+            QSKIP("no XTest on the test's X server");
+        StartMirror picker;
+        picker.setMainWindow(m_main.get());
+        picker.ShowIt(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        const QWidget *title = picker.findChild<QWidget *>(QStringLiteral("label_title"));
+        QVERIFY(title);
+        pointer.click(title->mapToGlobal(title->rect().center()));
+        QTRY_VERIFY(picker.isActiveWindow());
+        QVERIFY(keyboard.press({XK_Escape}));
+        QTRY_VERIFY(!picker.isVisible());
     }
 
     // A tile scrolled out of view lets its live picture go; scrolled back,
