@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTranslator>
 
+#include <algorithm>
+
 QString catalogueForLanguage(quint16 languageId)
 {
     switch (languageId) {
@@ -64,6 +66,12 @@ int checkAlreadyRunning()
 
 QPoint mainWindowPosition(const QRect &availableArea, const QSize &windowSize)
 {
-    return QPoint((availableArea.right() - windowSize.width()) / 2,
-                  (availableArea.bottom() - windowSize.height() + 150) / 2);
+    const QRect &a = availableArea;
+    const QPoint centred(a.left() + (a.right() - a.left() - windowSize.width()) / 2,
+                         a.top() + (a.bottom() - a.top() - windowSize.height() + 150) / 2);
+    // Kept inside the area: a frameless window whose top left outside it
+    // could not be dragged back. Where the window is larger, its top left
+    // corner shows.
+    return QPoint(std::max(a.left(), std::min(centred.x(), a.right() + 1 - windowSize.width())),
+                  std::max(a.top(), std::min(centred.y(), a.bottom() + 1 - windowSize.height())));
 }

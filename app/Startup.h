@@ -27,6 +27,7 @@ int checkAlreadyRunning(const char *key);
 int checkAlreadyRunning();
 
 // Top-left corner of the main window on the primary screen's available
-// area: centred across, 75 pixels below the centre, from the area's inclusive
-// right and bottom edges.
+// area: centred across, 75 pixels below the centre (measured to the area's
+// inclusive right and bottom edges), then moved as little as keeps it
+// within the area.
 QPoint mainWindowPosition(const QRect &availableArea, const QSize &windowSize);

@@ -41,7 +41,10 @@ QString chooseWithQtDialog(QWidget *parent, const QString &title, const QString 
 
 void warnWithMessageBox(QWidget *parent, const QString &message)
 {
-    QMessageBox::warning(parent, BoardImageExport::dialogTitle(), message);
+    // The message names a path, shown as written (a folder's name is no markup).
+    QMessageBox box(QMessageBox::Warning, BoardImageExport::dialogTitle(), message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace

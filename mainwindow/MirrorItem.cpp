@@ -32,6 +32,17 @@ TileScale tileScale()
     return {w / 1080, h / 1920};
 }
 
+// The picture fitted into a box of logical pixels, drawn at the device
+// pixels of the given ratio, so it stays sharp on a scaled screen.
+QPixmap fitted(const QImage &picture, const QSize &box, qreal ratio, Qt::AspectRatioMode mode)
+{
+    if (picture.isNull())
+        return QPixmap();
+    QPixmap pixmap = QPixmap::fromImage(picture.scaled(box * ratio, mode, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
 QString cardSheet()
 {
     return QStringLiteral(
@@ -97,6 +108,9 @@ MirrorItem::MirrorItem(const WindowInfo &info, QWidget *host, QWidget *parent)
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setWordWrap(true);
+    // Another program's text: never read as markup (an image tag would make
+    // the label load whatever file it names).
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setStyleSheet(QStringLiteral("font-size: 14px;\nfont-family: %1;\nfont-weight: 400;\n"
                                                "color: black;\nbackground: transparent;")
                                     .arg(QString::fromUtf8(KitFonts::uiFamily())));
@@ -105,12 +119,10 @@ MirrorItem::MirrorItem(const WindowInfo &info, QWidget *host, QWidget *parent)
     uiScalerInstance()->scaleLabelFonts(this, float(s.x));
     setFixedSize(int(193 * s.x), int(162 * s.y));
 
-    const int picWidth = int(160 * s.x);
-    m_info.screenshot =
-        m_info.screenshot.isNull() ? QPixmap() : m_info.screenshot.scaledToWidth(picWidth, Qt::FastTransformation);
+    // Pictures are kept fitted to the tile at the screen's device pixels.
+    m_info.screenshot = fitted(m_info.screenshot.toImage(), m_pictureSize, devicePixelRatioF(), Qt::KeepAspectRatio);
     const QSize iconSize(int(22 * s.x), int(22 * s.y));
-    if (!m_info.icon.isNull())
-        m_info.icon = m_info.icon.scaled(iconSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_info.icon = fitted(m_info.icon.toImage(), iconSize, devicePixelRatioF(), Qt::IgnoreAspectRatio);
     m_info.title = cutTitle(m_info.title);
     m_titleLabel->setText(m_info.title);
 
@@ -119,7 +131,7 @@ MirrorItem::MirrorItem(const WindowInfo &info, QWidget *host, QWidget *parent)
     m_iconLabel->setStyleSheet(QStringLiteral("background: transparent;"));
     m_iconLabel->setGeometry(QRect(QPoint(0, 0), iconSize));
     if (!m_info.icon.isNull())
-        m_iconLabel->setPixmap(m_info.icon.scaled(iconSize, Qt::KeepAspectRatio));
+        m_iconLabel->setPixmap(m_info.icon);
 
     m_previewButton->setChecked(m_info.checked);
     showStaticPicture();
@@ -169,8 +181,7 @@ int MirrorItem::UpdateWinInfo(WindowInfo info)
     m_info.icon = icon;
     m_info.title = cutTitle(info.title);
     m_titleLabel->setText(m_info.title);
-    if (!m_info.screenshot.isNull())
-        m_info.screenshot = m_info.screenshot.scaledToWidth(m_pictureSize.width(), Qt::FastTransformation);
+    m_info.screenshot = fitted(m_info.screenshot.toImage(), m_pictureSize, devicePixelRatioF(), Qt::KeepAspectRatio);
     if (!m_live)
         showStaticPicture();
     SetChecked(info.checked);
@@ -182,8 +193,7 @@ void MirrorItem::showStaticPicture()
     if (m_info.screenshot.isNull())
         m_screenshotLabel->clear();
     else
-        m_screenshotLabel->setPixmap(
-            m_info.screenshot.scaled(m_pictureSize, Qt::KeepAspectRatio, Qt::FastTransformation));
+        m_screenshotLabel->setPixmap(m_info.screenshot);
 }
 
 void MirrorItem::dropLivePicture()
@@ -213,10 +223,7 @@ void MirrorItem::refreshLivePicture()
         dropLivePicture();
         return;
     }
-    const QSize size = m_capture->size();
-    const QImage frame(m_capture->pixels(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
-    m_screenshotLabel->setPixmap(
-        QPixmap::fromImage(frame.scaled(m_pictureSize, Qt::KeepAspectRatio, Qt::FastTransformation)));
+    m_screenshotLabel->setPixmap(fitted(m_capture->view(), m_pictureSize, devicePixelRatioF(), Qt::KeepAspectRatio));
     m_live = true;
     ++m_liveFrames;
 }

@@ -17,6 +17,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMutex>
 #include <QMutexLocker>
@@ -210,7 +211,9 @@ void StartMirror::buildForm()
     close->setObjectName(QStringLiteral("pushButton_close"));
     close->setCursor(Qt::PointingHandCursor);
     close->setFixedSize(32, 32);
-    close->setStyleSheet(QStringLiteral("QPushButton{border: none; background: transparent;"
+    // No padding: the theme's button padding would leave the 32 x 32 button
+    // no room for its cross.
+    close->setStyleSheet(QStringLiteral("QPushButton{border: none; background: transparent; padding: 0px;"
                                         " image: url(\":/res/切图/叉号 (2).png\");}"
                                         "QPushButton:hover{image: url(\":/res/切图/叉号 (1).png\");}"));
     titleGrid->addWidget(close, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
@@ -511,6 +514,15 @@ void StartMirror::closePicker()
         emit signalStartMirrorTool(MirrorWholeScreen);
     }
     HideIt();
+}
+
+void StartMirror::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        closePicker();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void StartMirror::on_pushButton_close_clicked()

@@ -88,6 +88,10 @@ public slots:
     void startUpdateListAsync();
     void uncheckAllWindow();
 
+protected:
+    // Escape closes the picker as its close cross does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private slots:
     void CheckStartMirrorBtnStatus();
     void OnNewWindowUpdate(WindowInfo info);

@@ -3,24 +3,55 @@
 #include "app/ScreenSize.h"
 #include "widgets/ScreenScale.h"
 
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QWidget>
 
 #include <algorithm>
 
-MainWindowMetrics MainWindowMetrics::forLongSide(int longSide)
+namespace {
+
+MainWindowMetrics withBaseWidth(int baseWidth)
 {
     MainWindowMetrics m;
-    m.baseWidth = std::max(int(longSide * 0.44), kDesignWidth);
-    m.scale = double(m.baseWidth) / kDesignWidth;
-    m.windowSize = QSize(m.baseWidth + 20, m.baseWidth * 630 / kDesignWidth + kBottomBandHeight + 20);
+    m.baseWidth = baseWidth;
+    m.scale = double(baseWidth) / MainWindowMetrics::kDesignWidth;
+    m.windowSize = QSize(baseWidth + 20, baseWidth * 630 / MainWindowMetrics::kDesignWidth
+                                             + MainWindowMetrics::kBottomBandHeight + 20);
     return m;
+}
+
+// Below this the window's texts would no longer be readable; a smaller
+// area gets a window that does not fit.
+constexpr int kSmallestBaseWidth = 320;
+
+} // namespace
+
+MainWindowMetrics MainWindowMetrics::forLongSide(int longSide)
+{
+    return withBaseWidth(std::max(int(longSide * 0.44), kDesignWidth));
+}
+
+MainWindowMetrics MainWindowMetrics::forArea(const QSize &available)
+{
+    const MainWindowMetrics rule = forLongSide(std::max(available.width(), available.height()));
+    if (available.isEmpty())
+        return rule;
+    // Width d + 20; height d x 630 / 860 + the band + 20.
+    const int widest = available.width() - 20;
+    const int tallest = (available.height() - kBottomBandHeight - 20) * kDesignWidth / 630;
+    const int fitting = std::max(std::min({rule.baseWidth, widest, tallest}), kSmallestBaseWidth);
+    return fitting == rule.baseWidth ? rule : withBaseWidth(fitting);
 }
 
 MainWindowMetrics MainWindowMetrics::current()
 {
-    return forLongSide(getDesktopLongSide());
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return forLongSide(getDesktopLongSide());
+    return forArea(screen->availableGeometry().size());
 }
 
 QPoint MainWindowMetrics::dialogPosition(const QRect &window, const QSize &dialog, double scale)

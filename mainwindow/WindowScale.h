@@ -1,7 +1,8 @@
 // The two scale factors of the client's windows, in one place: the kit's
 // (primary screen width / 1920, or / 1080 when taller than wide) and the main
 // window's (d / 860, with d = max(0.44 x the longer side of the available
-// desktop, 860)), which also gives the main window's size.
+// desktop, 860), but never so large that the window leaves the available
+// desktop), which also gives the main window's size.
 #pragma once
 
 #include <QPoint>
@@ -19,7 +20,12 @@ struct MainWindowMetrics
 
     // For a desktop whose available area has this longer side.
     static MainWindowMetrics forLongSide(int longSide);
-    // For the primary screen; needs a running application object.
+    // For an available area of this size: the rule of its longer side, with
+    // d made smaller where the window would not fit the area (a 1080p
+    // screen at scale 2 has 960 x 540 logical pixels).
+    static MainWindowMetrics forArea(const QSize &available);
+    // For the primary screen's available area; needs a running application
+    // object.
     static MainWindowMetrics current();
     // Where a dialog of this size goes: centred across the window, and
     // centred down the window's height less the bottom band.

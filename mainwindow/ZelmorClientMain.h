@@ -208,6 +208,9 @@ public slots:
     void setMirrorScreen();
     void setExtendScreen();
     void setAppScreen();
+    void chooseScreenFromMenu();
+    void chooseExtendFromMenu();
+    void closePickerForMenuChoice();
     void showMirrorSelect();
     void castWindowSelect(int tool);
     StartMirror *ensurePicker();

@@ -4,6 +4,7 @@
 #include "mainwindow/ZelmorClientMain.h"
 
 #include "app/QsLog.h"
+#include "cast/CastSettings.h"
 #include "cast/CastStatus.h"
 #include "cast/MirrorStateManager.h"
 #include "cast/desktop_rtsp.h"
@@ -314,6 +315,33 @@ void ZelmorClientMain::setAppScreen()
     StartMirror *picker = ensurePicker();
     setCastSource(2);
     picker->ShowIt(false);
+}
+
+// The source menu's whole-screen and extended-screen entries. An open
+// picker closes first: left up, it would show its ticked window under a
+// start button that casts the menu's choice. Its tiles then show what was
+// chosen (the whole screen where no extended screen can be made).
+void ZelmorClientMain::chooseScreenFromMenu()
+{
+    closePickerForMenuChoice();
+    setMirrorScreen();
+    if (m_picker)
+        m_picker->MirrorToolChanged(MirrorWholeScreen);
+}
+
+void ZelmorClientMain::chooseExtendFromMenu()
+{
+    closePickerForMenuChoice();
+    setExtendScreen();
+    if (m_picker)
+        m_picker->MirrorToolChanged(isExtendScreenEnabled() ? MirrorExtendedScreen : MirrorWholeScreen);
+}
+
+// Hides an open picker without the whole-screen fallback of its close cross.
+void ZelmorClientMain::closePickerForMenuChoice()
+{
+    if (m_picker && m_picker->isVisible())
+        m_picker->HideIt();
 }
 
 void ZelmorClientMain::showMirrorSelect()

@@ -167,6 +167,8 @@ void ZelmorClientMain::resetSession()
 void ZelmorClientMain::disconnectServer()
 {
     QLOG_INFO() << "ZelmorClientMain::disconnectServer";
+    // Nothing is cast without a receiver: an open picker goes too.
+    hideCastSourcePicker();
     stopMirror(true);
     endFileExchange();
     if (m_viewer && m_viewer->isPreviewing())

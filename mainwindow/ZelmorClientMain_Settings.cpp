@@ -100,9 +100,9 @@ void ZelmorClientMain::initSettings()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    addSource(UiText::ShareScreen, &ZelmorClientMain::setMirrorScreen)->setChecked(true);
+    addSource(UiText::ShareScreen, &ZelmorClientMain::chooseScreenFromMenu)->setChecked(true);
     addSource(UiText::ShareApplication, &ZelmorClientMain::setAppScreen);
-    m_extendSource = addSource(UiText::ShareExtend, &ZelmorClientMain::setExtendScreen);
+    m_extendSource = addSource(UiText::ShareExtend, &ZelmorClientMain::chooseExtendFromMenu);
     m_extendSource->setVisible(isExtendScreenSupported());
 
     // The settings menu. Its height comes from its size hint, so it needs

@@ -8,9 +8,13 @@
 // One object serves one thread (the video sender's): it holds a display
 // connection of its own and no locks. The pixel buffer belongs to the
 // object, is sized at creation (the frame's size then) and stays at the same
-// address: width * height * 4 bytes, blue, green, red, 0xff, stride width * 4.
+// address: width * height * 4 bytes, blue, green, red, fourth byte, stride
+// width * 4. The fourth byte is 0xff for an opaque frame, and the alpha for a
+// frame with an alpha channel (X11: of depth 32, an ARGB visual), whose
+// colours are then premultiplied by it.
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QtGlobal>
 
@@ -32,6 +36,17 @@ public:
     // display refused.
     virtual bool grab() = 0;
     virtual bool usesSharedMemory() const = 0;
+    // Whether the frame has an alpha channel (see above).
+    virtual bool hasAlpha() const = 0;
+
+    // pixels() as an image that shares the buffer (valid until the next
+    // grab and while the capture lives): premultiplied ARGB for a frame with
+    // an alpha channel, else opaque RGB32.
+    QImage view()
+    {
+        return QImage(pixels(), size().width(), size().height(), size().width() * 4,
+                      hasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    }
 
     // Null when the window does not exist, no display can be reached or the
     // display offers no Composite extension.

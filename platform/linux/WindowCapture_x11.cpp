@@ -93,13 +93,19 @@ public:
             return false;
         }
         m_redirected = true;
+        // A depth-24 frame's fourth byte is padding, which core drawing
+        // leaves 0: it is made 0xff so the picture reads as opaque. Depth 32
+        // is an ARGB visual, whose fourth byte is the alpha.
+        m_hasAlpha = depth == 32;
         m_reader = std::make_unique<XcbPictureReader>();
-        return m_reader->open(m_connection, screen, m_size, true, depth);
+        return m_reader->open(m_connection, screen, m_size, true, depth,
+                              m_hasAlpha ? FourthByte::AsStored : FourthByte::Opaque);
     }
 
     QSize size() const override { return m_size; }
     unsigned char *pixels() override { return m_reader->pixels(); }
     bool usesSharedMemory() const override { return m_reader->usesSharedMemory(); }
+    bool hasAlpha() const override { return m_hasAlpha; }
 
     bool grab() override
     {
@@ -153,6 +159,7 @@ private:
     xcb_window_t m_window = 0;
     xcb_window_t m_frame = 0;
     QSize m_size;
+    bool m_hasAlpha = false;
     bool m_redirected = false;
     xcb_pixmap_t m_pixmap = 0;
     QSize m_pixmapSize;

@@ -59,9 +59,7 @@ public:
         std::unique_ptr<WindowCapture> capture = WindowCapture::create(window);
         if (!capture || !capture->grab())
             return QImage();
-        const QSize size = capture->size();
-        return QImage(capture->pixels(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32)
-            .copy();
+        return capture->view().copy();
     }
 
     bool exists(quintptr window) override
@@ -254,21 +252,88 @@ private:
 
     QImage hintPixmapIcon(xcb_window_t w)
     {
-        // WM_HINTS: flags, input, initial_state, icon_pixmap, ...
+        // WM_HINTS: flags, input, initial_state, icon_pixmap, icon_window,
+        // icon_x, icon_y, icon_mask, window_group.
         const QVector<quint32> hints = cardinals(w, "WM_HINTS", XCB_ATOM_WM_HINTS, 9);
         constexpr quint32 kIconPixmapHint = 1u << 2;
+        constexpr quint32 kIconMaskHint = 1u << 5;
         if (hints.size() < 4 || !(hints.at(0) & kIconPixmapHint) || hints.at(3) == 0)
             return QImage();
         const xcb_pixmap_t pixmap = hints.at(3);
         XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, pixmap), nullptr));
-        if (!g || g->width == 0 || g->height == 0 || g->width > kMaxIconSide || g->height > kMaxIconSide
-            || (g->depth != 24 && g->depth != 32))
+        if (!g || g->width == 0 || g->height == 0 || g->width > kMaxIconSide || g->height > kMaxIconSide)
             return QImage();
+        const QSize size(g->width, g->height);
+        QImage image;
+        if (g->depth == 1) {
+            // A bitmap icon: set bits are the foreground.
+            image = QImage(size, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            const QVector<bool> bits = bitmap(pixmap, size);
+            for (int i = 0; i < bits.size(); ++i) {
+                if (bits.at(i))
+                    image.setPixel(i % size.width(), i / size.width(), qRgb(0, 0, 0));
+            }
+        } else if (g->depth == 24 || g->depth == 32) {
+            XcbReply<xcb_get_image_reply_t> img(xcb_get_image_reply(
+                m_c, xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, g->width, g->height, ~0u),
+                nullptr));
+            if (!img || xcb_get_image_data_length(img.get()) < int(g->width) * g->height * 4)
+                return QImage();
+            // Depth 24: the fourth byte is padding (0 where core requests
+            // drew), so the icon is read as opaque. Depth 32: premultiplied ARGB.
+            image = QImage(xcb_get_image_data(img.get()), g->width, g->height, g->width * 4,
+                           g->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)
+                        .convertToFormat(QImage::Format_ARGB32);
+            if (g->depth == 24) {
+                for (int y = 0; y < image.height(); ++y) {
+                    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                    for (int x = 0; x < image.width(); ++x)
+                        line[x] |= 0xff000000u;
+                }
+            }
+        } else {
+            return QImage();
+        }
+        // The mask, a bitmap of the icon's size: clear bits are transparent.
+        if (hints.size() >= 8 && (hints.at(0) & kIconMaskHint) && hints.at(7) != 0) {
+            const QVector<bool> mask = bitmap(hints.at(7), size);
+            for (int i = 0; i < mask.size(); ++i) {
+                if (!mask.at(i))
+                    image.setPixel(i % size.width(), i / size.width(), 0);
+            }
+        }
+        return image;
+    }
+
+    // The bits of a depth-1 pixmap, row by row; empty when it is not one of
+    // that size or cannot be read.
+    QVector<bool> bitmap(xcb_pixmap_t pixmap, const QSize &size)
+    {
+        XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, pixmap), nullptr));
+        if (!g || g->depth != 1 || g->width != size.width() || g->height != size.height())
+            return {};
+        const xcb_setup_t *setup = xcb_get_setup(m_c);
+        int pad = 32;
+        for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+            if (f.data->depth == 1 && f.data->bits_per_pixel == 1)
+                pad = f.data->scanline_pad;
+        }
+        const bool lsbFirst = setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST;
         XcbReply<xcb_get_image_reply_t> img(xcb_get_image_reply(
             m_c, xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, g->width, g->height, ~0u), nullptr));
-        if (!img || xcb_get_image_data_length(img.get()) < int(g->width) * g->height * 4)
-            return QImage();
-        return QImage(xcb_get_image_data(img.get()), g->width, g->height, g->width * 4, QImage::Format_RGB32).copy();
+        const int stride = (size.width() + pad - 1) / pad * pad / 8;
+        if (!img || xcb_get_image_data_length(img.get()) < stride * size.height())
+            return {};
+        const uint8_t *data = xcb_get_image_data(img.get());
+        QVector<bool> bits(size.width() * size.height());
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const uint8_t byte = data[y * stride + x / 8];
+                bits[y * size.width() + x] = (byte >> (lsbFirst ? x % 8 : 7 - x % 8)) & 1;
+            }
+        }
+        return bits;
     }
 
     xcb_connection_t *m_c;

@@ -68,12 +68,13 @@ XcbPictureReader::~XcbPictureReader()
 }
 
 bool XcbPictureReader::open(xcb_connection_t *connection, const xcb_screen_t *screen, QSize size,
-                            bool sharedMemory, int depth)
+                            bool sharedMemory, int depth, FourthByte fourthByte)
 {
     m_connection = connection;
     m_size = size;
     if (!readLayout(screen, depth ? depth : screen->root_depth))
         return false;
+    m_setFourthByte = fourthByte == FourthByte::Opaque && m_layout.isNative();
     const size_t pixelBytes = static_cast<size_t>(size.width()) * size.height() * 4;
     const size_t imageBytes = static_cast<size_t>(m_layout.bytesPerLine(size.width())) * size.height();
     if (sharedMemory)
@@ -107,6 +108,7 @@ bool XcbPictureReader::read(xcb_drawable_t drawable, const QRect &area)
         if (!m_layout.isNative())
             convertPixels(m_layout, static_cast<const unsigned char *>(m_shmAddress), area.width(),
                           area.height(), m_pixels);
+        makeOpaqueIfAsked();
         return true;
     }
 
@@ -129,7 +131,17 @@ bool XcbPictureReader::read(xcb_drawable_t drawable, const QRect &area)
         std::memcpy(m_pixels, data, static_cast<size_t>(area.width()) * area.height() * 4);
     else
         convertPixels(m_layout, data, area.width(), area.height(), m_pixels);
+    makeOpaqueIfAsked();
     return true;
+}
+
+void XcbPictureReader::makeOpaqueIfAsked()
+{
+    if (!m_setFourthByte)
+        return;
+    const size_t count = static_cast<size_t>(m_size.width()) * m_size.height();
+    for (size_t i = 0; i < count; ++i)
+        m_pixels[i * 4 + 3] = 0xff;
 }
 
 bool XcbPictureReader::readLayout(const xcb_screen_t *screen, int depth)

@@ -1,5 +1,6 @@
 // Reads rectangles of X drawables (the root window, a window's pixmap) into a
-// buffer of 32-bit pixels (blue, green, red, 0xff; stride width * 4): through
+// buffer of 32-bit pixels (blue, green, red, fourth byte; stride width * 4):
+// through
 // a shared memory segment private to this user when the server offers one
 // (removed as soon as both sides have attached it), else through the
 // connection. The caller owns the connection and uses it from one thread.
@@ -37,6 +38,16 @@ struct PixelLayout
     }
 };
 
+// What the fourth byte of each pixel holds after a read.
+enum class FourthByte {
+    // As the server stores it, where its layout is the buffer's own (no
+    // copy, no pass over the pixels): for depth 24 whatever the drawing left
+    // there, 0 for pixels drawn with core requests; for depth 32 the alpha.
+    AsStored,
+    // 0xff: an opaque picture, whatever the drawable's depth.
+    Opaque,
+};
+
 class XcbPictureReader
 {
 public:
@@ -47,8 +58,10 @@ public:
 
     // Pictures of size from drawables of the given depth (0: the screen's).
     // False when that depth has no TrueColor layout of 16, 24 or 32 bits.
+    // A layout that is not the buffer's own is converted, with 0xff as the
+    // fourth byte.
     bool open(xcb_connection_t *connection, const xcb_screen_t *screen, QSize size,
-              bool sharedMemory, int depth = 0);
+              bool sharedMemory, int depth = 0, FourthByte fourthByte = FourthByte::AsStored);
     // Copies area (within the drawable, of the size given to open) into
     // pixels(); false (buffer unchanged) when the server refused.
     bool read(xcb_drawable_t drawable, const QRect &area);
@@ -60,10 +73,12 @@ public:
 private:
     bool readLayout(const xcb_screen_t *screen, int depth);
     void attachSharedMemory(size_t bytes);
+    void makeOpaqueIfAsked();
 
     xcb_connection_t *m_connection = nullptr;
     QSize m_size;
     PixelLayout m_layout;
+    bool m_setFourthByte = false;  // a pass after each read makes it 0xff
     xcb_shm_seg_t m_segment = 0;
     void *m_shmAddress = nullptr;
     bool m_shmAttached = false;

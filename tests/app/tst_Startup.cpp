@@ -73,6 +73,12 @@ private slots:
     {
         QCOMPARE(mainWindowPosition(QRect(0, 0, 1920, 1040), QSize(800, 600)), QPoint(559, 294));
         QCOMPARE(mainWindowPosition(QRect(0, 0, 1920, 1080), QSize(400, 600)), QPoint(759, 314));
+        // A primary screen right of another one.
+        QCOMPARE(mainWindowPosition(QRect(1920, 0, 1920, 1080), QSize(880, 800)), QPoint(2439, 214));
+        // The band would hang below the area: moved up to its bottom.
+        QCOMPARE(mainWindowPosition(QRect(0, 0, 960, 540), QSize(525, 500)), QPoint(217, 40));
+        // Larger than the area: its top left corner shows.
+        QCOMPARE(mainWindowPosition(QRect(0, 30, 960, 510), QSize(1000, 600)), QPoint(0, 30));
     }
 
     void resourcesOpen_data()

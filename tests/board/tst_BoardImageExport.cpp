@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
@@ -145,6 +146,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void oneDialogPerStart();
+    void warningShowsThePathAsWritten();
 
 private:
     // A board whose export takes a fixed picture, chooses `chosen` and
@@ -391,6 +393,45 @@ void tst_BoardImageExport::oneDialogPerStart()
     rig.board.exporter->start();
     QTRY_COMPARE(finished.size(), 2);
     QCOMPARE(rig.calls.size(), 2);
+}
+
+// The program's own warning box names the chosen path: a folder's name is
+// shown as written, never read as markup.
+void tst_BoardImageExport::warningShowsThePathAsWritten()
+{
+    QFile blocker(m_tmp.filePath("plain-file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Rig rig;
+    rigUp(rig);
+    // An export of its own, with the default warning box.
+    auto *exporter = new BoardImageExport(&rig.board, rig.board.hooks());
+    exporter->setClock([] { return kExportTime; });
+    exporter->setScreenGrabber([](const QScreen *) {
+        QImage desktop(64, 48, QImage::Format_RGB32);
+        desktop.fill(kDesktopColor);
+        return desktop;
+    });
+    const QString chosen = m_tmp.filePath("plain-file") + QStringLiteral("/<b>x</b>.jpg");
+    exporter->setChooser([&chosen](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("BoardImageExport: cannot")));
+    Qt::TextFormat format = Qt::RichText;
+    QString text;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            format = box->textFormat();
+            text = box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start();
+    QSignalSpy finished(exporter, &BoardImageExport::finished);
+    exporter->start();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY2(text.contains(QStringLiteral("<b>x</b>.jpg")), qPrintable(text));
 }
 
 QTEST_MAIN(tst_BoardImageExport)

@@ -2,9 +2,11 @@
 // the card shows what lies behind it, without a compositor (the window is
 // shaped to the card) and with one (xcompmgr; the band is translucent), and
 // the first start's name dialog opens centred over the window and above it.
-// Registered twice: without a window manager on a 1920 x 1080 screen (scale
-// 1) and with one on 3840 x 2160 (scale 1.96).
+// Registered three times: without a window manager on a 1920 x 1080 screen
+// (scale 1), with one on 3840 x 2160 (scale 1.96), and with one on 1920 x
+// 1080 with Qt's scale factor 2.
 #include "app/SettingsFiles.h"
+#include "app/Startup.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/DeviceInfo.h"
 #include "mainwindow/DialogChangeName.h"
@@ -169,6 +171,29 @@ private slots:
         const QPoint card(width / 2, (height - MainWindowMetrics::kBottomBandHeight) / 2);
         const QColor painted = w.window->grab().toImage().pixelColor(card);
         QTRY_COMPARE(screenPixel(w.window->mapToGlobal(card)), painted);
+    }
+
+    // Placed as the program places it, the whole window lies within the
+    // available desktop: a frameless window with its title row or its
+    // bottom off the screen could not be dragged back.
+    void windowFitsTheAvailableDesktop()
+    {
+        saveClientName(QStringLiteral("test-pc"));
+        TestWindow w;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(w.window->size(), MainWindowMetrics::current().windowSize);
+        w.window->move(mainWindowPosition(area, w.window->size()));
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        const QRect placed = w.window->frameGeometry();
+        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6 (scale %7)")
+                                                        .arg(placed.x())
+                                                        .arg(placed.y())
+                                                        .arg(placed.width())
+                                                        .arg(placed.height())
+                                                        .arg(area.width())
+                                                        .arg(area.height())
+                                                        .arg(w.window->devicePixelRatioF())));
     }
 
     // The casting bar's pause and stop pictures keep their aspect ratio

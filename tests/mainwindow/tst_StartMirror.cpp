@@ -1,6 +1,7 @@
 // The cast-source picker over a fake desktop: its size, the tool tiles, the
 // window tiles, closing and starting, a ticked window that has closed,
 // scans racing the user's ticks, and its destruction during a scan.
+#include "app/StartupWindow.h"
 #include "mainwindow/MirrorItem.h"
 #include "mainwindow/StartMirror.h"
 #include "mainwindow/WindowMirror.h"
@@ -12,7 +13,16 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <atomic>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +64,46 @@ WindowHandle checkedWindow(const StartMirror &picker)
     return checked;
 }
 
+// A FIFO named "probe" in a temporary working folder, and a writer that
+// notices a reader: opening it for writing succeeds only while a reader waits
+// in open(); the writer then closes at once, so that reader sees an empty
+// file and goes on.
+class FifoProbe
+{
+public:
+    FifoProbe() : m_before(QDir::currentPath())
+    {
+        const QByteArray fifo = QFile::encodeName(m_folder.filePath(QStringLiteral("probe")));
+        m_ready = m_folder.isValid() && mkfifo(fifo.constData(), 0600) == 0 && QDir::setCurrent(m_folder.path());
+        m_writer = std::thread([this, fifo] {
+            while (!m_stop) {
+                const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                QThread::msleep(1);
+            }
+        });
+    }
+    ~FifoProbe()
+    {
+        m_stop = true;
+        m_writer.join();
+        QDir::setCurrent(m_before);
+    }
+    bool isReady() const { return m_ready; }
+    bool wasOpened() const { return m_opened; }
+
+private:
+    QString m_before;
+    QTemporaryDir m_folder;
+    bool m_ready = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_writer;
+};
+
 struct Rig
 {
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
@@ -78,7 +128,11 @@ class tst_StartMirror : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerMirrorTypes(); }
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(res);
+        registerMirrorTypes();
+    }
 
     void titleCut_data()
     {
@@ -94,6 +148,72 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, shown);
         QCOMPARE(MirrorItem::cutTitle(title), shown);
+    }
+
+    // Window titles come from other programs: the tile shows them as
+    // written and never reads them as markup. Each image tag names the
+    // probe's FIFO, so a label that tried to load it is seen opening it.
+    void titlesArePlainText_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("image tag") << QStringLiteral("A<img src=probe>");
+        QTest::newRow("image tag first") << QStringLiteral("<img src=\"probe\">B");
+        QTest::newRow("html") << QStringLiteral("<html><img src=probe>");
+        QTest::newRow("bold") << QStringLiteral("<b>bold</b> title");
+        QTest::newRow("entity") << QStringLiteral("&lt;b&gt; &amp;");
+        QTest::newRow("long, cut") << QStringLiteral("<i>%1</i><img src=probe>").arg(QString(20, 'x'));
+    }
+    void titlesArePlainText()
+    {
+        QFETCH(QString, title);
+        FifoProbe probe;
+        QVERIFY(probe.isReady());
+        WindowInfo info;
+        info.hwnd = 1011;
+        info.title = title;
+        MirrorItem tile(info, nullptr);
+        auto *label = tile.findChild<QLabel *>(QStringLiteral("label_win_title"));
+        QVERIFY(label);
+        tile.grab();
+        QVERIFY2(!probe.wasOpened(), "the title label opened the file its markup names");
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), MirrorItem::cutTitle(title));
+        // A later scan's title too.
+        info.title = QStringLiteral("C") + title;
+        tile.UpdateWinInfo(info);
+        tile.grab();
+        QCOMPARE(label->text(), MirrorItem::cutTitle(info.title));
+        QVERIFY2(!probe.wasOpened(), "the title label opened the file its markup names");
+    }
+
+    // The tile draws its picture and icon at the screen's device pixels
+    // (registered again at Qt's scale factor 2, where pictures of logical
+    // pixels were blown up and came out blurred).
+    void picturesAtDevicePixels()
+    {
+        QImage window(1280, 720, QImage::Format_RGB32);
+        window.fill(Qt::darkGreen);
+        QImage icon(64, 64, QImage::Format_ARGB32);
+        icon.fill(Qt::blue);
+        WindowInfo info;
+        info.hwnd = 1011;
+        info.title = QStringLiteral("window");
+        info.screenshot = QPixmap::fromImage(window);
+        info.icon = QPixmap::fromImage(icon);
+        MirrorItem tile(info, nullptr);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        const qreal ratio = tile.devicePixelRatioF();
+        for (const char *name : {"label_screenshot", "label_icon"}) {
+            const QLabel *label = tile.findChild<QLabel *>(QLatin1String(name));
+            QVERIFY2(label, name);
+            const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+            QCOMPARE(shown.devicePixelRatio(), ratio);
+            // As many device pixels as the label shows it on.
+            const QSizeF logical = QSizeF(shown.size()) / ratio;
+            QVERIFY2(logical.width() <= label->width() + 1 && logical.width() >= label->width() * 0.8,
+                     qPrintable(QStringLiteral("%1: %2 px shown on %3").arg(QLatin1String(name)).arg(logical.width()).arg(label->width())));
+        }
     }
 
     void geometry_data()
@@ -164,16 +284,22 @@ private slots:
         QTRY_COMPARE(rig.tiles().first()->isChecked(), windowKeepsCheck);
     }
 
+    // Closed by its cross, or by Escape on the picker or on the window list
+    // inside it.
     void closing_data()
     {
         QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<QList<int>>("tools");
-        QTest::newRow("window-only: back to the whole screen") << false << QList<int>{0};
-        QTest::newRow("full: nothing") << true << QList<int>{};
+        for (const QString &how : {QStringLiteral("cross"), QStringLiteral("Escape"), QStringLiteral("Escape in list")}) {
+            QTest::addRow("window-only, %s: back to the whole screen", qPrintable(how)) << false << how << QList<int>{0};
+            QTest::addRow("full, %s: nothing", qPrintable(how)) << true << how << QList<int>{};
+        }
     }
     void closing()
     {
         QFETCH(bool, full);
+        QFETCH(QString, how);
         QFETCH(QList<int>, tools);
         Rig rig;
         rig.desktop->setWindows(windows({1011}));
@@ -181,7 +307,12 @@ private slots:
         QVERIFY(rig.settle());
         QSignalSpy tool(rig.picker.get(), &StartMirror::signalStartMirrorTool);
         QSignalSpy cleared(rig.picker.get(), &StartMirror::signalUpdateWindowList);
-        QTest::mouseClick(rig.picker->findChild<QPushButton *>(QStringLiteral("pushButton_close")), Qt::LeftButton);
+        if (how == QLatin1String("cross"))
+            QTest::mouseClick(rig.picker->findChild<QPushButton *>(QStringLiteral("pushButton_close")), Qt::LeftButton);
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(rig.picker.get(), Qt::Key_Escape);
+        else
+            QTest::keyClick(rig.picker->windowList()->list(), Qt::Key_Escape);
         QList<int> sent;
         for (const QList<QVariant> &args : qAsConst(tool))
             sent << args.at(0).toInt();
@@ -190,6 +321,44 @@ private slots:
         QVERIFY(rig.picker->isHidden());
         QVERIFY(!rig.picker->findChild<QWidget *>(QStringLiteral("widget_other_mirror"))->isHidden());
         QTRY_COMPARE(rig.picker->windowList()->list()->count(), 0);
+    }
+
+    // The close cross shows under the program's theme (whose button padding
+    // once left it no room): where the cross image is opaque, the picker's
+    // pixels are the image's.
+    void closeCrossIsDrawn()
+    {
+        loadStyleSheet(QStringLiteral("blue"));
+        Rig rig;
+        rig.picker->ShowIt(true);
+        QVERIFY(rig.settle());
+        auto *close = rig.picker->findChild<QPushButton *>(QStringLiteral("pushButton_close"));
+        QVERIFY(close);
+        const QRect area(close->mapTo(rig.picker.get(), QPoint(0, 0)), close->size());
+        const QImage shown = rig.picker->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage cross =
+            QImage(QStringLiteral(":/res/切图/叉号 (2).png")).convertToFormat(QImage::Format_ARGB32);
+        qApp->setStyleSheet(QString());
+        QCOMPARE(cross.size(), close->size());
+        QCOMPARE(shown.size(), close->size());
+        int opaque = 0;
+        int same = 0;
+        for (int y = 0; y < cross.height(); ++y) {
+            for (int x = 0; x < cross.width(); ++x) {
+                const QRgb c = cross.pixel(x, y);
+                if (qAlpha(c) < 200)
+                    continue;
+                ++opaque;
+                const QRgb s = shown.pixel(x, y);
+                // Over the white panel.
+                const auto over = [c](int v) { return (v * qAlpha(c) + 255 * (255 - qAlpha(c))) / 255; };
+                if (qAbs(qRed(s) - over(qRed(c))) + qAbs(qGreen(s) - over(qGreen(c))) + qAbs(qBlue(s) - over(qBlue(c)))
+                    <= 30)
+                    ++same;
+            }
+        }
+        QVERIFY(opaque >= 20);
+        QVERIFY2(same * 10 >= opaque * 9, qPrintable(QStringLiteral("%1 of %2 cross pixels shown").arg(same).arg(opaque)));
     }
 
     void startButtonState_data()

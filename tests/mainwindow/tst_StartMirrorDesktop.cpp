@@ -9,6 +9,9 @@
 #include "mainwindow/WindowScan.h"
 #include "platform/WindowList.h"
 #include "platform/WindowState.h"
+#include "tests/support/CoreDrawnWindow.h"
+#include "tests/support/XTestKeyboard.h"
+#include "tests/support/XTestPointer.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -16,6 +19,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <X11/keysym.h>
 
 namespace {
 
@@ -38,6 +43,19 @@ QColor centreOf(const QLabel *label)
 {
     const QImage image = label->pixmap(Qt::ReturnByValue).toImage();
     return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// The colour the tile shows at the centre of a child, as the tile paints
+// itself on a translucent surface.
+QColor shownAt(MirrorItem *tile, const QWidget *child, const QPoint &at)
+{
+    return tile->grab().toImage().pixelColor(child->mapTo(tile, at));
+}
+
+bool near(const QColor &shown, const QColor &wanted)
+{
+    return shown.alpha() == 255 && qAbs(shown.red() - wanted.red()) <= 12 && qAbs(shown.green() - wanted.green()) <= 12
+        && qAbs(shown.blue() - wanted.blue()) <= 12;
 }
 
 } // namespace
@@ -143,6 +161,62 @@ private slots:
         QTRY_VERIFY(platform::windowShown(m_second->winId()));
         QTRY_VERIFY_WITH_TIMEOUT(green->liveFrameCount() > frames, 5000);
         QTRY_VERIFY(centreOf(picture).blue() > 200);
+    }
+
+    // A window drawn with core requests (as an xterm or a Tk window draws;
+    // its pixels' fourth byte is 0 in the server): the tile shows its colour
+    // in the static picture of the scan and in the live one.
+    void coreDrawnWindowTile()
+    {
+        CoreDrawnWindow core({600, 300, 320, 200}, 0x00c000, "core window");
+        QVERIFY(core.isReady());
+        std::unique_ptr<platform::WindowList> list = platform::WindowList::create();
+        QVERIFY(list);
+        windowscan::ScanState state;
+        state.currentTool = MirrorAppWindow;
+        WindowInfo info;
+        QTRY_VERIFY([&] {
+            const windowscan::ScanResult result = windowscan::collectWindows(*list, {});
+            for (const windowscan::ScanEvent &e : windowscan::listScan(state, result, QPixmap())) {
+                if (e.kind == windowscan::ScanEvent::AddWinItem && e.info.hwnd == core.id())
+                    info = e.info;
+            }
+            const QImage picture = info.screenshot.toImage();
+            return !picture.isNull() && near(picture.pixelColor(picture.rect().center()), QColor(0, 0xc0, 0));
+        }());
+        MirrorItem tile(info, nullptr);
+        tile.move(1200, 100);
+        const QLabel *picture = tile.findChild<QLabel *>(QStringLiteral("label_screenshot"));
+        const QColor green(0, 0xc0, 0);
+        QColor shown = shownAt(&tile, picture, picture->rect().center());
+        QVERIFY2(near(shown, green), qPrintable(shown.name(QColor::HexArgb)));
+
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QTRY_VERIFY_WITH_TIMEOUT(tile.showsLivePicture(), 5000);
+        shown = shownAt(&tile, picture, picture->rect().center());
+        QVERIFY2(near(shown, green), qPrintable(shown.name(QColor::HexArgb)));
+    }
+
+    // The user's way out on a real desktop: a click into the picker (which
+    // opened without taking the focus) gives it the keyboard, and Escape
+    // then closes it.
+    void escapeAfterAClickCloses()
+    {
+        XTestPointer pointer;
+        XTestKeyboard keyboard;
+        if (!pointer.isReady() || !keyboard.isReady())
+            QSKIP("no XTest on the test's X server");
+        StartMirror picker;
+        picker.setMainWindow(m_main.get());
+        picker.ShowIt(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        const QWidget *title = picker.findChild<QWidget *>(QStringLiteral("label_title"));
+        QVERIFY(title);
+        pointer.click(title->mapToGlobal(title->rect().center()));
+        QTRY_VERIFY(picker.isActiveWindow());
+        QVERIFY(keyboard.press({XK_Escape}));
+        QTRY_VERIFY(!picker.isVisible());
     }
 
     // A tile scrolled out of view lets its live picture go; scrolled back,

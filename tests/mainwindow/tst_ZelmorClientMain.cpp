@@ -14,6 +14,7 @@
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/mainwindow/ReceiverRig.h"
 #include "tests/support/CapturedLog.h"
+#include "widgets/ZWidgetButton.h"
 
 #include <QApplication>
 #include <QAction>
@@ -122,6 +123,28 @@ private slots:
         const MainWindowMetrics m = MainWindowMetrics::forLongSide(longSide);
         QCOMPARE(m.windowSize, window);
         QCOMPARE(m.scale, scale);
+    }
+
+    // The rule within an available area: as above where the window fits,
+    // smaller where it would not (a 1080p screen at scale 2 offers 960 x
+    // 540 logical pixels).
+    void sizeRuleWithinTheArea_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1920x1040") << QSize(1920, 1040) << QSize(880, 800);
+        QTest::newRow("2560x1400") << QSize(2560, 1400) << QSize(1146, 994);
+        QTest::newRow("960x540, 1080p at scale 2") << QSize(960, 540) << QSize(525, 539);
+        QTest::newRow("1080x1920 upright") << QSize(1080, 1920) << QSize(880, 800);
+        QTest::newRow("700x900, narrow") << QSize(700, 900) << QSize(700, 668);
+    }
+    void sizeRuleWithinTheArea()
+    {
+        QFETCH(QSize, area);
+        QFETCH(QSize, window);
+        const MainWindowMetrics m = MainWindowMetrics::forArea(area);
+        QCOMPARE(m.windowSize, window);
+        QCOMPARE(m.scale, double(m.baseWidth) / MainWindowMetrics::kDesignWidth);
     }
 
     // Dialogs go centred across the window and centred down its height
@@ -269,6 +292,46 @@ private slots:
         QVERIFY(!picker->findChild<QWidget *>(QStringLiteral("widget_other_mirror"))->isHidden());
         picker->HideIt();
         QCOMPARE(w.window->castSourcePicker(), picker);  // kept for the window's life
+    }
+
+    // An open window-only picker closes when the source menu chooses the
+    // screen or the extended screen, and at a disconnect: its ticked window
+    // and "share app window" must not stay up for a start that casts
+    // something else.
+    void castSourcePickerClosesOnAnotherChoice_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("share screen entry") << QStringLiteral("screen");
+        QTest::newRow("share extend entry") << QStringLiteral("extend");
+        QTest::newRow("disconnect") << QStringLiteral("disconnect");
+    }
+    void castSourcePickerClosesOnAnotherChoice()
+    {
+        QFETCH(QString, how);
+        Window w;
+        auto *sources = w.window->findChild<QMenu *>(QStringLiteral("MirrorContent"));
+        QVERIFY(sources);
+        const auto entry = [sources](UiText text) {
+            for (QAction *action : sources->actions()) {
+                if (action->text() == uiText(text))
+                    return action;
+            }
+            return static_cast<QAction *>(nullptr);
+        };
+        entry(UiText::ShareApplication)->trigger();
+        StartMirror *picker = w.window->castSourcePicker();
+        QVERIFY(picker && picker->isVisible());
+        if (how == QLatin1String("screen"))
+            entry(UiText::ShareScreen)->trigger();
+        else if (how == QLatin1String("extend"))
+            entry(UiText::ShareExtend)->trigger();  // offscreen: no virtual monitor, so the whole screen
+        else
+            w.window->updateLayoutStatus(LayoutStatus::STATUS_DISCONNECT);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(picker->currentTool(), int(MirrorWholeScreen));
+        QVERIFY(picker->toolButton(MirrorWholeScreen)->isChecked());
+        QCOMPARE(w.window->findChild<QPushButton *>(QStringLiteral("btn_mirror_select_text"))->text(),
+                 uiText(UiText::ShareScreen));
     }
 
     // Eleven fast presses open the log folder once (the first only starts

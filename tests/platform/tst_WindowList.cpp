@@ -2,6 +2,7 @@
 // owners, window kinds, titles, icons, pictures and minimised windows.
 #include "platform/WindowList.h"
 #include "platform/WindowState.h"
+#include "tests/support/CoreDrawnWindow.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -41,6 +42,27 @@ const platform::WindowRecord *find(const QVector<platform::WindowRecord> &record
             return &r;
     }
     return nullptr;
+}
+
+// Whether every pixel of an image in an opaque format stores 0xff as its
+// fourth byte, as QImage's RGB32 requires (painting copies the word whole, so
+// another byte there becomes alpha on a translucent surface).
+bool storesOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] >> 24) != 0xff)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool near(QRgb pixel, QRgb wanted)
+{
+    return qAlpha(pixel) == 255 && qAbs(qRed(pixel) - qRed(wanted)) <= 8 && qAbs(qGreen(pixel) - qGreen(wanted)) <= 8
+        && qAbs(qBlue(pixel) - qBlue(wanted)) <= 8;
 }
 
 } // namespace
@@ -127,6 +149,30 @@ private slots:
         utility.reset();
         QTRY_VERIFY(!list->exists(gone));
         QVERIFY(list->exists(first->winId()));
+    }
+
+    // A window drawn with core requests, whose pixels' fourth byte is 0 in
+    // the server: its picture is opaque in its own colour, and its WM_HINTS
+    // icon is opaque where the icon's mask is set and transparent where it
+    // is clear. (Unmanaged: the window manager of the tests writes its own
+    // _NET_WM_ICON on the windows it manages, which would be read first.)
+    void coreDrawnWindow()
+    {
+        CoreDrawnWindow core({700, 400, 240, 160}, 0x00c000, "core window", CoreDrawnWindow::Unmanaged);
+        QVERIFY(core.isReady());
+        core.setHintIcon(32, 0x0000c0);
+        std::unique_ptr<platform::WindowList> list = platform::WindowList::create();
+        QVERIFY(list);
+        QImage picture;
+        QTRY_VERIFY((picture = list->picture(core.id()),
+                     !picture.isNull() && near(picture.pixel(picture.width() / 2, picture.height() / 2), 0x00c000)));
+        QCOMPARE(picture.format(), QImage::Format_RGB32);
+        QVERIFY(storesOpaque(picture));
+
+        const QImage icon = list->icon(core.id());
+        QVERIFY2(icon.size() == QSize(32, 32), qPrintable(QStringLiteral("%1x%2").arg(icon.width()).arg(icon.height())));
+        QVERIFY2(near(icon.pixel(4, 16), 0x0000c0), qPrintable(QString::number(icon.pixel(4, 16), 16)));
+        QCOMPARE(qAlpha(icon.pixel(28, 16)), 0);
     }
 
     void rootUserTrace()
