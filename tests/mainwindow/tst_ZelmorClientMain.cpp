@@ -1,5 +1,7 @@
 #include "app/DriverFolder.h"
 #include "app/socketPortTool.h"
+#include "cast/AudioUtils.h"
+#include "platform/AudioDevices.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
@@ -184,6 +186,20 @@ private slots:
         QVERIFY(!picker->findChild<QWidget *>(QStringLiteral("widget_other_mirror"))->isHidden());
         picker->HideIt();
         QCOMPARE(w.window->castSourcePicker(), picker);  // kept for the window's life
+    }
+
+    // Without a sound server there is no cast device to make: the settings
+    // menu has no virtual sound switch and the stored choice reads off.
+    void noVirtualSoundSwitchWithoutSoundServer()
+    {
+        if (platform::audio::serverAvailable())
+            QSKIP("a sound server answers here");
+        saveVirtualAudioEnable(true);
+        Window w;
+        for (QMenu *menu : w.window->findChildren<QMenu *>())
+            for (QAction *action : menu->actions())
+                QVERIFY(action->text() != QLatin1String("str_virtual_sound"));
+        QVERIFY(!isVirtualAudioEnabled());
     }
 
     // Eleven fast presses open the log folder once (the first only starts
