@@ -13,10 +13,13 @@
 #include "mainwindow/ZelmorClientMain.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/mainwindow/ReceiverRig.h"
+#include "tests/support/RenderedGlyph.h"
 
 #include <QApplication>
 #include <QAction>
 #include <QDesktopServices>
+#include <QFile>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -96,6 +99,7 @@ private:
 private slots:
     void initTestCase()
     {
+        Q_INIT_RESOURCE(res);
         DeviceInfo::registerMetaTypes();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
     }
@@ -200,6 +204,25 @@ private slots:
             for (QAction *action : menu->actions())
                 QVERIFY(action->text() != QLatin1String("str_virtual_sound"));
         QVERIFY(!isVirtualAudioEnabled());
+    }
+
+    // The title bar's close cross keeps its own shape under the program's
+    // theme (it was stretched into "><").
+    void titleBarCloseCross()
+    {
+        QFile theme(QStringLiteral(":/res/blue.css"));
+        QVERIFY(theme.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Window w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *close = w.window->findChild<QPushButton *>(QStringLiteral("btn_close"));
+        const QRect cross = testglyph::renderedGlyphBox(close);
+        QVERIFY2(testglyph::keepsItsShape(cross),
+                 qPrintable(QStringLiteral("cross %1 x %2 in a %3 x %4 button")
+                                .arg(cross.width()).arg(cross.height()).arg(close->width()).arg(close->height())));
+        QVERIFY2(cross.height() >= close->height() / 3, qPrintable(QString::number(cross.height())));
     }
 
     // Eleven fast presses open the log folder once (the first only starts
