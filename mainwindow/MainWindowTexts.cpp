@@ -45,6 +45,9 @@ QString uiText(UiText id, const QString &arg)
     case UiText::B2cRefused:
         text = QCoreApplication::translate("ZelmorClientMain", "Lumo B2C is not abel connect");
         break;
+    case UiText::SharedWindowClosed:
+        text = QCoreApplication::translate("ZelmorClientMain", "The shared window was closed, so sharing stopped.");
+        break;
     }
     if (!arg.isNull() && text.contains(QLatin1String("%1")))
         text = text.arg(arg);

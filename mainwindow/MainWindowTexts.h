@@ -36,6 +36,7 @@ enum class UiText {
     Restore,              // "restore"
     NotProVersion,        // "%1 is not proversion"
     B2cRefused,           // "Lumo B2C is not abel connect"
+    SharedWindowClosed,   // "The shared window was closed, so sharing stopped."
 };
 
 // The translated text; %1 in it is filled with arg when arg is not null.

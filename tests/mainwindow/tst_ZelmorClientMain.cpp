@@ -1,5 +1,6 @@
 #include "app/DriverFolder.h"
 #include "app/socketPortTool.h"
+#include "cast/CastStatus.h"
 #include "cast/AudioUtils.h"
 #include "platform/AudioDevices.h"
 #include "connect/ConnectServerHelper.h"
@@ -307,6 +308,29 @@ private slots:
         QVERIFY(card && card != w.window.get());
         w.window->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_SUCCESS);
         QTRY_VERIFY(!card->isVisible());
+    }
+
+    // A one-window cast that ends because its window closed says so in the
+    // window's message card, and the next cast is the whole screen.
+    void sharedWindowClosedIsTold()
+    {
+        Window w;
+        w.window->show();
+        ReceiverSession &s = w.window->stateMachine()->session();
+        s.receiverName = QStringLiteral("Room 1");
+        s.receiverIp = QStringLiteral("192.168.7.7");
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+        w.window->castWindowSelect(MirrorAppWindow);
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_SUCCESS);
+        const QString text = uiText(UiText::SharedWindowClosed);
+        QVERIFY(!text.isEmpty());
+        w.window->mirroringStatus(CastStatus::WindowClosed);
+        bool shown = false;
+        for (QLabel *label : w.window->findChildren<QLabel *>())
+            shown = shown || (label->text() == text && label->isVisible() && label->window() != w.window.get());
+        QVERIFY(shown);
+        QCOMPARE(w.window->findChild<QPushButton *>(QStringLiteral("btn_mirror_select_text"))->text(),
+                 uiText(UiText::ShareScreen));
     }
 
     // A receiver's name is shown as written, never as markup: in the list,
