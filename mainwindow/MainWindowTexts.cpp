@@ -49,6 +49,9 @@ QString uiText(UiText id, const QString &arg)
         text = QCoreApplication::translate("ZelmorClientMain",
                                            "The extended screen could not be made. The whole screen is cast instead.");
         break;
+    case UiText::SharedWindowClosed:
+        text = QCoreApplication::translate("ZelmorClientMain", "The shared window was closed, so sharing stopped.");
+        break;
     }
     if (!arg.isNull() && text.contains(QLatin1String("%1")))
         text = text.arg(arg);

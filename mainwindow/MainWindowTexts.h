@@ -37,6 +37,7 @@ enum class UiText {
     NotProVersion,        // "%1 is not proversion"
     B2cRefused,           // "Lumo B2C is not abel connect"
     ExtendUnavailable,    // "The extended screen could not be made. The whole screen is cast instead."
+    SharedWindowClosed,   // "The shared window was closed, so sharing stopped."
 };
 
 // The translated text; %1 in it is filled with arg when arg is not null.

@@ -1,7 +1,7 @@
 // The receiver-screen viewer as the main window drives it: start and stop
-// the TV mirror, touch forwarding, rotation. The viewers themselves are built
-// later; until then the window holds a stand-in that logs each call and
-// reports that it is not previewing.
+// the TV mirror, touch forwarding, rotation. `ViewerControl` implements it
+// over the viewer the connection chose (preview/); the layout table's tests
+// record the calls instead.
 //
 // GUI thread only.
 #pragma once

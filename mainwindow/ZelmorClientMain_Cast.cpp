@@ -161,8 +161,10 @@ void ZelmorClientMain::mirroringStatus(int code)
         break;
     case CastStatus::WindowClosed:
         // The window is gone for good: the next cast shows the whole
-        // screen, not the closed window again.
+        // screen, not the closed window again. The cast ended without the
+        // user's doing: say why.
         setMirrorScreen();
+        showMessage(UiText::Empty, UiText::SharedWindowClosed);
         break;
     default:
         if (m_dialogs->isReconnecting()) {

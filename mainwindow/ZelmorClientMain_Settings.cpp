@@ -262,10 +262,15 @@ void ZelmorClientMain::installVirtualAudioIfMissing()
     QLOG_INFO() << "Install virtual audio driver: " << platform::audio::kCastSinkName << loaded;
 }
 
+// The cast device is made only while the switch is on (AudioUtils reads the
+// stored choice): the choice is stored first, so switching on makes a
+// missing device at once and switching off makes none.
 void ZelmorClientMain::enableVirtualSound()
 {
-    installVirtualAudioIfMissing();
-    saveVirtualAudioEnable(!isVirtualAudioEnabled());
+    const bool enable = !isVirtualAudioEnabled();
+    saveVirtualAudioEnable(enable);
+    if (enable)
+        installVirtualAudioIfMissing();
 }
 
 void ZelmorClientMain::placeDialog(QWidget *dialog)

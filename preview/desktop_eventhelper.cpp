@@ -127,9 +127,32 @@ void desktop_eventhelper::sendNavigationKey(int code)
 void desktop_eventhelper::sendInputContentEvent(const QString &text)
 {
     QLOG_DEBUG() << "desktop_eventhelper::sendInputContentEvent" << text;
-    // The count is in UTF-16 code units, the text goes out as UTF-8.
-    enqueue(line("CONTENT") + number(1) + line(QByteArray::number(text.size()) + ' ' + text.toUtf8())
-            + line(QByteArray()));
+    // The count is in UTF-16 code units, the text goes out as UTF-8. A line
+    // end inside the text would end the message early and make the rest of
+    // the text a command of its own, so the lines go out one by one with the
+    // Enter key between them: one queue entry, in order.
+    QByteArray message;
+    QString piece;
+    auto flushPiece = [&] {
+        if (!piece.isEmpty())
+            message += line("CONTENT") + number(1) + line(QByteArray::number(piece.size()) + ' ' + piece.toUtf8())
+                       + line(QByteArray());
+        piece.clear();
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            flushPiece();
+            message += line("KEYEVENT") + number(kEnterKey) + line(QByteArray());
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (!c.isNull()) {
+            piece += c;
+        }
+    }
+    flushPiece();
+    if (!message.isEmpty())
+        enqueue(message);
 }
 
 void desktop_eventhelper::queuePoint(const char *command, int action, const QWidget *view,

@@ -1,8 +1,9 @@
 // Carries a receiver viewer's input back to the receiver: touches, keys and
 // typed text, the side menu's navigation keys, the drawing overlay's switch,
 // pen style, strokes and clear, and the start and stop of the pushed stream.
-// One TCP connection to the receiver's command port (8121); the GUI thread
-// builds finished messages and queues them, the worker writes them in order.
+// One TCP connection to the receiver's command port (ReceiverPorts::kCommand);
+// the GUI thread builds finished messages and queues them, the worker writes
+// them in order.
 //
 // Points are sent in the receiver's 1280 x 720 input space, scaled from the
 // size of the widget that got the mouse event (the "view"): the local
@@ -21,6 +22,7 @@
 #pragma once
 
 #include "app/desktop_thread.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QAtomicInt>
 #include <QByteArray>
@@ -41,7 +43,6 @@ class desktop_eventhelper : public desktop_thread
 {
     Q_OBJECT
 public:
-    static constexpr quint16 kDefaultPort = 8121;
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kWriteWaitMs = 100;
     static constexpr int kMoveIntervalMs = 16;
@@ -49,14 +50,20 @@ public:
     static constexpr int kReceiverHeight = 720;
     // Receiver key codes of the side menu.
     enum NavigationKey { NavigationHome = 3, NavigationBack = 4 };
+    // The receiver's Enter key code: what a line end in typed text becomes.
+    static constexpr int kEnterKey = 66;
 
-    explicit desktop_eventhelper(const QString &ip, quint16 port = kDefaultPort);
+    explicit desktop_eventhelper(const QString &ip, quint16 port = ReceiverPorts::kCommand);
     ~desktop_eventhelper() override;
 
     QString address() const { return m_ip; }
 
     void keySendEvent(int code);
     void sendNavigationKey(int code);
+    // Typed or pasted text. The wire has no escape and its messages end at a
+    // line end, so each line goes out as its own text message and each line
+    // end (CR LF, LF or CR) as the Enter key, as Return in the text field
+    // would send it; NULs are dropped.
     void sendInputContentEvent(const QString &text);
     void sendMousePressEvent(const QWidget *view, const QMouseEvent *event);
     void sendMouseMoveEvent(const QWidget *view, const QMouseEvent *event);

@@ -29,7 +29,7 @@ constexpr int kDetachSleepMs = 5;
 desktop_preview_base::desktop_preview_base(const char *name, QWidget *parent)
     : QWidget(parent)
     , m_name(name)
-    , m_commandPort(desktop_eventhelper::kDefaultPort)
+    , m_commandPort(ReceiverPorts::kCommand)
 {
 }
 

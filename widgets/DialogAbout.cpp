@@ -85,8 +85,9 @@ void DialogAbout::buildForm()
     auto *close = new ZPushButton(closeHolder);
     close->setObjectName(QStringLiteral("btn_close"));
     close->setStyleSheet(QStringLiteral(
-        "QPushButton{\nborder-image:url(:/res/ui/dialog_close_btn_normal.png);\nbackground:none;\n}\n"
-        "QPushButton:hover{\nborder-image:url(:/res/ui/dialog_close_btn_pressed.png);\n}"));
+        "QPushButton{\nimage:url(:/res/ui/dialog_close_btn_normal.png);\nbackground:none;\nborder:none;\n"
+        "padding:0px;\nmin-width:0px;\n}\n"
+        "QPushButton:hover{\nimage:url(:/res/ui/dialog_close_btn_pressed.png);\n}"));
     close->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     close->setAutoDefault(false);
     auto *closeLayout = new QVBoxLayout;
@@ -121,8 +122,8 @@ void DialogAbout::buildForm()
     update->setText(tr("update"));
     update->setFont(QFont(QStringLiteral("微软雅黑")));
     update->setStyleSheet(QStringLiteral(
-        "QPushButton{\ncolor:rgba(188,188,188,1);\nborder:1px solid rgba(188,188,188,1);\nborder-radius:8px;\n"
-        "padding:4px;\nbackground:white;\n}\nQPushButton:hover{\ncolor:#999999;\nborder:1px solid #999999;\n}"));
+        "QPushButton{\ncolor:#4D4D4D;\nborder:1px solid #999999;\nborder-radius:8px;\n"
+        "padding:4px;\nbackground:white;\n}\nQPushButton:hover{\ncolor:#1A1A1A;\nborder:1px solid #4D4D4D;\n}"));
     update->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     update->setAutoDefault(false);
     rowLayout(updateRow)->addStretch(150);

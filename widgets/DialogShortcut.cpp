@@ -68,8 +68,9 @@ void DialogShortcut::buildForm()
     auto *close = new ZPushButton(titleRow);
     close->setObjectName(QStringLiteral("btn_close"));
     close->setStyleSheet(QStringLiteral(
-        "QPushButton{\nborder-image:url(:/res/ui/dialog_close_btn_normal.png);\nbackground:none;\n}\n"
-        "QPushButton:hover{\nborder-image:url(:/res/ui/dialog_close_btn_pressed.png);\n}"));
+        "QPushButton{\nimage:url(:/res/ui/dialog_close_btn_normal.png);\nbackground:none;\nborder:none;\n"
+        "padding:0px;\nmin-width:0px;\n}\n"
+        "QPushButton:hover{\nimage:url(:/res/ui/dialog_close_btn_pressed.png);\n}"));
     close->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     layout->addStretch(316);
     layout->addWidget(close, 26);

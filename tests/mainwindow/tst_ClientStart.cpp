@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <algorithm>
@@ -41,12 +42,16 @@ private:
     }
 
     QProcess m_first;
+    // Another program's listener on the remote-input port (52020), held
+    // from before the client starts.
+    QTcpServer m_heldPort;
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(!testhelpers::clientExecutable().isEmpty(), "VEXOCAST_CLIENT_EXE not set");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test runner");
+        QVERIFY(m_heldPort.listen(QHostAddress::LocalHost, 52020));
         m_first.setProcessChannelMode(QProcess::ForwardedChannels);
         m_first.start(testhelpers::clientExecutable(), QStringList());
         QVERIFY(m_first.waitForStarted());
@@ -64,6 +69,15 @@ private slots:
         // 880 x 800 window on the 1920 x 1080 screen: x = (1919 - 880) / 2,
         // y = (1079 - 800 + 150) / 2.
         QTRY_COMPARE_WITH_TIMEOUT(testhelpers::clientWindowPosition(), QPoint(519, 214), 5000);
+    }
+
+    // The start-up logs on one line whether the ports of the cast and the
+    // receiver's services are free here; another program holds 52020.
+    void portLine()
+    {
+        QVERIFY(waitForLog("port_52020"));
+        QVERIFY2(log().contains("port_51040: true port_51030: true port_8121: true port_52020: false"),
+                 log().constData());
     }
 
     // A start with nothing wrong logs no warning. The test machine has no

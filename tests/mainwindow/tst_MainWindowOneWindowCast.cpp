@@ -8,6 +8,7 @@
 #include "tests/support/TestHelpers.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QWidget>
 #include <QtTest>
@@ -16,8 +17,8 @@
 // the private X server with a window manager: the window chosen (as the
 // cast-source picker hands it over) is brought back from the task bar and
 // made active, the receiver decodes that window's picture at its size, and
-// when the window is closed the cast ends and the next one is the whole
-// screen again.
+// when the window is closed the cast ends, the user is told why, and the
+// next one is the whole screen again.
 class tst_MainWindowOneWindowCast : public QObject
 {
     Q_OBJECT
@@ -98,6 +99,13 @@ private slots:
         QTRY_COMPARE(rig.cast()->video()->openConnectionCount(), 0);
         QTRY_VERIFY(!w.window->findChild<QWidget *>(QStringLiteral("widget_connectedPage_share_bottom"))
                          ->isVisibleTo(w.window.get()));
+        // The user is told why.
+        QTRY_VERIFY([&] {
+            for (QLabel *label : w.window->findChildren<QLabel *>())
+                if (label->text() == uiText(UiText::SharedWindowClosed) && label->isVisible())
+                    return true;
+            return false;
+        }());
         QTest::qWait(2500);
         QCOMPARE(rig.setupCount(), setups);
 

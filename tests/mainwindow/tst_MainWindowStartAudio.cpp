@@ -1,12 +1,38 @@
 // The window's start-up step for the sound: a run that ended mid-cast (a
 // crash) left the cast device loaded and the default output on it; the next
 // start gives the default back to a real speaker and removes the device.
+// Also the settings menu's virtual sound switch, which makes the device.
+#include "cast/AudioUtils.h"
+#include "mainwindow/MainWindowSettings.h"
 #include "mainwindow/ZelmorClientMain.h"
 #include "platform/AudioDevices.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/support/AacTestDecoder.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QtTest>
+
+namespace {
+
+std::unique_ptr<ZelmorClientMain> newWindow()
+{
+    ZelmorClientMain::Options options;
+    options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
+    options.startDiscovery = false;
+    return std::make_unique<ZelmorClientMain>(std::move(options));
+}
+
+QAction *virtualSoundEntry(ZelmorClientMain *window)
+{
+    for (QMenu *menu : window->findChildren<QMenu *>())
+        for (QAction *action : menu->actions())
+            if (action->text() == QLatin1String("str_virtual_sound"))
+                return action;
+    return nullptr;
+}
+
+} // namespace
 
 class tst_MainWindowStartAudio : public QObject
 {
@@ -58,6 +84,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(platform::audio::defaultSink().name, QStringLiteral("speakers"), 20000);
         QVERIFY(!platform::audio::sinkByName(other).isNull());
         pactl::run({QStringLiteral("unload-module"), module});
+    }
+
+    // The settings menu's virtual sound switch shows the stored choice and
+    // flips it. The cast device is made only while the switch is on:
+    // switching it on makes a missing device at once (it stays for the rest
+    // of the run, the start-up clean-up leaves it), switching it off makes
+    // none. Last: this run then holds the device.
+    void virtualSoundSwitch_data()
+    {
+        QTest::addColumn<bool>("storedOn");
+        QTest::addColumn<bool>("deviceMade");
+        QTest::newRow("switched off: no device") << true << false;
+        QTest::newRow("switched on: the device") << false << true;
+    }
+    void virtualSoundSwitch()
+    {
+        QFETCH(bool, storedOn);
+        QFETCH(bool, deviceMade);
+        const QString cast = QString::fromLatin1(platform::audio::kCastSinkName);
+        QVERIFY(platform::audio::sinkByName(cast).isNull());
+        saveVirtualAudioEnable(storedOn);
+        auto window = newWindow();
+        QAction *entry = virtualSoundEntry(window.get());
+        QVERIFY(entry);
+        QVERIFY(entry->isCheckable());
+        QCOMPARE(entry->isChecked(), storedOn);
+
+        entry->trigger();
+        QCOMPARE(entry->isChecked(), !storedOn);
+        QCOMPARE(isVirtualAudioEnabled(), !storedOn);
+        QVERIFY(virtualSoundEntry(newWindow().get())->isChecked() == !storedOn);
+        // Past the start-up clean-up (2 s after the window was made).
+        QTest::qWait(2500);
+        QCOMPARE(!platform::audio::sinkByName(cast).isNull(), deviceMade);
     }
 };
 

@@ -2,7 +2,8 @@
 // board, against a loopback receiver, a stand-in camera service and a fake
 // virtual webcam: the viewer chosen per connection, the TV-mirror button
 // reaching the receiver's command port, the receiver refusing the screen
-// recording, the camera button's states, and the board entry.
+// recording, the camera button's states and the camera restart, and the
+// board entry.
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
 #include "board/DrawBoardToolBar.h"
@@ -268,6 +269,38 @@ private slots:
         QTRY_VERIFY(!w.window->isConnectionOpen());
         QVERIFY(!w.window->cameraMonitor());
         QVERIFY(!camera->isEnabled());
+    }
+
+    // The camera host asking again (its picture stopped) restarts the
+    // receiver's camera: stopped at once, started again after the restart
+    // delay; the webcam feed stays on meanwhile.
+    void cameraRestart()
+    {
+        FakeVirtualWebcam webcam;
+        webcam.install();
+        webcam.addDevice(QStringLiteral("/dev/video7"), QStringLiteral("Ridi Doraror Camera"));
+        CameraService service;
+        ReceiverRig rig;
+        QVERIFY(rig.listen(QHostAddress::LocalHost, 0, 0, 0));
+        Window w(service.port());
+        QVERIFY(connectTo(w, rig, "0x11100300"));
+        QPushButton *camera = w.button("btn_camera");
+        QTRY_VERIFY(camera->isEnabled());
+        camera->click();
+        QTRY_VERIFY(service.raw.contains(CamereProMonitor::kCameraStart));
+        QTRY_VERIFY(w.window->cameraHost()->isCameraRunning());
+
+        service.raw.clear();
+        emit w.window->cameraHost()->previewByomRequestAgainSignal();
+        QTRY_VERIFY(service.raw.contains(CamereProMonitor::kCameraStop));
+        QTRY_VERIFY_WITH_TIMEOUT(service.raw.indexOf(CamereProMonitor::kCameraStart)
+                                     > service.raw.indexOf(CamereProMonitor::kCameraStop),
+                                 ZelmorClientMain::kCameraRestartDelayMs + 5000);
+        QVERIFY(w.window->cameraHost()->isCameraRunning());
+        QVERIFY(camera->styleSheet().contains("ic_camera_open.png"));
+
+        w.window->on_btn_disconnect_device_clicked();
+        QTRY_VERIFY(!w.window->isConnectionOpen());
     }
 
     // The pen entry toggles the board; a ball click shows it once however

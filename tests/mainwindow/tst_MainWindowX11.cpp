@@ -1,7 +1,8 @@
 // The window on a real X server, as a user first meets it: the band under
 // the card shows what lies behind it, without a compositor (the window is
 // shaped to the card) and with one (xcompmgr; the band is translucent), and
-// the first start's name dialog opens centred over the window and above it.
+// the first start's name dialog opens centred over the window and above it,
+// and the tray icon with its menu where the desktop has a tray.
 // Registered three times: without a window manager on a 1920 x 1080 screen
 // (scale 1), with one on 3840 x 2160 (scale 1.96), and with one on 1920 x
 // 1080 with Qt's scale factor 2.
@@ -18,8 +19,10 @@
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/support/TestCompositor.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QX11Info>
 #include <QtTest>
 
@@ -263,6 +266,50 @@ private slots:
         // And it reaches the screen as it paints itself, read back the way a
         // screen grab reads it (shared memory), not a black square.
         QTRY_VERIFY2(shownAsRendered(dialog), "the dialog's pixels on the screen differ from its own rendering");
+    }
+
+    // Where the desktop has a tray (a window owns the tray selection), the
+    // window puts its icon there, with its tool tip and the menu "open",
+    // "exit"; a click on the icon hides the shown window and shows the
+    // hidden one, a double click only shows it, "open" shows it.
+    void trayIconAndMenu()
+    {
+        Display *display = QX11Info::display();
+        const ::Window tray = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        const QByteArray selection = "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(display));
+        XSetSelectionOwner(display, XInternAtom(display, selection.constData(), False), tray, CurrentTime);
+        XSync(display, False);
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+
+        saveClientName(QStringLiteral("test-pc"));
+        TestWindow w;
+        w.window->show();
+        auto *icon = w.window->findChild<QSystemTrayIcon *>();
+        QVERIFY(icon);
+        QVERIFY(icon->isVisible());
+        QVERIFY(!icon->icon().isNull());
+        QCOMPARE(icon->toolTip(), QStringLiteral("vexo cast"));
+        QMenu *menu = icon->contextMenu();
+        QVERIFY(menu);
+        QStringList entries;
+        for (QAction *entry : menu->actions())
+            entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        QCOMPARE(entries, (QStringList{QStringLiteral("open"), QStringLiteral("-"), QStringLiteral("exit")}));
+
+        emit icon->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(w.window->isHidden());
+        emit icon->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(w.window->isVisible());
+        emit icon->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(w.window->isVisible());
+        w.window->hide();
+        emit icon->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(w.window->isVisible());
+        w.window->hide();
+        menu->actions().first()->trigger();
+        QVERIFY(w.window->isVisible());
+        XDestroyWindow(display, tray);
+        XSync(display, False);
     }
 };
 

@@ -2,6 +2,9 @@
 #include "app/SettingsFiles.h"
 #include "app/socketPortTool.h"
 #include "connect/IPConnectDataHelper.h"
+#include "cast/CastStatus.h"
+#include "cast/AudioUtils.h"
+#include "platform/AudioDevices.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
@@ -15,10 +18,14 @@
 #include "tests/mainwindow/ReceiverRig.h"
 #include "tests/support/CapturedLog.h"
 #include "widgets/ZWidgetButton.h"
+#include "tests/support/RenderedGlyph.h"
+
 
 #include <QApplication>
 #include <QAction>
 #include <QDesktopServices>
+#include <QFile>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -101,6 +108,7 @@ private:
 private slots:
     void initTestCase()
     {
+        Q_INIT_RESOURCE(res);
         DeviceInfo::registerMetaTypes();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
     }
@@ -334,6 +342,39 @@ private slots:
                  uiText(UiText::ShareScreen));
     }
 
+    // Without a sound server there is no cast device to make: the settings
+    // menu has no virtual sound switch and the stored choice reads off.
+    void noVirtualSoundSwitchWithoutSoundServer()
+    {
+        if (platform::audio::serverAvailable())
+            QSKIP("a sound server answers here");
+        saveVirtualAudioEnable(true);
+        Window w;
+        for (QMenu *menu : w.window->findChildren<QMenu *>())
+            for (QAction *action : menu->actions())
+                QVERIFY(action->text() != QLatin1String("str_virtual_sound"));
+        QVERIFY(!isVirtualAudioEnabled());
+    }
+
+    // The title bar's close cross keeps its own shape under the program's
+    // theme (it was stretched into "><").
+    void titleBarCloseCross()
+    {
+        QFile theme(QStringLiteral(":/res/blue.css"));
+        QVERIFY(theme.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Window w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *close = w.window->findChild<QPushButton *>(QStringLiteral("btn_close"));
+        const QRect cross = testglyph::renderedGlyphBox(close);
+        QVERIFY2(testglyph::keepsItsShape(cross),
+                 qPrintable(QStringLiteral("cross %1 x %2 in a %3 x %4 button")
+                                .arg(cross.width()).arg(cross.height()).arg(close->width()).arg(close->height())));
+        QVERIFY2(cross.height() >= close->height() / 3, qPrintable(QString::number(cross.height())));
+    }
+
     // Eleven fast presses open the log folder once (the first only starts
     // the count after a pause); ten more open it again.
     void tenFastPressesOpenTheLogFolder()
@@ -416,6 +457,29 @@ private slots:
         QVERIFY(card && card != w.window.get());
         w.window->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_SUCCESS);
         QTRY_VERIFY(!card->isVisible());
+    }
+
+    // A one-window cast that ends because its window closed says so in the
+    // window's message card, and the next cast is the whole screen.
+    void sharedWindowClosedIsTold()
+    {
+        Window w;
+        w.window->show();
+        ReceiverSession &s = w.window->stateMachine()->session();
+        s.receiverName = QStringLiteral("Room 1");
+        s.receiverIp = QStringLiteral("192.168.7.7");
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+        w.window->castWindowSelect(MirrorAppWindow);
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_SUCCESS);
+        const QString text = uiText(UiText::SharedWindowClosed);
+        QVERIFY(!text.isEmpty());
+        w.window->mirroringStatus(CastStatus::WindowClosed);
+        bool shown = false;
+        for (QLabel *label : w.window->findChildren<QLabel *>())
+            shown = shown || (label->text() == text && label->isVisible() && label->window() != w.window.get());
+        QVERIFY(shown);
+        QCOMPARE(w.window->findChild<QPushButton *>(QStringLiteral("btn_mirror_select_text"))->text(),
+                 uiText(UiText::ShareScreen));
     }
 
     // A receiver's name is shown as written, never as markup: in the list,

@@ -1,8 +1,9 @@
 // The viewers' event sender against a loopback stand-in of the receiver's
-// command port: the exact bytes of every message, the point scaling, the
-// move limit on an injected clock, the drain before exit and a refused
-// connection.
+// command port: the exact bytes of every message, line ends inside typed or
+// pasted text, the point scaling, the move limit on an injected clock, the
+// drain before exit and a refused connection.
 #include "preview/desktop_eventhelper.h"
+#include "tests/support/FakeCommandPort.h"
 #include "tests/support/FakeReceiver.h"
 #include "tests/support/TestHelpers.h"
 
@@ -114,6 +115,61 @@ private slots:
         case Op::Stop: s.sendStopTvMirror(); break;
         }
         QTRY_COMPARE(rig.port.received(), bytes);
+    }
+
+    // Line ends and NULs inside typed or pasted text never end a message
+    // early: each line goes out as its own text message and each line end as
+    // the Enter key (what Return in the text field sends); NULs are dropped.
+    // A final Delete key marks the end of what was sent.
+    void textLineEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray enter("KEYEVENT\r\n66\r\n\r\n");
+        auto content = [](const QByteArray &counted) { return "CONTENT\r\n1\r\n" + counted + "\r\n\r\n"; };
+        QTest::newRow("line feed") << QStringLiteral("ab\ncd") << content("2 ab") + enter + content("2 cd");
+        QTest::newRow("CR LF is one line end") << QStringLiteral("ab\r\ncd") << content("2 ab") + enter + content("2 cd");
+        QTest::newRow("lone CR") << QStringLiteral("ab\rcd") << content("2 ab") + enter + content("2 cd");
+        QTest::newRow("LF CR is two") << QStringLiteral("a\n\rb") << content("1 a") + enter + enter + content("1 b");
+        QTest::newRow("empty lines") << QStringLiteral("a\n\n\nb") << content("1 a") + enter + enter + enter + content("1 b");
+        QTest::newRow("only a line end") << QStringLiteral("\n") << enter;
+        QTest::newRow("leading and trailing") << QStringLiteral("\r\nab\n") << enter + content("2 ab") + enter;
+        QTest::newRow("NUL dropped, count without it")
+            << QString::fromUtf8("a\0b\xc3\xa9", 5) << content("3 ab\xc3\xa9");
+        QTest::newRow("only NULs") << QString(3, QChar(0)) << QByteArray();
+        QTest::newRow("line after a wide character")
+            << QString::fromUtf8("\xf0\x9f\x98\x80\nz") << content("2 \xf0\x9f\x98\x80") + enter + content("1 z");
+    }
+
+    void textLineEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        FakeCommandPort port;
+        QVERIFY(port.listen());
+        desktop_eventhelper sender(QStringLiteral("127.0.0.1"), port.port());
+        QVERIFY(sender.startThread());
+        sender.sendInputContentEvent(text);
+        sender.keySendEvent(67);
+        const QByteArray expected = bytes + "KEYEVENT\r\n67\r\n\r\n";
+        QTRY_COMPARE(port.service()->received(), expected);
+        sender.stopThread();
+    }
+
+    // Pasted text that holds a request of the command port reaches the
+    // receiver as text, never as that request.
+    void pastedRequestStaysText()
+    {
+        FakeCommandPort port;
+        QVERIFY(port.listen());
+        desktop_eventhelper sender(QStringLiteral("127.0.0.1"), port.port());
+        QVERIFY(sender.startThread());
+        sender.sendInputContentEvent(QStringLiteral("x\r\n\r\nCHECKPASSWORD\r\n1234"));
+        sender.sendStopTvMirror();
+        QTRY_VERIFY(port.commands().contains(QStringLiteral("TVMirrorStop")));
+        sender.stopThread();
+        QVERIFY2(!port.commands().contains(QStringLiteral("CHECKPASSWORD")), qPrintable(port.commands().join('|')));
+        QVERIFY(port.service()->received().contains("CONTENT\r\n1\r\n13 CHECKPASSWORD\r\n\r\n"));
     }
 
     void receiverPoint_data()

@@ -1,6 +1,12 @@
 // The about dialog: the version line with and without the English catalogue,
-// the update request, and the sizes.
+// the update request, the sizes, the close cross's shape and the update
+// button's legible text, under the program's theme.
 #include "widgets/DialogAbout.h"
+#include "tests/support/RenderedGlyph.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScopeGuard>
 
 #include <QLabel>
 #include <QPushButton>
@@ -8,10 +14,43 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <cmath>
+
 static void registerCatalogues()
 {
     Q_INIT_RESOURCE(lang);
+    Q_INIT_RESOURCE(res);
 }
+
+namespace {
+
+// WCAG relative luminance of a colour.
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+// The contrast between a button's darkest inner pixel (its text) and the
+// pixel at its centre's left edge inside the border (its background).
+double textContrast(QWidget *button)
+{
+    QWidget *window = button->window();
+    const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
+    const QImage picture = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inner = picture.rect().adjusted(4, 4, -4, -4);
+    const double background = luminance(picture.pixel(inner.left(), inner.center().y()));
+    double darkest = background;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            darkest = qMin(darkest, luminance(picture.pixel(x, y)));
+    return (background + 0.05) / (darkest + 0.05);
+}
+
+} // namespace
 
 class tst_DialogAbout : public QObject
 {
@@ -24,6 +63,8 @@ private slots:
     void updateRequestKeepsItOpen();
     void sizes_data();
     void sizes();
+    void closeCrossAndUpdateText_data();
+    void closeCrossAndUpdateText();
 };
 
 void tst_DialogAbout::versionLine()
@@ -81,6 +122,38 @@ void tst_DialogAbout::sizes()
     QCOMPARE(dialog.findChild<QWidget *>("label_zelmor")->font().pixelSize(), fonts[1]);
     QCOMPARE(dialog.findChild<QWidget *>("label_ver")->font().pixelSize(), fonts[2]);
     QCOMPARE(dialog.findChild<QWidget *>("btn_update")->font().pixelSize(), fonts[2]);
+}
+
+void tst_DialogAbout::closeCrossAndUpdateText_data()
+{
+    QTest::addColumn<int>("longSide");
+    QTest::newRow("1920") << 1920;
+    QTest::newRow("2560") << 2560;
+    QTest::newRow("3840") << 3840;
+}
+
+// The close cross keeps its own shape at every size (it was stretched into
+// "><"), and "Check Update" is as legible as body text (it looked disabled).
+void tst_DialogAbout::closeCrossAndUpdateText()
+{
+    QFETCH(int, longSide);
+    QFile theme(QStringLiteral(":/res/blue.css"));
+    QVERIFY(theme.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    ShadowFrameDialog::setDesktopLongSideForTest(longSide);
+    DialogAbout dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *close = dialog.findChild<QPushButton *>("btn_close");
+    const QRect cross = testglyph::renderedGlyphBox(close);
+    QVERIFY2(testglyph::keepsItsShape(cross),
+             qPrintable(QStringLiteral("cross %1 x %2 in a %3 x %4 button")
+                            .arg(cross.width()).arg(cross.height()).arg(close->width()).arg(close->height())));
+    QVERIFY2(cross.height() >= close->height() / 3, qPrintable(QString::number(cross.height())));
+    // WCAG AA for normal text: at least 4.5 : 1.
+    const double contrast = textContrast(dialog.findChild<QPushButton *>("btn_update"));
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
 }
 
 QTEST_MAIN(tst_DialogAbout)

@@ -1,13 +1,17 @@
 // The hot-key dialogs without global grabs (offscreen): what the capture
 // dialog makes of key presses, what is stored, what the buttons show, the
-// restore link, and the sizes.
+// restore link, the sizes, and the close cross's shape under the program's
+// theme.
 #include "app/SettingsFiles.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/RenderedGlyph.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/DialogGetShorCut.h"
 #include "widgets/DialogShortcut.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -19,6 +23,7 @@
 static void registerCatalogues()
 {
     Q_INIT_RESOURCE(lang);
+    Q_INIT_RESOURCE(res);
 }
 
 namespace {
@@ -64,6 +69,8 @@ private slots:
     void linkClickTiming();
     void sizes_data();
     void sizes();
+    void closeCrossKeepsItsShape_data();
+    void closeCrossKeepsItsShape();
 };
 
 void tst_DialogShortcut::capture_data()
@@ -250,6 +257,35 @@ void tst_DialogShortcut::sizes()
     QCOMPARE(dialog.captureDialog()->size(), captureSize);
     QCOMPARE(dialog.captureDialog()->findChild<QWidget *>("btn_ok")->font().pixelSize(), captureFont);
     QVERIFY(dialog.captureDialog()->findChild<QLabel *>("label_result")->text().isEmpty());
+}
+
+void tst_DialogShortcut::closeCrossKeepsItsShape_data()
+{
+    QTest::addColumn<int>("longSide");
+    QTest::newRow("1920") << 1920;
+    QTest::newRow("2560") << 2560;
+    QTest::newRow("3840") << 3840;
+}
+
+// The close cross keeps its own shape at every size (it was stretched into
+// "><").
+void tst_DialogShortcut::closeCrossKeepsItsShape()
+{
+    QFETCH(int, longSide);
+    QFile theme(QStringLiteral(":/res/blue.css"));
+    QVERIFY(theme.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    ShadowFrameDialog::setDesktopLongSideForTest(longSide);
+    DialogShortcut dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *close = dialog.findChild<QPushButton *>("btn_close");
+    const QRect cross = testglyph::renderedGlyphBox(close);
+    QVERIFY2(testglyph::keepsItsShape(cross),
+             qPrintable(QStringLiteral("cross %1 x %2 in a %3 x %4 button")
+                            .arg(cross.width()).arg(cross.height()).arg(close->width()).arg(close->height())));
+    QVERIFY2(cross.height() >= close->height() / 3, qPrintable(QString::number(cross.height())));
 }
 
 QTEST_MAIN(tst_DialogShortcut)
