@@ -226,7 +226,8 @@ void desktop_namager::doWork()
 
 void desktop_namager::frameLoop()
 {
-    Pacing pacing;
+    const FramePacer::Clock &clock = m_env.pacingClock;
+    Pacing pacing(clock.nowUs && clock.sleepUs ? clock : FramePacer::Clock::system());
     std::vector<unsigned char> header(IScreenEncoder::kOutputCapacity);
     while (m_running.load() && !m_stopRequest.load()) {
         pace(pacing);

@@ -113,6 +113,10 @@ private:
     enum class Pass { Go, Skip, Stop };
     struct Pacing
     {
+        explicit Pacing(FramePacer::Clock clock)
+            : pacer(std::move(clock))
+        {
+        }
         FramePacer pacer;
         int lastSize = 0; // bytes of the last frame sent
     };
