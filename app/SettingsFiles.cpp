@@ -1,34 +1,66 @@
 #include "app/SettingsFiles.h"
 
-#include "platform/FileVersion.h"
+#include "app/SettingsCache.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
-#include <QHash>
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <atomic>
-
 namespace settingsfiles {
 
-QString dataFolder()
+namespace {
+
+// The folders and files, worked out once for the program's name and the
+// test mode (both set at start-up) instead of at every ask: the readers of
+// every frame ask for them too.
+struct Paths
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+    QString organization;
+    QString application;
+    bool testMode = false;
+    QString data, roaming, settingsIni, vexocastIni, dataZelmorIni, roamingZelmorIni, driver;
+};
+
+QString currentPath(QString Paths::*which)
+{
+    static QMutex mutex;
+    static Paths cached;
+    static bool made = false;
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    const bool testMode = QStandardPaths::isTestModeEnabled();
+    QMutexLocker locker(&mutex);
+    if (!made || cached.organization != organization || cached.application != application
+        || cached.testMode != testMode) {
+        Paths p;
+        p.organization = organization;
+        p.application = application;
+        p.testMode = testMode;
+        p.data = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+        p.roaming = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        p.settingsIni = p.data + QStringLiteral("/settings.ini");
+        p.vexocastIni = p.data + QStringLiteral("/vexocast.ini");
+        p.dataZelmorIni = p.data + QStringLiteral("/Zelmor.ini");
+        p.roamingZelmorIni = p.roaming + QStringLiteral("/Zelmor.ini");
+        p.driver = p.data + QStringLiteral("/driver");
+        cached = p;
+        made = true;
+    }
+    return cached.*which;
 }
 
-QString roamingFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-}
+} // namespace
 
-QString settingsIniPath() { return dataFolder() + QStringLiteral("/settings.ini"); }
-QString vexocastIniPath() { return dataFolder() + QStringLiteral("/vexocast.ini"); }
-QString dataZelmorIniPath() { return dataFolder() + QStringLiteral("/Zelmor.ini"); }
-QString roamingZelmorIniPath() { return roamingFolder() + QStringLiteral("/Zelmor.ini"); }
+QString dataFolder() { return currentPath(&Paths::data); }
+QString roamingFolder() { return currentPath(&Paths::roaming); }
+QString settingsIniPath() { return currentPath(&Paths::settingsIni); }
+QString vexocastIniPath() { return currentPath(&Paths::vexocastIni); }
+QString dataZelmorIniPath() { return currentPath(&Paths::dataZelmorIni); }
+QString roamingZelmorIniPath() { return currentPath(&Paths::roamingZelmorIni); }
 QString captureIniPath() { return vexocastIniPath(); }
-QString driverFolder() { return dataFolder() + QStringLiteral("/driver"); }
+QString driverFolder() { return currentPath(&Paths::driver); }
 
 bool ensureDataFolder()
 {
@@ -37,55 +69,22 @@ bool ensureDataFolder()
 
 namespace {
 
-// A file written less than this long before it was read may be written
-// again within the same tick of the file system's clock, leaving its times
-// as they were: until it is older, it is read again at every look.
-constexpr qint64 kSettleMs = 100;
-
-// Old enough that a later write shows in the file's version.
-bool settled(const platform::FileVersion &version, qint64 nowMs)
+SettingsCache &cache()
 {
-    const qint64 latestMs = qMax(version.modifiedNs, version.statusChangedNs) / 1000000;
-    return !version.exists || nowMs - latestMs >= kSettleMs;
+    static SettingsCache instance;
+    return instance;
 }
-
-struct CachedFile
-{
-    platform::FileVersion version;
-    bool settled = false;
-    QHash<QString, QVariant> values; // as read: invalid when the key is unset
-};
-
-QMutex cacheMutex;
-QHash<QString, CachedFile> cachedFiles; // by path; guarded by cacheMutex
-std::atomic<int> fileReads{0};
 
 } // namespace
 
 QVariant cachedValue(const QString &iniPath, const QString &key, const QVariant &fallback)
 {
-    // Looked at before the read: a write during the read shows as a change
-    // the next time.
-    const platform::FileVersion version = platform::fileVersion(iniPath);
-    QMutexLocker locker(&cacheMutex);
-    CachedFile &file = cachedFiles[iniPath];
-    if (!file.settled || file.version != version) {
-        file.version = version;
-        file.settled = settled(version, QDateTime::currentMSecsSinceEpoch());
-        file.values.clear();
-    }
-    auto it = file.values.constFind(key);
-    if (it == file.values.constEnd()) {
-        const QSettings settings(iniPath, QSettings::IniFormat);
-        ++fileReads;
-        it = file.values.insert(key, settings.value(key));
-    }
-    return it->isValid() ? *it : fallback;
+    return cache().value(iniPath, key, fallback);
 }
 
 int cachedValueReads()
 {
-    return fileReads.load();
+    return cache().reads();
 }
 
 } // namespace settingsfiles

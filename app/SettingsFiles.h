@@ -1,6 +1,8 @@
 // Where the per-user settings files lie, and the readers many parts share.
 // Every INI file is opened through QSettings in INI format, afresh for each
 // read or write, so a value written by one part is seen by the next read.
+// The paths are worked out once for the program's organisation and name and
+// the test mode (a later change of XDG_DATA_HOME is not followed).
 #pragma once
 
 #include <QString>
@@ -39,11 +41,10 @@ constexpr char kExtendScreenEnableKey[] = "extend_screen_enable";
 constexpr char kVirtualAudioEnableKey[] = "virtual_audio_enable";
 constexpr char kInviteAutoAcceptKey[] = "invate_cast_auto_accept";
 // A value of an INI file as a QSettings of it reads it (fallback when the
-// key is unset), kept in memory until the file changes: a read every frame or
-// sound packet costs a look at the file's times and size, and the file is
-// read again once another write has replaced it (and at every look while
-// the file is younger than the file system's clock can tell apart, so two
-// writes in a row are both seen). Callable from any thread.
+// key is unset), kept in memory until the file changes (SettingsCache: a
+// change is seen at the next ask after a write through QSettings or another
+// program's write, or within half a second where the folder's change notices
+// miss it). Callable from any thread.
 QVariant cachedValue(const QString &iniPath, const QString &key, const QVariant &fallback = QVariant());
 // How many times cachedValue() read a file since the program started.
 int cachedValueReads();

@@ -7,6 +7,7 @@
 // rely on the GUI thread.
 #pragma once
 
+#include "cast/FramePacer.h"
 #include "cast/IScreenGrabber.h"
 #include "encoder/core/IScreenEncoder.h"
 
@@ -54,6 +55,9 @@ struct CastEnvironment
     std::function<void(int width, int height)> setExtendedMonitorMode;
     std::function<void()> cancelExtendedMonitorWait;
     std::function<void()> destroyExtendedMonitor;
+    // The clock and the sleep the video sender paces its frames by; unset,
+    // the system's (tests hand in a clock whose sleep moves it on).
+    FramePacer::Clock pacingClock;
 
     static CastEnvironment system();
 };

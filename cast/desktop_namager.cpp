@@ -229,7 +229,8 @@ void desktop_namager::doWork()
 
 void desktop_namager::frameLoop()
 {
-    Pacing pacing;
+    const FramePacer::Clock &clock = m_env.pacingClock;
+    Pacing pacing(clock.nowUs && clock.sleepUs ? clock : FramePacer::Clock::system());
     std::vector<unsigned char> header(IScreenEncoder::kOutputCapacity);
     while (m_running.load() && !m_stopRequest.load()) {
         pace(pacing);
@@ -265,23 +266,18 @@ void desktop_namager::frameLoop()
 
 void desktop_namager::pace(Pacing &pacing)
 {
-    const int period = 1000 / qBound(1, params().fps, kMaxFps);
-    const qint64 elapsed = nowMs() - pacing.lastStart;
-    // The rest of the period is slept when more than 5 ms remain, or when
-    // the period itself is that short (high rates are bounded too).
-    if (elapsed < period && (period - elapsed > 5 || period <= 5)) {
-        QThread::msleep(quint32(period - elapsed));
-    } else if (pacing.started && elapsed > period + 40) {
+    const FramePacer::Pass pass = pacing.pacer.next(params().fps);
+    if (pass.sinceLastStartUs == 0)
+        return;
+    // What the last pass spent beyond grabbing and encoding: the send.
+    const int sendMs = int(pass.busyUs / 1000) - m_lastGrabMs - m_lastEncodeMs;
+    if (pass.lateUs > 40000) {
         debugLog("zelmor::grab %d ms, encode %d ms, send(%5.2fKB) %d ms, delayed %d ms\n", m_lastGrabMs,
-                 m_lastEncodeMs, pacing.lastSize / 1024.0, int(elapsed) - m_lastGrabMs - m_lastEncodeMs,
-                 int(elapsed) - period);
-    }
-    if (pacing.started && elapsed <= period
-        && (elapsed - m_lastGrabMs - m_lastEncodeMs > 20 || pacing.lastSize > kLargeFrameBytes))
+                 m_lastEncodeMs, pacing.lastSize / 1024.0, sendMs, int(pass.lateUs / 1000));
+    } else if (pass.busyUs <= pass.periodUs && (sendMs > 20 || pacing.lastSize > kLargeFrameBytes)) {
         debugLog("zelmor::grab %d ms, encode %d ms, send(%5.2fKB) %d ms\n", m_lastGrabMs, m_lastEncodeMs,
-                 pacing.lastSize / 1024.0, int(elapsed) - m_lastGrabMs - m_lastEncodeMs);
-    pacing.lastStart = nowMs();
-    pacing.started = true;
+                 pacing.lastSize / 1024.0, sendMs);
+    }
 }
 
 // The extended screen moved to or from the primary place: the source and

@@ -18,6 +18,7 @@
 
 #include "cast/CastEnvironment.h"
 #include "cast/CastStatus.h"
+#include "cast/FramePacer.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -42,8 +43,7 @@ public:
     static constexpr int kSendBufferBytes = 800;
     static constexpr int kDefaultFps = 25;
     // The highest frame rate taken from the receiver or the settings: above
-    // what any display refreshes at, and far below the 1000 at which the
-    // frame period would round to 0 ms.
+    // what any display refreshes at (FramePacer keeps the period in µs).
     static constexpr int kMaxFps = 240;
     // Pauses before making a missing encoder or frame source again.
     static constexpr int kFirstRetryDelayMs = 250;
@@ -119,8 +119,11 @@ private:
     enum class Pass { Go, Skip, Stop };
     struct Pacing
     {
-        qint64 lastStart = 0;
-        bool started = false;
+        explicit Pacing(FramePacer::Clock clock)
+            : pacer(std::move(clock))
+        {
+        }
+        FramePacer pacer;
         int lastSize = 0; // bytes of the last frame sent
     };
 

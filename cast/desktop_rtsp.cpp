@@ -13,6 +13,7 @@
 #include "protocol/HeartbeatReplyReader.h"
 #include "protocol/SocketWait.h"
 #include "platform/KeepAwake.h"
+#include "platform/MemoryRelease.h"
 #include "platform/WindowState.h"
 
 #include <QDeadlineTimer>
@@ -332,6 +333,7 @@ void desktop_rtsp::stopMirror()
 {
     QMutexLocker locker(&m_sessionMutex);
     debugLog("desktop_rtsp stopMirror begin\n");
+    const bool senders = m_video || m_audio || m_input || m_cursor;
     if (m_video) {
         m_video->stopMirror();
         m_video.reset();
@@ -349,6 +351,10 @@ void desktop_rtsp::stopMirror()
         m_cursor->stopSendMouse();
         m_cursor.reset();
     }
+    // The encoder's and the sound's threads leave what they freed in the
+    // allocator's arenas: without this each cast kept a few MB more.
+    if (senders)
+        platform::releaseFreedMemory();
     debugLog("desktop_rtsp stopMirror over\n");
 }
 

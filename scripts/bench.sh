@@ -6,11 +6,15 @@
 # receiver (in the test runner's setting: a network namespace of its own, a
 # private X server and a private sound server) at 25 and 60 fps, of a still
 # screen, and the idle window, ending with every figure beside its goal.
+# With "memory", the client's resident memory over repeated connect / cast /
+# stop / disconnect cycles through its local API, in the same setting.
 # Usage: bash scripts/bench.sh [seconds] [fps]
 #        bash scripts/bench.sh preview [frames]
 #        bash scripts/bench.sh program [seconds] [idle]
-# With "program", BENCH_CLIENT_EXE names another client binary to run (one
-# built before a change, to compare); the default is the build's own.
+#        bash scripts/bench.sh memory [cycles]
+# With "program" and "memory", BENCH_CLIENT_EXE names another client binary
+# to run (one built before a change, to compare); the default is the build's
+# own.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -19,10 +23,11 @@ bench=bench_cast
 case "${1:-}" in
   preview) bench=bench_preview; shift ;;
   program) bench=bench_program; shift ;;
+  memory) bench=bench_memory; shift ;;
 esac
 "$here/scripts/build.sh" --target "$bench"
 
-if [ "$bench" = bench_program ]; then
+if [ "$bench" = bench_program ] || [ "$bench" = bench_memory ]; then
   # The client talks to the network: never on the host's, so no namespace
   # (the runner's skip code 77) is a failure here.
   status=0

@@ -87,6 +87,8 @@ private slots:
     void pauseSendsNothing();
     void receiverFramerateBounded_data();
     void receiverFramerateBounded();
+    void deliveredRate_data();
+    void deliveredRate();
     void encoderThatCannotOpen();
     void extendedScreenMoveRebuilds();
     void emptySourceGivesUpDuplication();
@@ -311,6 +313,57 @@ void tst_desktop_namager::receiverFramerateBounded()
     // a pass held up between its start and its send time.
     const int most = desktop_namager::kMaxFps * 5 / 4 + 5;
     QVERIFY2(busiest <= most, qPrintable(QStringLiteral("%1 frames in one second").arg(busiest)));
+}
+
+void tst_desktop_namager::deliveredRate_data()
+{
+    QTest::addColumn<int>("fps");
+    QTest::newRow("25") << 25;
+    QTest::newRow("30") << 30;
+    QTest::newRow("60") << 60;
+}
+
+void tst_desktop_namager::deliveredRate()
+{
+    // The sender paced by a clock of the test's own, whose sleep moves it on
+    // at once: the frames sent in two seconds of that clock are the rate's,
+    // whatever the passes cost in real time. At the end of the two seconds
+    // the sleep holds the sender until the frames are counted.
+    QFETCH(int, fps);
+    constexpr qint64 kEndUs = 2000000;
+    std::atomic<qint64> nowUs{0};
+    std::atomic<bool> atEnd{false};
+    std::atomic<bool> release{false};
+    SyntheticScreen screen;
+    screen.set(QSize(64, 48));
+    CastEnvironment env = screen.environment();
+    env.pacingClock.nowUs = [&] { return nowUs.load(); };
+    env.pacingClock.sleepUs = [&](qint64 us) {
+        if (nowUs.load() + us >= kEndUs && !release.load()) {
+            atEnd = true;
+            while (!release.load())
+                QThread::msleep(5);
+        }
+        nowUs += us;
+    };
+    desktop_namager sender("127.0.0.1", env);
+    // Let go before the sender stops, also when a check fails.
+    struct Release
+    {
+        std::atomic<bool> &flag;
+        ~Release() { flag = true; }
+    } releaseAtExit{release};
+    sender.setCaptureWindow(0);
+    sender.updateEncodeParams(64, 48, fps, 0);
+    sender.startMirror();
+    QTRY_VERIFY_WITH_TIMEOUT(atEnd.load(), kWaitMs);
+    // Every frame sent is in; the sender waits in its sleep.
+    QTest::qWaitFor([&] { return countType(m_fake->frames(), 257) >= 2 * fps; }, 5000);
+    QTest::qWait(200);
+    const int frames = countType(m_fake->frames(), 257);
+    release = true;
+    sender.stopMirror();
+    QCOMPARE(frames, 2 * fps);
 }
 
 void tst_desktop_namager::encoderThatCannotOpen()
