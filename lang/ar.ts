@@ -761,6 +761,18 @@
         <source>The current update is network error!</source>
         <translation>تعذر الوصول إلى الخادم! يرجى التحقق من الشبكة والمحاولة مرة أخرى</translation>
     </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>تعذّر إنشاء الشاشة الممتدة. يتم بث الشاشة كاملة بدلاً منها.</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>أُغلقت النافذة المشتركة، لذا توقفت المشاركة.</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>تم حفظ الملف في %1</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -303,7 +303,7 @@
     <name>DialogSaveFile</name>
     <message>
         <source>server %1,send file %2</source>
-        <translation>The receiver %1 would like to send file to you: %2</translation>
+        <translation>The receiver %1 would like to send a file to you: %2</translation>
     </message>
     <message>
         <source>save</source>
@@ -760,6 +760,18 @@
     <message>
         <source>The current update is network error!</source>
         <translation>Failed to access the server! Please check your network and try again</translation>
+    </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>The extended screen could not be made. The whole screen is cast instead.</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>The shared window was closed, so sharing stopped.</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>The file was saved to %1</translation>
     </message>
 </context>
 <context>

@@ -761,6 +761,18 @@
         <source>The current update is network error!</source>
         <translation>¡No se pudo acceder al servidor! Compruebe la red e inténtelo de nuevo</translation>
     </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>No se pudo crear la pantalla extendida. Se transmite la pantalla completa en su lugar.</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>La ventana compartida se cerró, por lo que se detuvo el uso compartido.</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>El archivo se guardó en %1</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -761,6 +761,18 @@
         <source>The current update is network error!</source>
         <translation>Gagal mengakses server! Periksa jaringan Anda dan coba lagi</translation>
     </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>Layar perluasan tidak dapat dibuat. Seluruh layar ditransmisikan sebagai gantinya.</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>Jendela yang dibagikan ditutup, sehingga berbagi dihentikan.</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>File disimpan di %1</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -761,6 +761,18 @@
         <source>The current update is network error!</source>
         <translation>サーバーにアクセスできません！ネットワークを確認して再試行してください</translation>
     </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>拡張画面を作成できませんでした。代わりに画面全体をキャストします。</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>共有中のウィンドウが閉じられたため、共有を停止しました。</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>ファイルを %1 に保存しました</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

@@ -754,6 +754,18 @@
         <source>The current update is network error!</source>
         <translation>Nie można połączyć się z serwerem! Sprawdź sieć i spróbuj ponownie</translation>
     </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>Nie można utworzyć ekranu rozszerzonego. Zamiast niego przesyłany jest cały ekran.</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>Udostępniane okno zostało zamknięte, więc udostępnianie zatrzymano.</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>Plik zapisano w %1</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

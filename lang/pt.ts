@@ -761,6 +761,18 @@
         <source>The current update is network error!</source>
         <translation>Falha ao acessar o servidor! Verifique sua rede e tente novamente</translation>
     </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>Não foi possível criar a tela estendida. Em vez disso, a tela inteira é transmitida.</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>A janela compartilhada foi fechada, por isso o compartilhamento parou.</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>O arquivo foi salvo em %1</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

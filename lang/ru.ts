@@ -761,6 +761,18 @@
         <source>The current update is network error!</source>
         <translation>Не удалось связаться с сервером! Проверьте сеть и повторите попытку</translation>
     </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>Не удалось создать расширенный экран. Вместо него транслируется весь экран.</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>Общее окно было закрыто, поэтому трансляция остановлена.</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>Файл сохранён в %1</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

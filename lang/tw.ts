@@ -761,6 +761,18 @@
         <source>The current update is network error!</source>
         <translation>無法存取伺服器！請檢查網路後重試</translation>
     </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>無法建立延伸螢幕，改為投放整個螢幕。</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>共用的視窗已關閉，因此已停止共用。</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>檔案已儲存至 %1</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

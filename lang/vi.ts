@@ -761,6 +761,18 @@
         <source>The current update is network error!</source>
         <translation>Không thể truy cập máy chủ! Vui lòng kiểm tra mạng và thử lại</translation>
     </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>Không thể tạo màn hình mở rộng. Toàn bộ màn hình sẽ được truyền thay thế.</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>Cửa sổ đang chia sẻ đã bị đóng nên việc chia sẻ đã dừng.</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>Tệp đã được lưu vào %1</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

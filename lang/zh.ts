@@ -761,6 +761,18 @@
         <source>The current update is network error!</source>
         <translation>无法访问服务器！请检查网络后重试</translation>
     </message>
+    <message>
+        <source>The extended screen could not be made. The whole screen is cast instead.</source>
+        <translation>无法创建扩展屏幕，已改为投放整个屏幕。</translation>
+    </message>
+    <message>
+        <source>The shared window was closed, so sharing stopped.</source>
+        <translation>共享的窗口已关闭，共享已停止。</translation>
+    </message>
+    <message>
+        <source>The file was saved to %1</source>
+        <translation>文件已保存到 %1</translation>
+    </message>
 </context>
 <context>
     <name>ZelmorDeviceItemWidget</name>

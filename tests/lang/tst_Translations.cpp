@@ -162,7 +162,7 @@ private slots:
             {"PassWorddialog", "Zelmor", "vexo cast"},
             {"DevicesWidget", "History", "History Device List"},
             {"DialogSaveFile", "server %1,send file %2",
-             "The receiver %1 would like to send file to you: %2"},
+             "The receiver %1 would like to send a file to you: %2"},
             {"DialogShortcut", "NONE", "None"},
             {"DialogGetShorCut", "please input shortcut ", "Enter a keyboard shortcut"},
             {"DialogAbout", "Ver:%1", "v%1"},
