@@ -242,13 +242,8 @@ private slots:
         QTRY_VERIFY(m_rig->linksOpen());
         const int connectedAt = log.lines().size();
         QVERIFY2(networkCheckLine(log.lines(), 3) < 0, qPrintable(log.lines().join('\n')));
-        // The checks come every 3 s; more are asked for here (one at a time).
-        QElapsedTimer waited;
-        waited.start();
-        while (networkCheckLine(log.lines(), 3) < 0 && waited.elapsed() < 15000) {
-            w.window->checkNetwork();
-            QTest::qWait(20);
-        }
+        // The checks come every 3 s on the window's network-check worker.
+        QTRY_VERIFY_WITH_TIMEOUT(networkCheckLine(log.lines(), 3) >= 0, 20000);
         QTRY_VERIFY(!w.window->isConnectionOpen());
         QTRY_VERIFY(m_rig->linksClosed());
         QCOMPARE(w.window->currentPageIndex(), int(MainPage::NotFound));
