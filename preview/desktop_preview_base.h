@@ -96,6 +96,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     QSize screenSize() const;
+    // The screen the viewer opens on, in logical coordinates: the primary
+    // monitor (or the override at the origin).
+    QRect screenArea() const;
     void styleResizeButton();
     void showNotice(const QString &text);
     // Creates and starts a sender for ip and gives it to the overlay.

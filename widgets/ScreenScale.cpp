@@ -1,5 +1,7 @@
 #include "widgets/ScreenScale.h"
 
+#include "platform/ScreenOverlay.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -44,8 +46,9 @@ QRect ScreenScale::primaryGeometry()
     const ScreenOverride &o = screenOverride();
     if (!o.screens.isEmpty())
         return o.screens.first();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
+    // The primary monitor, which need not be a screen of its own to Qt nor
+    // start at the desktop's origin.
+    return platform::primaryMonitorLogicalGeometry();
 }
 
 QRect ScreenScale::screenGeometry(int number)

@@ -181,7 +181,7 @@ void tst_BoardImageExport::rigUp(Rig &rig)
     QImage desktop(64, 48, QImage::Format_RGB32);
     desktop.fill(kDesktopColor);
     rig.board.snapshot = desktop;
-    exporter->setScreenGrabber([desktop](const QScreen *) { return desktop; });
+    exporter->setScreenGrabber([desktop](const QRect &) { return desktop; });
     exporter->setChooser([&rig](QWidget *parent, const QString &title, const QString &proposed,
                                 const QString &filter) {
         rig.calls.append({parent, title, proposed, filter, rig.board.bar->isVisible()});
