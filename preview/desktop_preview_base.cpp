@@ -105,7 +105,7 @@ QSize desktop_preview_base::screenSize() const
 QRect desktop_preview_base::screenArea() const
 {
     if (m_screenOverride.isValid())
-        return QRect(QPoint(0, 0), m_screenOverride);
+        return m_screenOverride;
     // The primary monitor, which need not start at the desktop's origin.
     const QRect primary = platform::primaryMonitorLogicalGeometry();
     return primary.isEmpty() ? QRect(0, 0, 1920, 1080) : primary;
