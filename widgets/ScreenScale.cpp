@@ -57,7 +57,9 @@ QRect ScreenScale::screenGeometry(int number)
     if (!o.screens.isEmpty())
         return number >= 0 && number < o.screens.size() ? o.screens.at(number) : o.screens.first();
     const QList<QScreen *> screens = QGuiApplication::screens();
-    if (number >= 0 && number < screens.size())
+    // Qt's primary screen stands for the primary monitor, which may be only
+    // a part of it (monitors that Qt 5 merges into one screen).
+    if (number >= 0 && number < screens.size() && screens.at(number) != QGuiApplication::primaryScreen())
         return screens.at(number)->geometry();
     return primaryGeometry();
 }

@@ -24,7 +24,8 @@ public:
     // without screens.
     static QRect primaryGeometry();
     // The geometry of screen `number` in the application's screen list; the
-    // primary screen's for a negative or unknown number.
+    // primary screen's (primaryGeometry()) for Qt's primary screen and for a
+    // negative or unknown number.
     static QRect screenGeometry(int number);
     // The number of the screen that shows most of the widget, -1 when none.
     static int screenNumber(const QWidget *widget);

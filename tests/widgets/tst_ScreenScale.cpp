@@ -68,6 +68,8 @@ void tst_ScreenScale::realPrimaryScreen()
         g = QRect(right.topLeft() / ratio, right.size() / ratio);
     }
     QCOMPARE(ScreenScale::primaryGeometry(), g);
+    // Qt's primary screen (number 0 here) is the primary monitor too.
+    QCOMPARE(ScreenScale::screenGeometry(0), g);
     QCOMPARE(screenScaleFactor(), scaleFactorForSize(g.width(), g.height()));
     QWidget w;
     QCOMPARE(ScreenScale::screenNumber(&w), 0);
