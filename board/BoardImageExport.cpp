@@ -1,6 +1,7 @@
 #include "board/BoardImageExport.h"
 
 #include "app/SettingsFiles.h"
+#include "board/BoardScale.h"
 #include "platform/ScreenOverlay.h"
 
 #include <QDir>
@@ -41,10 +42,22 @@ QString chooseWithQtDialog(QWidget *parent, const QString &title, const QString 
 
 void warnWithMessageBox(QWidget *parent, const QString &message)
 {
-    // The message names a path, shown as written (a folder's name is no markup).
+    // File names and the writer's reason are shown as they are.
     QMessageBox box(QMessageBox::Warning, BoardImageExport::dialogTitle(), message, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// A box that does not hold up the board: the user reads it and closes it
+// when it suits. File names are shown as they are, never as markup.
+void showSavedBox(QWidget *parent, const QString &message)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, BoardImageExport::dialogTitle(), message,
+                                QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 } // namespace
@@ -56,7 +69,8 @@ BoardImageExport::BoardImageExport(QWidget *owner, Hooks hooks)
     , m_chooser(chooseWithQtDialog)
     , m_clock([] { return QDateTime::currentDateTime(); })
     , m_reporter(warnWithMessageBox)
-    , m_grabber(platform::grabScreenArea)
+    , m_savedNotice(showSavedBox)
+    , m_grabber(platform::grabLogicalArea)
 {
     qRegisterMetaType<BoardImageExport::Outcome>();
     m_saveTimer.setSingleShot(true);
@@ -80,6 +94,11 @@ void BoardImageExport::setClock(Clock clock)
 void BoardImageExport::setErrorReporter(ErrorReporter reporter)
 {
     m_reporter = std::move(reporter);
+}
+
+void BoardImageExport::setSavedNotice(SavedNotice notice)
+{
+    m_savedNotice = std::move(notice);
 }
 
 void BoardImageExport::setScreenGrabber(ScreenGrabber grabber)
@@ -127,8 +146,17 @@ QImage BoardImageExport::composedOverSnapshot(const QImage &snapshot, const QIma
         picture = snapshot.convertToFormat(QImage::Format_RGB32);
     }
     if (!ink.isNull()) {
-        QPainter painter(&picture);
-        painter.drawImage(0, 0, ink);
+        // The ink has one pixel per logical pixel, the snapshot one per
+        // device pixel: at scale 2 the ink is drawn twice as large, so that
+        // it stays where it was on the screen.
+        const qreal ratio = picture.devicePixelRatio();
+        picture.setDevicePixelRatio(1.0);
+        {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(0, 0, ink.width() * ratio, ink.height() * ratio), ink);
+        }
+        picture.setDevicePixelRatio(ratio);
     }
     return picture;
 }
@@ -157,7 +185,6 @@ void BoardImageExport::start()
 
 QImage BoardImageExport::takePicture() const
 {
-    const QScreen *screen = m_owner && m_owner->screen() ? m_owner->screen() : QGuiApplication::primaryScreen();
     if (!platform::overlayComposited() && m_hooks.frozenPicture) {
         // Without a compositor the screen shows the board's see-through
         // parts black; the board paints the desktop it saw when it opened.
@@ -166,7 +193,8 @@ QImage BoardImageExport::takePicture() const
             return frozen;
         qCWarning(lcBoard) << "BoardImageExport: the board has no picture of the screen; taking the screen as it is";
     }
-    return m_grabber ? m_grabber(screen) : QImage();
+    // The area the board covers (the ball stays on the same screen).
+    return m_grabber ? m_grabber(boardScreenGeometry()) : QImage();
 }
 
 void BoardImageExport::exportImage()
@@ -210,6 +238,8 @@ void BoardImageExport::exportImage()
     }
     qCInfo(lcBoard) << "BoardImageExport: saved" << picture.size() << "to" << path;
     finish(Outcome::Saved, path);
+    if (self && m_savedNotice)
+        m_savedNotice(m_owner, tr("The picture was saved as %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 bool BoardImageExport::writeJpeg(const QImage &picture, const QString &path, QString *error) const

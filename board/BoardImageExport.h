@@ -23,14 +23,16 @@
 //   connect(m_boardBar, &DrawBoardToolBar::signal_btn_save_clicked, m_export, &BoardImageExport::start);
 //
 // start() hides through the hook and arms a 100 ms single-shot timer; when it
-// fires, the screen under the owner is taken (a grab of the whole screen
-// with a compositor, frozenPicture() without one), the save dialog proposes
+// fires, the board's screen is taken (a grab of the primary screen's area
+// with a compositor, frozenPicture() without one; at scale 2 the picture
+// has twice the logical size across), the save dialog proposes
 // <folder>/ZelmorBoard_yyyyMMdd_hhmmss.jpg, the picture is written as JPEG,
 // and restore runs. A start while an export is under way is ignored, so each
 // press of the save button opens exactly one dialog. A folder that cannot be
 // made (the dialog then opens in the pictures folder) and a file that cannot
 // be written are logged and shown to the user (the error reporter) with the
-// writer's reason.
+// writer's reason; a saved file is named to the user (the saved notice)
+// once the board is back.
 //
 // GUI thread only. The dialog runs its own modal event loop.
 #pragma once
@@ -44,7 +46,6 @@
 
 #include <functional>
 
-class QScreen;
 class QWidget;
 
 class BoardImageExport : public QObject
@@ -78,8 +79,12 @@ public:
     using Clock = std::function<QDateTime()>;
     // Shows a failure to the user (parent, translated text).
     using ErrorReporter = std::function<void(QWidget *parent, const QString &message)>;
-    // The screen's picture with a compositor (tests may replace it).
-    using ScreenGrabber = std::function<QImage(const QScreen *screen)>;
+    // Tells the user where the picture went (parent, translated text); must
+    // not block: the export ends after it.
+    using SavedNotice = std::function<void(QWidget *parent, const QString &message)>;
+    // The picture of an area of the screen (logical coordinates) with a
+    // compositor, one pixel per device pixel (tests may replace it).
+    using ScreenGrabber = std::function<QImage(const QRect &area)>;
 
     // owner: the window whose screen is taken and which parents the dialog;
     // the export is its child.
@@ -87,10 +92,13 @@ public:
     ~BoardImageExport() override;
 
     // Replace the defaults: Qt's own save dialog (not the desktop's), the
-    // local clock, a warning box, the root grab of the screen.
+    // local clock, a warning box, a box that does not block (with the
+    // board's title, as the warnings have) naming the saved file, the root
+    // grab of the screen.
     void setChooser(Chooser chooser);
     void setClock(Clock clock);
     void setErrorReporter(ErrorReporter reporter);
+    void setSavedNotice(SavedNotice notice);
     void setScreenGrabber(ScreenGrabber grabber);
 
     // From start() until finished() was emitted.
@@ -104,9 +112,10 @@ public:
     static QString defaultFileName(const QDateTime &localTime);
     // True when the folder exists, or was made with all missing parents.
     static bool makeSaveDirectory(const QString &path);
-    // The ink (ARGB32, untouched pixels nearly clear) drawn over the
-    // snapshot; the result has the snapshot's size and is opaque. A null
-    // snapshot gives the ink over black.
+    // The ink (ARGB32, untouched pixels nearly clear, one pixel per logical
+    // pixel) drawn over the snapshot, stretched by the snapshot's
+    // devicePixelRatio(); the result has the snapshot's size and is opaque.
+    // A null snapshot gives the ink over black.
     static QImage composedOverSnapshot(const QImage &snapshot, const QImage &ink);
 
     static QString dialogTitle();
@@ -132,6 +141,7 @@ private:
     Chooser m_chooser;
     Clock m_clock;
     ErrorReporter m_reporter;
+    SavedNotice m_savedNotice;
     ScreenGrabber m_grabber;
     QTimer m_saveTimer;
     bool m_busy = false;

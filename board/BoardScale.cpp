@@ -20,10 +20,15 @@ int boardScaled(int length)
 
 QSize boardScreenSize()
 {
+    return boardScreenGeometry().size();
+}
+
+QRect boardScreenGeometry()
+{
     const QRect geometry = ScreenScale::primaryGeometry();
     if (geometry.width() <= 0 || geometry.height() <= 0)
-        return QSize(1920, 1080);
-    return geometry.size();
+        return QRect(0, 0, 1920, 1080);
+    return geometry;
 }
 
 QPoint boardCornerPosition(const QSize &design, int gapX, int gapY, const QSize &screen)
@@ -35,6 +40,11 @@ QPoint boardCornerPosition(const QSize &design, int gapX, int gapY, const QSize 
     const float lifted = static_cast<float>(static_cast<long long>(design.height() + gapY) * h) / divisor;
     const int y = static_cast<int>(static_cast<float>(h) - lifted);
     return QPoint(x, y);
+}
+
+QPoint boardCornerPosition(const QSize &design, int gapX, int gapY, const QRect &screen)
+{
+    return screen.topLeft() + boardCornerPosition(design, gapX, gapY, screen.size());
 }
 
 QSize boardScaledSize(const QSize &design, int screenWidth)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 // `length` scaled for a primary screen `screenWidth` pixels wide.
@@ -20,12 +21,19 @@ int boardScreenWidth();
 // is no screen.
 QSize boardScreenSize();
 
+// The primary screen's geometry in logical coordinates (the kit's screen
+// list: the primary monitor, which need not start at the desktop's origin);
+// 0,0 1920 x 1080 when there is no screen.
+QRect boardScreenGeometry();
+
 // Where a floating part of the board stands: its design size `design` and
 // its design gap from the screen's lower right corner (`gapX` across,
 // `gapY` up). x = W - (w + gapX) * W / 1920 in integers; y = H - (h + gapY)
 // * H / f with the product divided in single precision and the difference
 // truncated, f being 1080, or 1920 on a screen taller than wide.
 QPoint boardCornerPosition(const QSize &design, int gapX, int gapY, const QSize &screen);
+// The same place on a screen whose top-left corner is screen.topLeft().
+QPoint boardCornerPosition(const QSize &design, int gapX, int gapY, const QRect &screen);
 
 // A design size scaled by width / 1920 in both directions.
 QSize boardScaledSize(const QSize &design, int screenWidth);

@@ -53,6 +53,7 @@ DrawBoardToolBar::DrawBoardToolBar(QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &DrawBoardToolBar::on_btn_close_clicked);
 
     setAttribute(Qt::WA_StyledBackground);
+    // A child of the board: placed in the board's own coordinates.
     const QSize screen = boardScreenSize();
     move(boardCornerPosition(size(), kGapX, kGapY, screen));
     resize(boardScaledSize(QSize(kDesignWidth, kDesignHeight), screen.width()));

@@ -40,7 +40,7 @@ DrawDesktopToolBar::DrawDesktopToolBar(QWidget *parent)
     connect(m_save, &QPushButton::clicked, this, &DrawDesktopToolBar::on_save_btn_clicked);
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    const QSize screen = boardScreenSize();
+    const QRect screen = boardScreenGeometry();
     move(boardCornerPosition(QSize(DrawBoardToolBar::kDesignWidth, DrawBoardToolBar::kDesignHeight),
                              DrawBoardToolBar::kGapX, DrawBoardToolBar::kGapY, screen));
     resize(boardScaledSize(QSize(DrawBoardToolBar::kDesignWidth, DrawBoardToolBar::kDesignHeight), screen.width()));

@@ -47,6 +47,7 @@ DrawEraserToolBar::DrawEraserToolBar(QWidget *parent)
     connect(m_clearAll, &QPushButton::clicked, this, &DrawEraserToolBar::on_btn_eraser_clear_clicked);
 
     setAttribute(Qt::WA_StyledBackground);
+    // A child of the board: placed in the board's own coordinates.
     const QSize screen = boardScreenSize();
     move(boardCornerPosition(size(), kGapX, kGapY, screen));
     resize(boardScaledSize(QSize(kDesignWidth, kDesignHeight), screen.width()));

@@ -148,7 +148,7 @@ DrawPenStyleToolBar::DrawPenStyleToolBar(QWidget *parent)
 
     // Construction proper.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint);
-    const QSize screen = boardScreenSize();
+    const QRect screen = boardScreenGeometry();
     move(boardCornerPosition(size(), kGapX, kGapY, screen));
     m_opacityValue->setText(opacityPercentText(m_opacity));
     m_currentColor = penPaletteColor(1);

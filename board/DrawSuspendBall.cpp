@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QMouseEvent>
 #include <QRegion>
 
@@ -42,18 +43,21 @@ DrawSuspendBall::DrawSuspendBall(QSharedPointer<GlobalVar> settings, QWidget *pa
 
     // Docked at the right edge: x is fixed, y runs from the top to where the
     // ball's bottom meets the screen's.
-    const QSize screen = boardScreenSize();
+    const QRect screen = boardScreenGeometry();
     const QPoint docked = boardCornerPosition(size(), 0, 0, screen);
     m_minX = m_maxX = docked.x();
-    m_minY = 0;
+    m_minY = screen.top();
     m_maxY = docked.y();
     m_place = boardCornerPosition(size(), 0, kGapY, screen);
     move(m_place);
     resize(boardScaledSize(QSize(kDesignSize, kDesignSize), screen.width()));
     // Without a compositor the see-through corners would show black: the
-    // ball is cut to its round picture instead.
-    if (!platform::overlayComposited())
-        setMask(QRegion(rect(), QRegion::Ellipse));
+    // ball is cut to its opaque disc instead (the picture's soft shadow lies
+    // inside the ball's square and would show as a jagged black ring).
+    if (!platform::overlayComposited()) {
+        const QRegion disc = opaqueRegion();
+        setMask(disc.isEmpty() ? QRegion(rect(), QRegion::Ellipse) : disc);
+    }
 
     BoardImageExport::Hooks hooks;
     hooks.hide = [this] {
@@ -72,6 +76,32 @@ DrawSuspendBall::DrawSuspendBall(QSharedPointer<GlobalVar> settings, QWidget *pa
 DrawSuspendBall::~DrawSuspendBall()
 {
     delete m_desktopBar;
+}
+
+QRegion DrawSuspendBall::opaqueRegion()
+{
+    // The picture as the style sheet draws it at the ball's size, over
+    // nothing: its alpha tells the disc from the shadow.
+    if (QLayout *form = layout())
+        form->activate();
+    QImage drawn(size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    QRegion region;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        int x = 0;
+        while (x < drawn.width()) {
+            while (x < drawn.width() && qAlpha(row[x]) < kMaskMinAlpha)
+                ++x;
+            const int start = x;
+            while (x < drawn.width() && qAlpha(row[x]) >= kMaskMinAlpha)
+                ++x;
+            if (x > start)
+                region += QRect(start, y, x - start, 1);
+        }
+    }
+    return region;
 }
 
 int DrawSuspendBall::annotatorPen() const

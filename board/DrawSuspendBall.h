@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRegion>
 #include <QSharedPointer>
 #include <QString>
 #include <QWidget>
@@ -45,6 +46,14 @@ public:
     DrawDesktopToolBar *desktopBar() const { return m_desktopBar; }
     // The export of the desktop bar's save button (tests replace its dialog).
     BoardImageExport *desktopExport() const { return m_export; }
+
+    // The part of the ball that a window without a compositor shows: the
+    // pixels its round picture covers (nearly) opaquely, without the soft
+    // shadow around the disc, which would show as a black ring. Ball
+    // coordinates; empty when the picture draws nothing.
+    QRegion opaqueRegion();
+    // Opacity from which a pixel of the picture belongs to the disc.
+    static constexpr int kMaskMinAlpha = 224;
 
     // The range the ball's top-left corner may take while dragged.
     QRect dragBounds() const { return QRect(QPoint(m_minX, m_minY), QPoint(m_maxX, m_maxY)); }

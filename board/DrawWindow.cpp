@@ -2,6 +2,7 @@
 
 #include "board/DrawControlSimpleDialog.h"
 #include "board/DrawControlSimpleDialogTool.h"
+#include "board/BoardScale.h"
 #include "board/OlderBoardSizes.h"
 #include "board/ScribbleArea.h"
 #include "widgets/ScreenScale.h"
@@ -37,7 +38,10 @@ void DrawWindow::open_click()
 {
     show();
     if (m_control->isHidden()) {
-        m_control->move(kControlLeft, static_cast<int>(0.9 * boardAvailableHeight()));
+        // On the primary screen, wherever that begins.
+        const QRect screen = boardScreenGeometry();
+        m_control->move(screen.left() + kControlLeft,
+                        screen.top() + static_cast<int>(0.9 * boardAvailableHeight()));
         m_control->show();
     }
 }

@@ -25,9 +25,10 @@ namespace {
 
 const QColor kOpaqueRed(255, 0, 0, 255);
 
+// What the board covers: the primary screen, one pixel per device pixel.
 QImage grabPrimaryScreen()
 {
-    return platform::grabScreenArea(QGuiApplication::primaryScreen());
+    return platform::grabLogicalArea(boardScreenGeometry());
 }
 
 } // namespace
@@ -59,8 +60,8 @@ RemoteDrawWindow::RemoteDrawWindow(Options options, QWidget *parent)
     m_canvas = new RemoteScribbleArea(this);
     setCentralWidget(m_canvas);
 
-    const QRect screen = ScreenScale::primaryGeometry();
-    const QSize screenSize = boardScreenSize();
+    const QRect screen = boardScreenGeometry();
+    const QSize screenSize = screen.size();
     if (screenSize.width() > 1920) {
         m_drawScale = static_cast<float>(screenSize.width()) / 1920.0f;
         QLOG_DEBUG() << "draw scale:" << m_drawScale;
@@ -93,7 +94,8 @@ RemoteDrawWindow::RemoteDrawWindow(Options options, QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     resize(screenSize);
     // The window covers the primary screen, wherever that begins.
-    move(screen.topLeft());
+    m_place = screen.topLeft();
+    move(m_place);
 
     registerDrawTypes();
     connect(this, &RemoteDrawWindow::Signal_draw_clear, m_canvas, &RemoteScribbleArea::clearImage);
@@ -190,6 +192,7 @@ void RemoteDrawWindow::showOverDesktop()
         m_backdrop = m_compositing() ? QImage() : m_snapshot();
         if (!m_backdrop.isNull())
             qCDebug(lcBoard) << "board over a snapshot of" << m_backdrop.size() << "(no compositor)";
+        m_placeChecked = false;
     }
     show();
 }
@@ -373,6 +376,22 @@ void RemoteDrawWindow::parsePointMessage(const QString &message, const QString &
         emit Signal_draw_point(*event, ip);
 }
 
+void RemoteDrawWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager may take a window of exactly a monitor's size for a
+    // full-screen one of the first monitor (seen as the board on the left
+    // monitor while the primary one is on the right): put it back, once per
+    // showing, so a manager that insists cannot start a tug of war.
+    if (isVisible() && !m_placeChecked && pos() != m_place) {
+        m_placeChecked = true;
+        qCDebug(lcBoard) << "RemoteDrawWindow: placed at" << pos() << "by the window manager; back to" << m_place;
+        // Queued: a move from inside the move handler may be overtaken by
+        // the geometry change still being delivered.
+        QMetaObject::invokeMethod(this, [this] { move(m_place); }, Qt::QueuedConnection);
+    }
+}
+
 void RemoteDrawWindow::paintEvent(QPaintEvent *event)
 {
     if (m_backdrop.isNull()) {
@@ -381,5 +400,10 @@ void RemoteDrawWindow::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(event->rect(), m_backdrop, event->rect());
+    // The snapshot holds device pixels (twice as many across at scale 2):
+    // the part under the logical rectangle is that rectangle times the ratio.
+    const QRectF target(event->rect());
+    const qreal ratio = m_backdrop.devicePixelRatio();
+    painter.drawImage(target, m_backdrop,
+                      QRectF(target.topLeft() * ratio, target.size() * ratio));
 }

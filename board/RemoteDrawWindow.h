@@ -112,6 +112,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private slots:
     // Runs the show and hide rules, then shows or hides the window (the
@@ -139,4 +140,9 @@ private:
     std::function<bool()> m_compositing;
     std::function<QImage()> m_snapshot;
     QImage m_backdrop;
+    // The primary screen's corner, where the window belongs. A window
+    // manager that places it elsewhere as it maps is corrected once per
+    // showing.
+    QPoint m_place;
+    bool m_placeChecked = false;
 };

@@ -58,11 +58,11 @@ DesktopDuplicationManager::Status DesktopDuplicationManager::getFrame(unsigned c
 
     const int targetWidth = targetRect.width();
     const int targetHeight = targetRect.height();
-    // Edges, not sizes: a monitor away from the origin is always scaled
-    // (and one left of or above it never written out of the target).
-    const bool direct = output.x() >= 0 && output.y() >= 0
-        && output.x() + output.width() <= targetWidth
-        && output.y() + output.height() <= targetHeight;
+    // The target stands where targetRect says on the desktop: a monitor
+    // inside it is copied at its place there, whatever the desktop's origin
+    // (the primary monitor need not start at 0,0); any other is scaled.
+    const bool direct = targetRect.contains(output);
+    const QPoint offset = output.topLeft() - targetRect.topLeft();
 
     if (!m_fresh) {
         switch (m_damage->waitForChange(output, kWaitTimeoutMs)) {
@@ -72,7 +72,7 @@ DesktopDuplicationManager::Status DesktopDuplicationManager::getFrame(unsigned c
         case platform::DamageWatch::Result::Unchanged:
             // A pointer that moved over an unchanged screen needs a new
             // picture only where the pointer is drawn in.
-            if (!(direct && m_drawCursor && m_damage->pointerPosition() != m_lastPointer))
+            if (!(m_drawCursor && m_damage->pointerPosition() != m_lastPointer))
                 return Status::WaitTimeout;
             break;
         case platform::DamageWatch::Result::Changed:
@@ -86,19 +86,20 @@ DesktopDuplicationManager::Status DesktopDuplicationManager::getFrame(unsigned c
     ++m_grabCount;
     m_fresh = false;
 
+    // The capture knows where its area lies and blends the pointer there.
+    if (m_drawCursor) {
+        m_lastPointer = m_damage->pointerPosition();
+        m_capture->drawCursor();
+    }
     if (direct) {
-        if (m_drawCursor) {
-            m_lastPointer = m_damage->pointerPosition();
-            m_capture->drawCursor();
-        }
-        if (output == QRect(0, 0, targetWidth, targetHeight)) {
+        if (output == targetRect) {
             m_shared = true;
             return Status::Ok;
         }
         const unsigned char *source = m_capture->pixels();
         const size_t rowBytes = static_cast<size_t>(output.width()) * 4;
         for (int y = 0; y < output.height(); ++y)
-            std::memcpy(target + (static_cast<size_t>(output.y() + y) * targetWidth + output.x()) * 4,
+            std::memcpy(target + (static_cast<size_t>(offset.y() + y) * targetWidth + offset.x()) * 4,
                         source + y * rowBytes, rowBytes);
     } else {
         scaleLetterboxed(m_capture->pixels(), output.width(), output.height(), target, targetWidth,

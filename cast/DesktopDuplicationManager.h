@@ -49,11 +49,12 @@ public:
     // The union of the selected monitors (empty when none); false when init
     // fails.
     bool getOutputRect(QRect &rect);
-    // Fills target (targetRect's size, stride width * 4). A monitor whose
-    // rectangle lies within the target's, starting at the origin, is copied
-    // straight, with the pointer; any other is scaled to fit, keeping its
-    // aspect ratio, centred, without the pointer. A monitor that is exactly
-    // the target is not copied at all: sharedPicture() then holds it.
+    // Fills target (targetRect's size, stride width * 4; targetRect is the
+    // target's place on the desktop). A monitor whose rectangle lies within
+    // the target's is copied straight to its place in it; any other is
+    // scaled to fit, keeping its aspect ratio, centred. The pointer is drawn
+    // in either way (unless switched off). A monitor that is exactly the
+    // target is not copied at all: sharedPicture() then holds it.
     Status getFrame(unsigned char *target, const QRect &targetRect);
     // The picture of the last getFrame when it was handed out without a
     // copy (valid until the next getFrame or the manager's end) and is of

@@ -122,10 +122,16 @@ void VideoRendererWidget::paintEvent(QPaintEvent *)
     bool direct = false;
     if (frame.isValid()) {
         direct = paintIntoBackingStore(painter, frame);
-        if (direct)
+        if (direct) {
             ++m_directPaints;
-        else
-            image = m_paintConverter.toRgb32(frame, size());
+        } else {
+            // One picture pixel per device pixel: at scale 2 a picture of
+            // the logical size would be stretched, and the receiver's
+            // screen would show blurred.
+            const qreal ratio = devicePixelRatioF();
+            image = m_paintConverter.toRgb32(frame, (QSizeF(size()) * ratio).toSize());
+            image.setDevicePixelRatio(ratio);
+        }
     }
     if (!image.isNull())
         painter.drawImage(rect(), image);

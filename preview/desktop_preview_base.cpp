@@ -3,6 +3,7 @@
 #include "app/QsLog.h"
 #include "connect/DialogPublic.h"
 #include "connect/MyLineEdit.h"
+#include "platform/ScreenOverlay.h"
 #include "platform/WindowFront.h"
 #include "preview/PreviewDrawWidget.h"
 #include "preview/desktop_eventhelper.h"
@@ -98,11 +99,16 @@ void desktop_preview_base::updateMenuPositions()
 
 QSize desktop_preview_base::screenSize() const
 {
+    return screenArea().size();
+}
+
+QRect desktop_preview_base::screenArea() const
+{
     if (m_screenOverride.isValid())
         return m_screenOverride;
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        return screen->geometry().size();
-    return QSize(1920, 1080);
+    // The primary monitor, which need not start at the desktop's origin.
+    const QRect primary = platform::primaryMonitorLogicalGeometry();
+    return primary.isEmpty() ? QRect(0, 0, 1920, 1080) : primary;
 }
 
 void desktop_preview_base::styleResizeButton()
@@ -132,7 +138,8 @@ void desktop_preview_base::showNormalWindow()
     }
     m_normalWidth = w;
     m_normalHeight = h;
-    setGeometry((sw - w) / 2, (sh - h) / 2, w, h);
+    const QPoint corner = screenArea().topLeft();
+    setGeometry(corner.x() + (sw - w) / 2, corner.y() + (sh - h) / 2, w, h);
 }
 
 void desktop_preview_base::setRotation(int degrees)

@@ -55,7 +55,10 @@ public:
     // The receiver's command port for the default sender (8121).
     void setCommandPort(quint16 port) { m_commandPort = port; }
     // Sizes by this screen instead of the primary one (empty: the primary).
-    void setScreenSizeOverride(const QSize &size) { m_screenOverride = size; }
+    void setScreenSizeOverride(const QSize &size) { m_screenOverride = QRect(QPoint(0, 0), size); }
+    // The same with the screen's place on the desktop (a primary monitor
+    // that need not start at the origin).
+    void setScreenAreaOverride(const QRect &area) { m_screenOverride = area; }
 
     bool isTouchAllowed() const { return m_touchAllowed; }
     int rotation() const { return m_rotation; }
@@ -96,6 +99,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     QSize screenSize() const;
+    // The screen the viewer opens on, in logical coordinates: the primary
+    // monitor (or the override at the origin).
+    QRect screenArea() const;
     void styleResizeButton();
     void showNotice(const QString &text);
     // Creates and starts a sender for ip and gives it to the overlay.
@@ -132,5 +138,5 @@ protected:
 private:
     SenderFactory m_senderFactory;
     quint16 m_commandPort;
-    QSize m_screenOverride;
+    QRect m_screenOverride;
 };

@@ -200,7 +200,7 @@ void desktop_preview_v2::toggleFullscreen()
         setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
         const int titleBarHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
         const QSize screen = screenSize();
-        move(0, 0);
+        move(screenArea().topLeft());
         resize(screen.width(), screen.height() + 1);
         QLOG_DEBUG() << "iTitleBarHeight" << titleBarHeight
                      << " QApplication::desktop()->screenGeometry().width() " << screen.width()

@@ -1,5 +1,7 @@
 #include "widgets/ScreenScale.h"
 
+#include "platform/ScreenOverlay.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -44,8 +46,9 @@ QRect ScreenScale::primaryGeometry()
     const ScreenOverride &o = screenOverride();
     if (!o.screens.isEmpty())
         return o.screens.first();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
+    // The primary monitor, which need not be a screen of its own to Qt nor
+    // start at the desktop's origin.
+    return platform::primaryMonitorLogicalGeometry();
 }
 
 QRect ScreenScale::screenGeometry(int number)
@@ -54,7 +57,9 @@ QRect ScreenScale::screenGeometry(int number)
     if (!o.screens.isEmpty())
         return number >= 0 && number < o.screens.size() ? o.screens.at(number) : o.screens.first();
     const QList<QScreen *> screens = QGuiApplication::screens();
-    if (number >= 0 && number < screens.size())
+    // Qt's primary screen stands for the primary monitor, which may be only
+    // a part of it (monitors that Qt 5 merges into one screen).
+    if (number >= 0 && number < screens.size() && screens.at(number) != QGuiApplication::primaryScreen())
         return screens.at(number)->geometry();
     return primaryGeometry();
 }

@@ -18,10 +18,14 @@ float screenScaleFactor();
 class ScreenScale
 {
 public:
-    // The geometry of the primary screen; an empty rectangle without screens.
+    // The geometry of the primary monitor in logical coordinates (the
+    // display's primary monitor, which need not be at the origin nor a
+    // screen of Qt's own; else Qt's primary screen); an empty rectangle
+    // without screens.
     static QRect primaryGeometry();
     // The geometry of screen `number` in the application's screen list; the
-    // primary screen's for a negative or unknown number.
+    // primary screen's (primaryGeometry()) for Qt's primary screen and for a
+    // negative or unknown number.
     static QRect screenGeometry(int number);
     // The number of the screen that shows most of the widget, -1 when none.
     static int screenNumber(const QWidget *widget);

@@ -156,6 +156,7 @@ private:
         StandInBoard board;
         QList<ChooserCall> calls;
         QStringList errors;
+        QStringList notices;
         QString chosen;
     };
     void rigUp(Rig &rig);
@@ -183,13 +184,19 @@ void tst_BoardImageExport::rigUp(Rig &rig)
     QImage desktop(64, 48, QImage::Format_RGB32);
     desktop.fill(kDesktopColor);
     rig.board.snapshot = desktop;
-    exporter->setScreenGrabber([desktop](const QScreen *) { return desktop; });
+    exporter->setScreenGrabber([desktop](const QRect &) { return desktop; });
     exporter->setChooser([&rig](QWidget *parent, const QString &title, const QString &proposed,
                                 const QString &filter) {
         rig.calls.append({parent, title, proposed, filter, rig.board.bar->isVisible()});
         return rig.chosen;
     });
     exporter->setErrorReporter([&rig](QWidget *, const QString &message) { rig.errors.append(message); });
+    exporter->setSavedNotice([&rig](QWidget *parent, const QString &message) {
+        QCOMPARE(parent, &rig.board);
+        // Told once the board is whole again.
+        QVERIFY(rig.board.bar->isVisible());
+        rig.notices.append(message);
+    });
     rig.board.setGeometry(0, 0, 400, 300);
     rig.board.show();
 }
@@ -363,7 +370,10 @@ void tst_BoardImageExport::outcomes()
     }
 
     QFETCH(bool, written);
+    // A saved picture is named to the user, and nothing else is.
+    QCOMPARE(rig.notices.size(), written ? 1 : 0);
     if (written) {
+        QVERIFY2(rig.notices.first().contains(QDir::toNativeSeparators(chosen)), qPrintable(rig.notices.first()));
         const QImage image(chosen, "JPG");
         QCOMPARE(image.size(), QSize(64, 48));
     } else if (!chosen.isEmpty()) {

@@ -194,7 +194,7 @@ private slots:
         QVERIFY(ball.isVisible());
         QVERIFY(!bar->isVisible());
         bool ballHiddenAtGrab = false;
-        ball.desktopExport()->setScreenGrabber([&](const QScreen *) {
+        ball.desktopExport()->setScreenGrabber([&](const QRect &) {
             ballHiddenAtGrab = !ball.isVisible() && !bar->isVisible();
             QImage screen(64, 64, QImage::Format_RGB32);
             screen.fill(Qt::white);

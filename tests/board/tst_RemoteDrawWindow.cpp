@@ -397,7 +397,7 @@ private slots:
         RemoteDrawWindow *w = b.window.get();
         BoardImageExport *save = w->boardExport();
         bool barsHiddenAtGrab = false;
-        save->setScreenGrabber([w, &barsHiddenAtGrab](const QScreen *) {
+        save->setScreenGrabber([w, &barsHiddenAtGrab](const QRect &) {
             barsHiddenAtGrab = !w->boardBar()->isVisible() && !w->penStyleBar()->isVisible() && w->isVisible();
             QImage screen(1920, 1080, QImage::Format_RGB32);
             screen.fill(Qt::white);

@@ -1,9 +1,11 @@
 // The damage-driven desktop capture on a private Xvfb of 3840 x 1080 that
-// the tests split into two monitors (the primary one on the left), with no
-// window manager so that windows stay where they are put.
+// the tests split into two monitors (the primary one on the left, or on the
+// right), with no window manager so that windows stay where they are put.
+// Run again on the display's own two monitors with the primary one on the
+// right (tests/support/TwoMonitors.h).
 #include "cast/CastSettings.h"
-#include "cast/desktop_dccapture.h"
 #include "cast/desktop_dxgicapture.h"
+#include "tests/support/RootPicture.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(platform::MonitorInfo)
+Q_DECLARE_METATYPE(DesktopDuplicationManager::MonitorSource)
 
 namespace {
 
@@ -55,13 +58,11 @@ QList<platform::MonitorInfo> twoMonitors()
     return {second, primary};  // the primary flag decides, not the order
 }
 
-// What the plain screen copy sees at a point of the whole screen.
+// What the screen shows at a point of the whole desktop.
 QRgb screenPixel(QPoint at)
 {
-    desktop_dccapture probe(0);
-    probe.setDrawCursor(false);
-    const unsigned char *frame = probe.grabFrame();
-    return frame ? pixelAt(frame, probe.width(), at) : 0;
+    const QImage picture = grabRootArea(QRect(at, QSize(1, 1)));
+    return picture.isNull() ? 0 : picture.pixel(0, 0);
 }
 
 // Frames until the first one that is not null (the first copy is held back).
@@ -86,6 +87,8 @@ private slots:
     void unchangedScreen();
     void extendedMonitor();
     void rebuildKeepsPointerFlag();
+    void pointerOnThePrimaryMonitor_data();
+    void pointerOnThePrimaryMonitor();
     void monitorChangesBetweenLooks_data();
     void monitorChangesBetweenLooks();
     void letterbox_data();
@@ -209,6 +212,49 @@ void tst_desktop_dxgicapture::rebuildKeepsPointerFlag()
     frame = firstFrame(shown);
     QVERIFY(frame);
     QVERIFY(pointerDrawn(frame));
+    QCursor::setPos(3800, 1060);
+}
+
+// The pointer drawn into the picture of the primary monitor wherever that
+// stands on the desktop.
+void tst_desktop_dxgicapture::pointerOnThePrimaryMonitor_data()
+{
+    QTest::addColumn<DesktopDuplicationManager::MonitorSource>("monitors");
+    QTest::newRow("primary on the left") << DesktopDuplicationManager::MonitorSource(twoMonitors);
+    QTest::newRow("primary on the right") << DesktopDuplicationManager::MonitorSource([] {
+        return QList<platform::MonitorInfo>{{QStringLiteral("left"), kPrimary, false},
+                                            {QStringLiteral("primary"), kSecond, true}};
+    });
+    // The whole screen, or in the two-monitor run the right one.
+    QTest::newRow("the display's list") << DesktopDuplicationManager::MonitorSource(platform::monitors);
+}
+
+void tst_desktop_dxgicapture::pointerOnThePrimaryMonitor()
+{
+    QFETCH(DesktopDuplicationManager::MonitorSource, monitors);
+    const QRect primary = DesktopDuplicationManager::selectOutputs(DuplicationMode::Primary, monitors());
+    QVERIFY(!primary.isEmpty());
+    const QRect window = primary.contains(kLeftPlace) ? kLeftPlace : kRightPlace;
+    const QRgb colour = window == kLeftPlace ? qRgb(255, 0, 0) : qRgb(0, 255, 0);
+    QVERIFY(primary.contains(window));
+    QCursor::setPos(window.center());
+    QTRY_COMPARE(QCursor::pos(), window.center());
+
+    desktop_dxgicapture grabber(DuplicationMode::Primary, monitors);
+    unsigned char *frame = firstFrame(grabber);
+    QVERIFY(frame);
+    QCOMPARE(grabber.frameSize(), primary.width() * primary.height() * 4);
+    const QRect inFrame = window.translated(-primary.topLeft());
+    int pointerPixels = 0;
+    for (int y = inFrame.top(); y <= inFrame.bottom(); ++y) {
+        for (int x = inFrame.left(); x <= inFrame.right(); ++x) {
+            if (pixelAt(frame, primary.width(), QPoint(x, y)) != colour)
+                ++pointerPixels;
+        }
+    }
+    QVERIFY2(pointerPixels > 20, qPrintable(QString::number(pointerPixels)));
+    // The window itself is where it is on the monitor.
+    QCOMPARE(pixelAt(frame, primary.width(), inFrame.topLeft()), colour);
     QCursor::setPos(3800, 1060);
 }
 

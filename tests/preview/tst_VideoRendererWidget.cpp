@@ -1,7 +1,8 @@
 // VideoRendererWidget: a decoded frame painted straight into the window's
 // backing store looks as the converted picture does, and a paint that does
 // not cover the whole widget (a widget above part of it) leaves what lies
-// above the video alone.
+// above the video alone. Run again at scale 2, where the picture is painted
+// at the device pixels' size, not stretched from the logical one.
 #include "preview/FrameConverter.h"
 #include "preview/VideoRendererWidget.h"
 #include "tests/support/H264TestStream.h"
@@ -68,15 +69,22 @@ void tst_VideoRendererWidget::paintsTheConvertedPicture()
     video->setFrame(m_frame);
     QVERIFY(painted.wait(5000));
 
-    const QImage shot = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    // In device pixels (twice the logical ones at scale 2).
+    const qreal ratio = window.devicePixelRatioF();
+    const auto device = [ratio](const QRect &r) {
+        return QRect(QPoint(qRound(r.x() * ratio), qRound(r.y() * ratio)),
+                     QSize(qRound(r.width() * ratio), qRound(r.height() * ratio)));
+    };
+    QImage shot = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    shot.setDevicePixelRatio(1.0);
     FrameConverter converter;
-    const QImage expected = converter.toRgb32(m_frame, geometry.size());
-    QImage videoArea = shot.copy(geometry);
+    const QImage expected = converter.toRgb32(m_frame, device(geometry).size());
+    QImage videoArea = shot.copy(device(geometry));
     QImage expectedArea = expected;
     if (!cover.isNull()) {
-        const QRect coverInVideo = cover.intersected(geometry).translated(-geometry.topLeft());
-        QCOMPARE(shot.pixelColor(cover.center()), kCover);
-        QCOMPARE(shot.pixelColor(cover.intersected(geometry).topLeft()), kCover);
+        const QRect coverInVideo = device(cover.intersected(geometry)).translated(-device(geometry).topLeft());
+        QCOMPARE(shot.pixelColor(device(cover).center()), kCover);
+        QCOMPARE(shot.pixelColor(device(cover.intersected(geometry)).topLeft()), kCover);
         // Compare the rest: the covered part painted alike in both.
         for (QImage *image : {&videoArea, &expectedArea})
             for (int y = coverInVideo.top(); y <= coverInVideo.bottom(); ++y)
@@ -84,8 +92,9 @@ void tst_VideoRendererWidget::paintsTheConvertedPicture()
                     image->setPixel(x, y, kCover.rgb());
     }
     QCOMPARE(videoArea, expectedArea);
-    QCOMPARE(video->image(), expected);
-    QCOMPARE(video->directPaints() > 0, direct);
+    QCOMPARE(video->image(), converter.toRgb32(m_frame, geometry.size()));
+    // Straight into the backing store only where it has one pixel per pixel.
+    QCOMPARE(video->directPaints() > 0, direct && ratio == 1.0);
 }
 
 QTEST_MAIN(tst_VideoRendererWidget)

@@ -100,28 +100,32 @@ private slots:
     void sizeRule_data()
     {
         QTest::addColumn<bool>("pushed");
-        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("screen");
         QTest::addColumn<int>("rotation");
         QTest::addColumn<QRect>("geometry");
+        const QRect fullHd(0, 0, 1920, 1080);
+        // A primary monitor right of another one.
+        const QRect onTheRight(1920, 0, 1920, 1080);
         for (bool pushed : {false, true}) {
             const char *kind = pushed ? "pushed" : "stills";
-            QTest::addRow("%s 1920x1080", kind) << pushed << QSize(1920, 1080) << 0 << QRect(480, 270, 960, 540);
-            QTest::addRow("%s 2560x1440", kind) << pushed << QSize(2560, 1440) << 0 << QRect(427, 240, 1706, 959);
+            QTest::addRow("%s 1920x1080", kind) << pushed << fullHd << 0 << QRect(480, 270, 960, 540);
+            QTest::addRow("%s 2560x1440", kind) << pushed << QRect(0, 0, 2560, 1440) << 0 << QRect(427, 240, 1706, 959);
             QTest::addRow("%s 1920x1080 rotated 270", kind)
-                << pushed << QSize(1920, 1080) << 270 << QRect(684, 50, 551, 980);
+                << pushed << fullHd << 270 << QRect(684, 50, 551, 980);
             QTest::addRow("%s 1920x1080 rotated 90", kind)
-                << pushed << QSize(1920, 1080) << 90 << QRect(684, 50, 551, 980);
+                << pushed << fullHd << 90 << QRect(684, 50, 551, 980);
+            QTest::addRow("%s primary on the right", kind) << pushed << onTheRight << 0 << QRect(2400, 270, 960, 540);
         }
     }
 
     void sizeRule()
     {
         QFETCH(bool, pushed);
-        QFETCH(QSize, screen);
+        QFETCH(QRect, screen);
         QFETCH(int, rotation);
         QFETCH(QRect, geometry);
         auto viewer = makeViewer(pushed);
-        viewer->setScreenSizeOverride(screen);
+        viewer->setScreenAreaOverride(screen);
         viewer->setRotation(rotation);
         viewer->showNormalWindow();
         QCOMPARE(viewer->geometry(), geometry);
@@ -131,15 +135,23 @@ private slots:
         QVERIFY(viewer->windowFlags() & Qt::WindowMinimizeButtonHint);
     }
 
+    void fullScreenOfPushedViewer_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::newRow("primary at the origin") << QRect(0, 0, 1920, 1080);
+        QTest::newRow("primary on the right") << QRect(1920, 0, 1920, 1080);
+    }
+
     void fullScreenOfPushedViewer()
     {
+        QFETCH(QRect, screen);
         auto viewer = makeViewer(true);
-        viewer->setScreenSizeOverride(QSize(1920, 1080));
+        viewer->setScreenAreaOverride(screen);
         viewer->startPreview(kReceiver, kLocal, false);
         viewer->toggleFullscreen();
         QVERIFY(viewer->isFullScreenMode());
         QVERIFY(viewer->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(viewer->pos(), QPoint(0, 0));
+        QCOMPARE(viewer->pos(), screen.topLeft());
         QCOMPARE(viewer->size(), QSize(1920, 1081));
         viewer->toggleFullscreen();
         QVERIFY(!(viewer->windowFlags() & Qt::FramelessWindowHint));

@@ -3,6 +3,10 @@
 #   --x11      a private Xvfb server (DISPLAY is set), else QT_QPA_PLATFORM=offscreen
 #   --wm       an openbox window manager on that server
 #   --screen WxH  the Xvfb screen size (default 1920x1080)
+#   --two-monitors  two RandR monitors of 1920 x 1080 side by side on a
+#              3840 x 1080 screen, the primary one on the RIGHT (implies
+#              --x11; set before the window manager and the test start, as a
+#              desktop's monitors are; tests/support/TwoMonitors.h names them)
 #   --net      an isolated network namespace (exit 77 = skipped when none can be made)
 #   --own-net  a network namespace of the test's own, even inside the suite's,
 #              made before the servers start so the test reaches them there
@@ -10,7 +14,7 @@
 # Usage: run-test.sh [options] -- command [args...]
 set -u
 orig_args=("$@")
-x11=0 wm=0 net=0 own=0 pulse=0 inner=0 screen=1920x1080 xvfb_pid=
+x11=0 wm=0 net=0 own=0 pulse=0 inner=0 screen=1920x1080 xvfb_pid= monitors=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --x11) x11=1 ;;
@@ -19,6 +23,7 @@ while [ $# -gt 0 ]; do
     --own-net) net=1; own=1 ;;
     --pulse) pulse=1 ;;
     --screen) shift; screen="$1" ;;
+    --two-monitors) monitors=1; x11=1; screen=3840x1080 ;;
     --netns-inner) inner=1 ;;
     --) shift; break ;;
     *) echo "run-test.sh: unknown option $1" >&2; exit 2 ;;
@@ -95,6 +100,15 @@ if [ "$x11" = 1 ]; then
   export DISPLAY=":$d"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   export QT_QPA_PLATFORM=xcb
+  if [ "$monitors" = 1 ]; then
+    command -v xrandr >/dev/null || { echo "SKIP: no xrandr" >&2; exit 77; }
+    # The left monitor takes the screen's output, so the server's own
+    # monitor for that output gives way; "*" marks the primary one.
+    output=$(xrandr --query | awk '$2 == "connected" { print $1; exit }')
+    xrandr --setmonitor tst-left 1920/508x1080/286+0+0 "${output:-none}" &&
+      xrandr --setmonitor '*tst-primary' 1920/508x1080/286+1920+0 none ||
+      { echo "xrandr cannot set the two monitors" >&2; exit 1; }
+  fi
   if [ "$wm" = 1 ]; then
     command -v openbox >/dev/null || { echo "SKIP: no openbox" >&2; exit 77; }
     openbox --sm-disable >"$tmp/openbox.log" 2>&1 &

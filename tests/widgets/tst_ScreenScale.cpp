@@ -1,5 +1,8 @@
 // The kit's scale factor: primary screen width / 1920, or / 1080 in portrait.
+// Run again on two monitors with the primary one on the right, at scale 1
+// and 2: the primary screen is then that monitor, in logical coordinates.
 #include "widgets/ScreenScale.h"
+#include "tests/support/TwoMonitors.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -57,8 +60,16 @@ void tst_ScreenScale::followsTheScreenAtEveryCall()
 
 void tst_ScreenScale::realPrimaryScreen()
 {
-    const QRect g = QGuiApplication::primaryScreen()->geometry();
+    QRect g = QGuiApplication::primaryScreen()->geometry();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && TwoMonitors::inPlace()) {
+        // Qt keeps the screen's corner and divides distances from it.
+        const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const QRect right = TwoMonitors::primary();
+        g = QRect(right.topLeft() / ratio, right.size() / ratio);
+    }
     QCOMPARE(ScreenScale::primaryGeometry(), g);
+    // Qt's primary screen (number 0 here) is the primary monitor too.
+    QCOMPARE(ScreenScale::screenGeometry(0), g);
     QCOMPARE(screenScaleFactor(), scaleFactorForSize(g.width(), g.height()));
     QWidget w;
     QCOMPARE(ScreenScale::screenNumber(&w), 0);
