@@ -15,6 +15,10 @@
         <source>The picture could not be saved as %1: %2</source>
         <translation>画像を %1 として保存できませんでした: %2</translation>
     </message>
+    <message>
+        <source>The picture was saved as %1.</source>
+        <translation>画像を %1 として保存しました。</translation>
+    </message>
 </context>
 <context>
     <name>CircleLoadingProgressBar</name>

@@ -15,6 +15,10 @@
         <source>The picture could not be saved as %1: %2</source>
         <translation>Não foi possível salvar a imagem como %1: %2</translation>
     </message>
+    <message>
+        <source>The picture was saved as %1.</source>
+        <translation>A imagem foi salva como %1.</translation>
+    </message>
 </context>
 <context>
     <name>CircleLoadingProgressBar</name>

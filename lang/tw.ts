@@ -15,6 +15,10 @@
         <source>The picture could not be saved as %1: %2</source>
         <translation>無法將圖片儲存為 %1：%2</translation>
     </message>
+    <message>
+        <source>The picture was saved as %1.</source>
+        <translation>圖片已儲存為 %1。</translation>
+    </message>
 </context>
 <context>
     <name>CircleLoadingProgressBar</name>

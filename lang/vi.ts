@@ -15,6 +15,10 @@
         <source>The picture could not be saved as %1: %2</source>
         <translation>Không thể lưu ảnh thành %1: %2</translation>
     </message>
+    <message>
+        <source>The picture was saved as %1.</source>
+        <translation>Ảnh đã được lưu thành %1.</translation>
+    </message>
 </context>
 <context>
     <name>CircleLoadingProgressBar</name>

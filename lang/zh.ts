@@ -15,6 +15,10 @@
         <source>The picture could not be saved as %1: %2</source>
         <translation>无法将图片保存为 %1：%2</translation>
     </message>
+    <message>
+        <source>The picture was saved as %1.</source>
+        <translation>图片已保存为 %1。</translation>
+    </message>
 </context>
 <context>
     <name>CircleLoadingProgressBar</name>
