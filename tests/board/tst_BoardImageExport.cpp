@@ -417,7 +417,7 @@ void tst_BoardImageExport::warningShowsThePathAsWritten()
     // An export of its own, with the default warning box.
     auto *exporter = new BoardImageExport(&rig.board, rig.board.hooks());
     exporter->setClock([] { return kExportTime; });
-    exporter->setScreenGrabber([](const QScreen *) {
+    exporter->setScreenGrabber([](const QRect &) {
         QImage desktop(64, 48, QImage::Format_RGB32);
         desktop.fill(kDesktopColor);
         return desktop;
