@@ -10,6 +10,7 @@
 // the X server and the sound server, and names the client in
 // VEXOCAST_CLIENT_EXE. The run refuses to start on a network with more than
 // loopback.
+#include "bench/BenchLoop.h"
 #include "protocol/ReceiverPorts.h"
 #include "tests/support/FakeWholeReceiver.h"
 #include "tests/support/RtpAudioPort.h"
@@ -46,30 +47,8 @@ constexpr int kStepTimeoutMs = 20000;
 constexpr int kSettleMs = 1500;
 constexpr qint64 kGrowthGoalKiB = 10 * 1024;
 
-bool onlyLoopback()
-{
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &i : interfaces)
-        if (!(i.flags() & QNetworkInterface::IsLoopBack))
-            return false;
-    return true;
-}
-
-bool runUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(10);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
+using bench::onlyLoopback;
+using bench::runUntil;
 
 // A process's VmRSS and the part of it that is anonymous memory (RssAnon),
 // in KiB; -1 when unknown.

@@ -21,6 +21,7 @@
 // the X server and the sound server, and names the client in
 // VEXOCAST_CLIENT_EXE. The run refuses to start on a network with more than
 // loopback.
+#include "bench/BenchLoop.h"
 #include "bench/FfmpegGrab.h"
 #include "bench/FrameListener.h"
 #include "bench/ScreenAnimator.h"
@@ -106,33 +107,8 @@ struct ProgramResult
     std::vector<std::pair<double, std::string>> threads; // CPU ms by thread name
 };
 
-// Loopback is the only link: the client must never reach another host.
-bool onlyLoopback()
-{
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &i : interfaces)
-        if (!(i.flags() & QNetworkInterface::IsLoopBack))
-            return false;
-    return true;
-}
-
-// Runs the event loop (the fake receiver lives on it) until done() holds or
-// timeoutMs passed; returns done().
-bool runUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(10);
-    QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
+using bench::onlyLoopback;
+using bench::runUntil;
 
 void runFor(int ms)
 {

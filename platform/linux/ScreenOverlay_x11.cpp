@@ -32,6 +32,19 @@ int toLogical(int device, int origin, qreal ratio)
     return origin + qRound((device - origin) / ratio);
 }
 
+// Maps a rectangle's edges, not its size, so that neighbouring areas stay
+// without gap or overlap; the screen's top-left corner stays in place.
+QRect mapEdges(const QRect &area, const QScreen *screen, int (*map)(int, int, qreal))
+{
+    const qreal ratio = screen->devicePixelRatio();
+    const QPoint origin = screen->geometry().topLeft();
+    const int left = map(area.x(), origin.x(), ratio);
+    const int top = map(area.y(), origin.y(), ratio);
+    const int right = map(area.x() + area.width(), origin.x(), ratio);
+    const int bottom = map(area.y() + area.height(), origin.y(), ratio);
+    return QRect(left, top, right - left, bottom - top);
+}
+
 // The screen's rectangle in device pixels.
 QRect deviceGeometry(const QScreen *screen)
 {
@@ -99,14 +112,7 @@ QRect toDevicePixels(const QRect &logical, const QScreen *screen)
         screen = screenOfLogical(logical);
     if (!screen)
         return logical;
-    const qreal ratio = screen->devicePixelRatio();
-    const QPoint origin = screen->geometry().topLeft();
-    // Edges, not sizes: neighbouring areas stay without gap or overlap.
-    const int left = toDevice(logical.x(), origin.x(), ratio);
-    const int top = toDevice(logical.y(), origin.y(), ratio);
-    const int right = toDevice(logical.x() + logical.width(), origin.x(), ratio);
-    const int bottom = toDevice(logical.y() + logical.height(), origin.y(), ratio);
-    return QRect(left, top, right - left, bottom - top);
+    return mapEdges(logical, screen, toDevice);
 }
 
 QRect toLogicalPixels(const QRect &device, const QScreen *screen)
@@ -115,13 +121,7 @@ QRect toLogicalPixels(const QRect &device, const QScreen *screen)
         screen = screenOfDevice(device);
     if (!screen)
         return device;
-    const qreal ratio = screen->devicePixelRatio();
-    const QPoint origin = screen->geometry().topLeft();
-    const int left = toLogical(device.x(), origin.x(), ratio);
-    const int top = toLogical(device.y(), origin.y(), ratio);
-    const int right = toLogical(device.x() + device.width(), origin.x(), ratio);
-    const int bottom = toLogical(device.y() + device.height(), origin.y(), ratio);
-    return QRect(left, top, right - left, bottom - top);
+    return mapEdges(device, screen, toLogical);
 }
 
 QRect primaryMonitorLogicalGeometry()

@@ -360,19 +360,13 @@ private slots:
     // theme (it was stretched into "><").
     void titleBarCloseCross()
     {
-        QFile theme(QStringLiteral(":/res/blue.css"));
-        QVERIFY(theme.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
-        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const testglyph::ThemeGuard theme;
+        QVERIFY(theme.loaded());
         Window w;
         w.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
-        auto *close = w.window->findChild<QPushButton *>(QStringLiteral("btn_close"));
-        const QRect cross = testglyph::renderedGlyphBox(close);
-        QVERIFY2(testglyph::keepsItsShape(cross),
-                 qPrintable(QStringLiteral("cross %1 x %2 in a %3 x %4 button")
-                                .arg(cross.width()).arg(cross.height()).arg(close->width()).arg(close->height())));
-        QVERIFY2(cross.height() >= close->height() / 3, qPrintable(QString::number(cross.height())));
+        const QString fault = testglyph::closeCrossFault(w.window->findChild<QPushButton *>(QStringLiteral("btn_close")));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // Eleven fast presses open the log folder once (the first only starts

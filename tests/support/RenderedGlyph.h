@@ -5,8 +5,11 @@
 // circle) has a box about as wide as high; a stretched one does not.
 #pragma once
 
+#include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 #include <cstdlib>
@@ -36,6 +39,39 @@ inline QRect renderedGlyphBox(QWidget *button, int threshold = 60)
 inline bool keepsItsShape(const QRect &box, int tolerance = 2)
 {
     return !box.isEmpty() && std::abs(box.width() - box.height()) <= tolerance;
+}
+
+// The program's blue theme on the whole application while the guard lives.
+class ThemeGuard
+{
+public:
+    ThemeGuard()
+    {
+        QFile theme(QStringLiteral(":/res/blue.css"));
+        m_loaded = theme.open(QIODevice::ReadOnly);
+        if (m_loaded)
+            qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+    }
+    ~ThemeGuard() { qApp->setStyleSheet(QString()); }
+    ThemeGuard(const ThemeGuard &) = delete;
+    ThemeGuard &operator=(const ThemeGuard &) = delete;
+    bool loaded() const { return m_loaded; }
+
+private:
+    bool m_loaded = false;
+};
+
+// What is wrong with a close button's rendered cross: empty when it keeps its
+// shape and stands at least a third of the button high.
+inline QString closeCrossFault(QWidget *close)
+{
+    if (!close)
+        return QStringLiteral("no close button");
+    const QRect cross = renderedGlyphBox(close);
+    if (!keepsItsShape(cross) || cross.height() < close->height() / 3)
+        return QStringLiteral("cross %1 x %2 in a %3 x %4 button")
+            .arg(cross.width()).arg(cross.height()).arg(close->width()).arg(close->height());
+    return QString();
 }
 
 } // namespace testglyph

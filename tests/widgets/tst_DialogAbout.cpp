@@ -137,20 +137,14 @@ void tst_DialogAbout::closeCrossAndUpdateText_data()
 void tst_DialogAbout::closeCrossAndUpdateText()
 {
     QFETCH(int, longSide);
-    QFile theme(QStringLiteral(":/res/blue.css"));
-    QVERIFY(theme.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
-    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    const testglyph::ThemeGuard theme;
+    QVERIFY(theme.loaded());
     ShadowFrameDialog::setDesktopLongSideForTest(longSide);
     DialogAbout dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto *close = dialog.findChild<QPushButton *>("btn_close");
-    const QRect cross = testglyph::renderedGlyphBox(close);
-    QVERIFY2(testglyph::keepsItsShape(cross),
-             qPrintable(QStringLiteral("cross %1 x %2 in a %3 x %4 button")
-                            .arg(cross.width()).arg(cross.height()).arg(close->width()).arg(close->height())));
-    QVERIFY2(cross.height() >= close->height() / 3, qPrintable(QString::number(cross.height())));
+    const QString fault = testglyph::closeCrossFault(dialog.findChild<QPushButton *>("btn_close"));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     // WCAG AA for normal text: at least 4.5 : 1.
     const double contrast = textContrast(dialog.findChild<QPushButton *>("btn_update"));
     QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));

@@ -272,20 +272,14 @@ void tst_DialogShortcut::closeCrossKeepsItsShape_data()
 void tst_DialogShortcut::closeCrossKeepsItsShape()
 {
     QFETCH(int, longSide);
-    QFile theme(QStringLiteral(":/res/blue.css"));
-    QVERIFY(theme.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
-    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    const testglyph::ThemeGuard theme;
+    QVERIFY(theme.loaded());
     ShadowFrameDialog::setDesktopLongSideForTest(longSide);
     DialogShortcut dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto *close = dialog.findChild<QPushButton *>("btn_close");
-    const QRect cross = testglyph::renderedGlyphBox(close);
-    QVERIFY2(testglyph::keepsItsShape(cross),
-             qPrintable(QStringLiteral("cross %1 x %2 in a %3 x %4 button")
-                            .arg(cross.width()).arg(cross.height()).arg(close->width()).arg(close->height())));
-    QVERIFY2(cross.height() >= close->height() / 3, qPrintable(QString::number(cross.height())));
+    const QString fault = testglyph::closeCrossFault(dialog.findChild<QPushButton *>("btn_close"));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(tst_DialogShortcut)
