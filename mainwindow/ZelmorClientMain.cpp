@@ -8,7 +8,7 @@
 #include "cast/CastSettings.h"
 #include "connect/ConnectServerHelper.h"
 #include "connect/desktop_mdns.h"
-#include "connect/CardDialog.h"
+#include "widgets/CardDialog.h"
 #include "connect/DevieceNotFoundWidget.h"
 #include "connect/HistoryWidget.h"
 #include "connect/IPConnectHistoryWidget.h"

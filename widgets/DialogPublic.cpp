@@ -1,7 +1,7 @@
-#include "connect/DialogPublic.h"
+#include "widgets/DialogPublic.h"
 
 #include "app/QsLog.h"
-#include "connect/CardForm.h"
+#include "widgets/CardForm.h"
 
 #include <QBoxLayout>
 #include <QLabel>

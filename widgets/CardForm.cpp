@@ -1,4 +1,4 @@
-#include "connect/CardForm.h"
+#include "widgets/CardForm.h"
 
 #include "widgets/ZLabel.h"
 #include "widgets/ZPushButton.h"

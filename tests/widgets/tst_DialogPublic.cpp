@@ -1,7 +1,7 @@
 // The message, invitation and request card: each answer closes the card
 // before its signal, a new page rejects a shown one without the card's own
 // signals, "OK" clears at once and closes after its delay, texts are plain.
-#include "connect/DialogPublic.h"
+#include "widgets/DialogPublic.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -10,7 +10,7 @@
 // The texts come from the callers and are shown as plain text. GUI thread only.
 #pragma once
 
-#include "connect/CardDialog.h"
+#include "widgets/CardDialog.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "connect/MyLineEdit.h"
+#include "widgets/MyLineEdit.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
-#include "connect/CardDialog.h"
+#include "widgets/CardDialog.h"
 
-#include "connect/ConnectScale.h"
+#include "widgets/ConnectScale.h"
 #include "platform/Compositing.h"
 #include "widgets/KitFonts.h"
 #include "widgets/UiScaler.h"

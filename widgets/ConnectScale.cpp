@@ -1,4 +1,4 @@
-#include "connect/ConnectScale.h"
+#include "widgets/ConnectScale.h"
 
 #include "app/ScreenSize.h"
 
