@@ -1,6 +1,6 @@
 #include "mainwindow/ZelmorClientMain.h"
 
-#include "api/LocalConmunicationReceiver.h"
+#include "localstop/LocalConmunicationReceiver.h"
 #include "app/QsLog.h"
 #include "app/ScreenSize.h"
 #include "app/SettingsFiles.h"
@@ -13,7 +13,7 @@
 #include "connect/HistoryWidget.h"
 #include "connect/IPConnectHistoryWidget.h"
 #include "mainwindow/DevicesWidget.h"
-#include "mainwindow/DialogCheckPort.h"
+#include "localstop/DialogCheckPort.h"
 #include "mainwindow/DialogInstallDriver.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"

@@ -1,4 +1,4 @@
-#include "api/LocalConmunicationReceiver.h"
+#include "localstop/LocalConmunicationReceiver.h"
 
 #include "app/GlobalConstants.h"
 #include "app/QsLog.h"

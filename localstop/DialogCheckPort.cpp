@@ -1,6 +1,6 @@
-#include "mainwindow/DialogCheckPort.h"
+#include "localstop/DialogCheckPort.h"
 
-#include "api/PortRelease.h"
+#include "localstop/PortRelease.h"
 #include "app/QsLog.h"
 #include "platform/ListeningPorts.h"
 #include "protocol/ReceiverPorts.h"

@@ -1,8 +1,8 @@
 // The port-conflict dialog: its pages and size, OK ending the programs of
 // the kill list on a worker while the dialog stays responsive, the stop
 // message, the wait for held ports, and Cancel at any time.
-#include "api/PortRelease.h"
-#include "mainwindow/DialogCheckPort.h"
+#include "localstop/PortRelease.h"
+#include "localstop/DialogCheckPort.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "api/LocalConmunicationReceiver.h"
+#include "localstop/LocalConmunicationReceiver.h"
 #include "tests/support/CapturedLog.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "api/PortRelease.h"
+#include "localstop/PortRelease.h"
 
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
