@@ -18,7 +18,7 @@
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSettings.h"
-#include "mainwindow/StartMirror.h"
+#include "picker/StartMirror.h"
 #include "mainwindow/DrawBoardAccess.h"
 #include "mainwindow/ViewerControl.h"
 #include "preview/CamereProMonitor.h"
