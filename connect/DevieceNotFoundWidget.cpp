@@ -1,9 +1,9 @@
 #include "connect/DevieceNotFoundWidget.h"
 
 #include "app/QsLog.h"
-#include "connect/CardForm.h"
+#include "widgets/CardForm.h"
 #include "connect/ConnectServerHelper.h"
-#include "connect/MyLineEdit.h"
+#include "widgets/MyLineEdit.h"
 #include "widgets/CachedMovieLabel.h"
 #include "widgets/KitFonts.h"
 #include "widgets/UiScaler.h"

@@ -1,6 +1,6 @@
 #include "connect/DialogLoading.h"
 
-#include "connect/CardForm.h"
+#include "widgets/CardForm.h"
 #include "connect/Rotate_Widget.h"
 
 #include <QBoxLayout>

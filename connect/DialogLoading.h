@@ -6,7 +6,7 @@
 // when the attempt ends. GUI thread only.
 #pragma once
 
-#include "connect/CardDialog.h"
+#include "widgets/CardDialog.h"
 
 class QLabel;
 class QPushButton;

@@ -1,7 +1,7 @@
 #include "connect/DialogPassword.h"
 
 #include "app/QsLog.h"
-#include "connect/CardForm.h"
+#include "widgets/CardForm.h"
 #include "connect/DeviceInfo.h"
 #include "connect/ReceiverFeature.h"
 

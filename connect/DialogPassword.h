@@ -8,7 +8,7 @@
 // GUI thread only; the check runs on a worker thread (PasswordCheck).
 #pragma once
 
-#include "connect/CardDialog.h"
+#include "widgets/CardDialog.h"
 #include "connect/PasswordCheck.h"
 
 #include <QString>

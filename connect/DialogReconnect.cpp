@@ -1,6 +1,6 @@
 #include "connect/DialogReconnect.h"
 
-#include "connect/CardForm.h"
+#include "widgets/CardForm.h"
 
 #include <QBoxLayout>
 #include <QLabel>

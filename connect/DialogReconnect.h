@@ -5,7 +5,7 @@
 // reconnectCancelSignal. GUI thread only.
 #pragma once
 
-#include "connect/CardDialog.h"
+#include "widgets/CardDialog.h"
 
 class QLabel;
 class QPushButton;

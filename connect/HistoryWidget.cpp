@@ -1,6 +1,6 @@
 #include "connect/HistoryWidget.h"
 
-#include "connect/CardForm.h"
+#include "widgets/CardForm.h"
 #include "widgets/KitFonts.h"
 
 #include <QBoxLayout>

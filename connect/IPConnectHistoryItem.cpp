@@ -1,6 +1,6 @@
 #include "connect/IPConnectHistoryItem.h"
 
-#include "connect/ConnectScale.h"
+#include "widgets/ConnectScale.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

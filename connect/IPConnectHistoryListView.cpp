@@ -1,7 +1,7 @@
 #include "connect/IPConnectHistoryListView.h"
 
 #include "app/QsLog.h"
-#include "connect/ConnectScale.h"
+#include "widgets/ConnectScale.h"
 #include "connect/IPConnectDataHelper.h"
 #include "connect/IPConnectHistoryItem.h"
 #include "connect/ReceiverCodes.h"

@@ -1,7 +1,7 @@
 #include "connect/IPConnectHistoryWidget.h"
 
 #include "app/QsLog.h"
-#include "connect/ConnectScale.h"
+#include "widgets/ConnectScale.h"
 #include "connect/IPConnectDataHelper.h"
 #include "connect/IPConnectHistoryListView.h"
 #include "widgets/ShadowFrameDialog.h"

@@ -1,6 +1,6 @@
 #include "connect/ZelmorDeviceItemWidget.h"
 
-#include "connect/ConnectScale.h"
+#include "widgets/ConnectScale.h"
 #include "connect/ReceiverFeature.h"
 
 #include <QBoxLayout>

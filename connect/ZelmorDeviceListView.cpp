@@ -1,7 +1,7 @@
 #include "connect/ZelmorDeviceListView.h"
 
 #include "app/QsLog.h"
-#include "connect/ConnectScale.h"
+#include "widgets/ConnectScale.h"
 #include "connect/ZelmorDeviceItemWidget.h"
 
 #include <QMouseEvent>

@@ -6,7 +6,7 @@
 #include "app/QsLog.h"
 #include "connect/DialogLoading.h"
 #include "connect/DialogPassword.h"
-#include "connect/DialogPublic.h"
+#include "widgets/DialogPublic.h"
 #include "connect/DialogReconnect.h"
 #include "mainwindow/WindowScale.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/QsLog.h"
 #include "connect/ConnectServerHelper.h"
-#include "connect/MyLineEdit.h"
+#include "widgets/MyLineEdit.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/WindowScale.h"
 #include "ui_DevicesWidget.h"

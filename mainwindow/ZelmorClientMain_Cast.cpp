@@ -16,7 +16,7 @@
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowSettings.h"
-#include "mainwindow/StartMirror.h"
+#include "picker/StartMirror.h"
 #include "platform/WindowFront.h"
 #include "platform/WindowStacking.h"
 #include "platform/WindowState.h"

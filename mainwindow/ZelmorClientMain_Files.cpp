@@ -4,10 +4,10 @@
 #include "mainwindow/ZelmorClientMain.h"
 
 #include "app/QsLog.h"
-#include "mainwindow/DownloadManager.h"
-#include "mainwindow/FileExchange.h"
-#include "mainwindow/FileOfferHandler.h"
-#include "mainwindow/FileShareSession.h"
+#include "update/DownloadManager.h"
+#include "fileexchange/FileExchange.h"
+#include "fileexchange/FileOfferHandler.h"
+#include "fileexchange/FileShareSession.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "widgets/DialogSaveFile.h"
 

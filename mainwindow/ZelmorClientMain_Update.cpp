@@ -7,8 +7,8 @@
 #include "app/QsLog.h"
 #include "mainwindow/MainWindowDialogs.h"
 #include "mainwindow/MainWindowTexts.h"
-#include "mainwindow/UpdateManager.h"
-#include "mainwindow/UpdateSettings.h"
+#include "update/UpdateManager.h"
+#include "update/UpdateSettings.h"
 #include "widgets/DialogAbout.h"
 
 namespace {

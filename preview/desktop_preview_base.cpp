@@ -1,8 +1,8 @@
 #include "preview/desktop_preview_base.h"
 
 #include "app/QsLog.h"
-#include "connect/DialogPublic.h"
-#include "connect/MyLineEdit.h"
+#include "widgets/DialogPublic.h"
+#include "widgets/MyLineEdit.h"
 #include "platform/ScreenOverlay.h"
 #include "platform/WindowFront.h"
 #include "preview/PreviewDrawWidget.h"

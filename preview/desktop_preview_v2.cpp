@@ -2,7 +2,7 @@
 
 #include "app/GlobalConstants.h"
 #include "app/QsLog.h"
-#include "connect/MyLineEdit.h"
+#include "widgets/MyLineEdit.h"
 #include "preview/VideoPreview.h"
 #include "preview/VideoPreviewServer.h"
 #include "preview/desktop_eventhelper.h"

@@ -46,7 +46,7 @@ fi
 # Every source folder of the client; tests, tools and the build trees are not
 # scanned (their texts are not the interface's).
 dirs=()
-for d in app platform connect cast encoder drivers widgets mainwindow preview board api; do
+for d in app platform connect cast encoder drivers widgets mainwindow preview board localstop picker update fileexchange api; do
   [ -d "$d" ] && dirs+=("$d")
 done
 sources=("${dirs[@]}" main.cpp lang/FormTexts.cpp)

@@ -3,16 +3,16 @@
 //     render_connect_dialogs [output-folder]
 // Without a folder the pictures go to a temporary folder that is removed
 // again (the run then only checks that everything renders).
-#include "connect/CardDialog.h"
-#include "connect/ConnectScale.h"
+#include "widgets/CardDialog.h"
+#include "widgets/ConnectScale.h"
 #include "connect/DevieceNotFoundWidget.h"
 #include "connect/DialogLoading.h"
 #include "connect/DialogPassword.h"
-#include "connect/DialogPublic.h"
+#include "widgets/DialogPublic.h"
 #include "connect/DialogReconnect.h"
 #include "connect/HistoryWidget.h"
 #include "connect/IPCtrl.h"
-#include "connect/MyLineEdit.h"
+#include "widgets/MyLineEdit.h"
 #include "connect/PassWorddialog.h"
 #include "connect/Rotate_Widget.h"
 #include "widgets/KitFonts.h"

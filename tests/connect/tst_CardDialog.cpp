@@ -1,11 +1,11 @@
 // The card look shared by the password, message, loading and reconnect
 // dialogs: the size rule over desktop sizes, the fonts that follow it, the
 // window flags, and the band around the card with and without a compositor.
-#include "connect/CardDialog.h"
-#include "connect/ConnectScale.h"
+#include "widgets/CardDialog.h"
+#include "widgets/ConnectScale.h"
 #include "connect/DialogLoading.h"
 #include "connect/DialogPassword.h"
-#include "connect/DialogPublic.h"
+#include "widgets/DialogPublic.h"
 #include "connect/DialogReconnect.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 // receiver key codes of MyLineEdit, scale and network states.
 #include "connect/ConnectServerHelper.h"
 #include "connect/DevieceNotFoundWidget.h"
-#include "connect/MyLineEdit.h"
+#include "widgets/MyLineEdit.h"
 #include "tests/support/FakeCommandPort.h"
 #include "tests/widgets/PlaceholderCheck.h"
 #include "widgets/KitFonts.h"

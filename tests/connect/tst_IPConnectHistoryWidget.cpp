@@ -1,5 +1,5 @@
 #include "app/SettingsFiles.h"
-#include "connect/ConnectScale.h"
+#include "widgets/ConnectScale.h"
 #include "connect/IPConnectDataHelper.h"
 #include "connect/IPConnectHistoryItem.h"
 #include "connect/IPConnectHistoryListView.h"

@@ -1,4 +1,4 @@
-#include "connect/ConnectScale.h"
+#include "widgets/ConnectScale.h"
 #include "connect/ZelmorDeviceItemWidget.h"
 #include "connect/ZelmorDeviceListView.h"
 

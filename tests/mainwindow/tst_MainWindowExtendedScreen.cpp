@@ -1,5 +1,5 @@
 #include "app/SettingsFiles.h"
-#include "connect/DialogPublic.h"
+#include "widgets/DialogPublic.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "platform/DisplayLayout.h"
 #include "platform/MonitorControl.h"

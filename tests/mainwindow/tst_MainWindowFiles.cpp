@@ -1,5 +1,5 @@
-#include "mainwindow/FileExchange.h"
-#include "mainwindow/FileServer.h"
+#include "fileexchange/FileExchange.h"
+#include "fileexchange/FileServer.h"
 #include "protocol/ReceiverPorts.h"
 #include "tests/mainwindow/ConnectedWindow.h"
 #include "tests/support/TestHelpers.h"

@@ -12,7 +12,7 @@
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowSettings.h"
 #include "mainwindow/MainWindowTexts.h"
-#include "mainwindow/StartMirror.h"
+#include "picker/StartMirror.h"
 #include "mainwindow/ZelmorClientMain.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/mainwindow/ReceiverRig.h"

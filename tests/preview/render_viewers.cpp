@@ -3,7 +3,7 @@
 // Without a folder the pictures go to a temporary folder that is removed
 // again (the run then only checks that every view renders).
 #include "app/Startup.h"
-#include "connect/DialogPublic.h"
+#include "widgets/DialogPublic.h"
 #include "preview/PreviewDrawWidget.h"
 #include "preview/ScribbleAreaV1.h"
 #include "preview/StreamReceiverLink.h"

@@ -3,8 +3,8 @@
 // overlay and the local ink's clearing, the stills shown, and the
 // pushed-stream viewer's reactions to its display's loading status and its
 // receiver on the stream hub's allow-list.
-#include "connect/DialogPublic.h"
-#include "connect/MyLineEdit.h"
+#include "widgets/DialogPublic.h"
+#include "widgets/MyLineEdit.h"
 #include "preview/PreviewDrawWidget.h"
 #include "preview/ScribbleAreaV1.h"
 #include "preview/StreamReceiverLink.h"

@@ -1,5 +1,5 @@
 // libFuzzer entry point: one stop-request datagram as the listener reads it.
-#include "api/LocalConmunicationReceiver.h"
+#include "localstop/LocalConmunicationReceiver.h"
 
 #include <cstddef>
 #include <cstdint>

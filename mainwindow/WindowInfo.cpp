@@ -1,9 +1,0 @@
-#include "mainwindow/WindowInfo.h"
-
-void registerMirrorTypes()
-{
-    qRegisterMetaType<MirrorTool>("MirrorTool");
-    qRegisterMetaType<WindowInfo>("WindowInfo");
-    qRegisterMetaType<WindowHandle>("WindowHandle");
-    qRegisterMetaType<WindowHandle>("HWND");
-}
