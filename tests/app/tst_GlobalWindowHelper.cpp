@@ -83,8 +83,15 @@ private slots:
         auto focused = shownWindow(QStringLiteral("focused"));
         auto other = shownWindow(QStringLiteral("other"));
         QVERIFY(QTest::qWaitForWindowExposed(other.get()));
-        focused->activateWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), xcb_window_t(focused->winId()), 5000);
+        // The window manager may drop an activation request that comes while
+        // it is still placing the windows of a loaded machine: ask again.
+        QElapsedTimer asking;
+        asking.start();
+        while (activeWindow() != xcb_window_t(focused->winId()) && asking.elapsed() < 15000) {
+            focused->activateWindow();
+            QTest::qWait(200);
+        }
+        QCOMPARE(activeWindow(), xcb_window_t(focused->winId()));
 
         GlobalWindowHelper *helper = GlobalWindowHelper::instance();
         QCOMPARE(helper->setWindowTopMost(other->winId()), 0);
