@@ -47,7 +47,6 @@ constexpr int kStepTimeoutMs = 20000;
 constexpr int kSettleMs = 1500;
 constexpr qint64 kGrowthGoalKiB = 10 * 1024;
 
-using bench::onlyLoopback;
 using bench::runUntil;
 
 // A process's VmRSS and the part of it that is anonymous memory (RssAnon),
@@ -158,22 +157,10 @@ bool cycle(ApiClient &api, FakeWholeReceiver &receiver)
 int main(int argc, char **argv)
 {
     const int cycles = argc > 1 ? std::max(2, std::atoi(argv[1])) : 40;
-    if (!std::getenv("DISPLAY") || testhelpers::clientExecutable().isEmpty()) {
-        std::fprintf(stderr, "bench_memory: DISPLAY and VEXOCAST_CLIENT_EXE must be set "
-                             "(run it through scripts/bench.sh memory)\n");
-        return 2;
-    }
     signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
-    if (!onlyLoopback()) {
-        std::fprintf(stderr, "bench_memory: this network has more than loopback; run it in a network "
-                             "namespace of its own (scripts/bench.sh memory)\n");
+    if (!bench::clientRunReady("bench_memory", "memory"))
         return 2;
-    }
-    if (!testhelpers::prepareClientSettings()) {
-        std::fprintf(stderr, "bench_memory: cannot write the client's settings under XDG_DATA_HOME\n");
-        return 2;
-    }
     {
         QSettings settings(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/vexocastClient/settings.ini"),
                            QSettings::IniFormat);

@@ -107,7 +107,6 @@ struct ProgramResult
     std::vector<std::pair<double, std::string>> threads; // CPU ms by thread name
 };
 
-using bench::onlyLoopback;
 using bench::runUntil;
 
 void runFor(int ms)
@@ -451,22 +450,10 @@ int main(int argc, char **argv)
 
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
     const bool idleOnly = argc > 2 && std::strcmp(argv[2], "idle") == 0;
-    if (!std::getenv("DISPLAY") || testhelpers::clientExecutable().isEmpty()) {
-        std::fprintf(stderr, "bench_program: DISPLAY and VEXOCAST_CLIENT_EXE must be set "
-                             "(run it through scripts/bench.sh program)\n");
-        return 2;
-    }
     signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
-    if (!onlyLoopback()) {
-        std::fprintf(stderr, "bench_program: this network has more than loopback; run it in a network "
-                             "namespace of its own (scripts/bench.sh program)\n");
+    if (!bench::clientRunReady("bench_program", "program"))
         return 2;
-    }
-    if (!testhelpers::prepareClientSettings()) {
-        std::fprintf(stderr, "bench_program: cannot write the client's settings under XDG_DATA_HOME\n");
-        return 2;
-    }
 
     std::printf("Whole-program cast of a changing %dx%d X screen, %d s each, %ld CPUs\n", bench::kWidth,
                 bench::kHeight, seconds, sysconf(_SC_NPROCESSORS_ONLN));
