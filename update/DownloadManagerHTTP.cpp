@@ -42,14 +42,14 @@ std::optional<ContentRange> contentRangeOf(const QByteArray &value)
     const QByteArray text = value.trimmed();
     if (!text.toLower().startsWith("bytes "))
         return std::nullopt;
-    const QByteArray spec = text.mid(6).trimmed();
-    const int dash = spec.indexOf('-');
-    const int slash = spec.indexOf('/');
+    const QByteArray byteRange = text.mid(6).trimmed();
+    const int dash = byteRange.indexOf('-');
+    const int slash = byteRange.indexOf('/');
     if (dash < 0 || slash < dash)
         return std::nullopt;
-    const std::optional<qint64> first = decimalOf(spec.left(dash));
-    const std::optional<qint64> last = decimalOf(spec.mid(dash + 1, slash - dash - 1));
-    const QByteArray totalText = spec.mid(slash + 1);
+    const std::optional<qint64> first = decimalOf(byteRange.left(dash));
+    const std::optional<qint64> last = decimalOf(byteRange.mid(dash + 1, slash - dash - 1));
+    const QByteArray totalText = byteRange.mid(slash + 1);
     const std::optional<qint64> total = totalText == "*" ? std::optional<qint64>(-1) : decimalOf(totalText);
     // The last byte leaves room to count one past it.
     if (!first || !last || !total || *first > *last || *last == std::numeric_limits<qint64>::max()
