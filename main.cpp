@@ -3,6 +3,7 @@
 #include "app/CrashHandler.h"
 #include "app/QsLog.h"
 #include "app/QsLogDest.h"
+#include "app/ScreenSize.h"
 #include "app/SingleApplication.h"
 #include "app/SettingsFiles.h"
 #include "app/CommandText.h"
@@ -109,8 +110,7 @@ int main(int argc, char *argv[])
         QLOG_INFO() << "main: signal" << signalNumber << "asks the client to end";
         window.exitApp();
     });
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint position = mainWindowPosition(area, window.size());
+    const QPoint position = mainWindowPosition(primaryAvailableArea(), window.size());
     window.dealCommandLine(argc, argv);
     window.move(position);
     window.show();

@@ -5,8 +5,14 @@
 #include <QRect>
 #include <QSize>
 
-// The longer side of the primary screen's available area (without panels),
-// in pixels; 0 when there is no screen.
+// The part of the desktop the main window and its dialogs belong to: the
+// primary screen's available area (without panels) within the display's
+// primary monitor, which need not be a screen of its own to the toolkit nor
+// start at the origin. Empty when there is no screen.
+QRect primaryAvailableArea();
+
+// The longer side of primaryAvailableArea(), in pixels; 0 when there is no
+// screen.
 int getDesktopLongSide();
 
 // The whole primary screen in pixels; empty when there is no screen.

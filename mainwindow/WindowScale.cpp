@@ -48,10 +48,10 @@ MainWindowMetrics MainWindowMetrics::forArea(const QSize &available)
 
 MainWindowMetrics MainWindowMetrics::current()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect area = primaryAvailableArea();
+    if (area.isEmpty())
         return forLongSide(getDesktopLongSide());
-    return forArea(screen->availableGeometry().size());
+    return forArea(area.size());
 }
 
 QPoint MainWindowMetrics::dialogPosition(const QRect &window, const QSize &dialog, double scale)

@@ -6,6 +6,7 @@
 // Registered three times: without a window manager on a 1920 x 1080 screen
 // (scale 1), with one on 3840 x 2160 (scale 1.96), and with one on 1920 x
 // 1080 with Qt's scale factor 2.
+#include "app/ScreenSize.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
 #include "connect/ConnectServerHelper.h"
@@ -18,6 +19,7 @@
 #include "platform/Compositing.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/support/TestCompositor.h"
+#include "tests/support/TwoMonitors.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -183,7 +185,7 @@ private slots:
     {
         saveClientName(QStringLiteral("test-pc"));
         TestWindow w;
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect area = primaryAvailableArea();
         QCOMPARE(w.window->size(), MainWindowMetrics::current().windowSize);
         w.window->move(mainWindowPosition(area, w.window->size()));
         w.window->show();
@@ -197,6 +199,10 @@ private slots:
                                                         .arg(area.width())
                                                         .arg(area.height())
                                                         .arg(w.window->devicePixelRatioF())));
+        // Beside another monitor the window stays on the primary one.
+        if (TwoMonitors::inPlace())
+            QVERIFY2(TwoMonitors::primary().contains(placed),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
     }
 
     // The casting bar's pause and stop pictures keep their aspect ratio
@@ -240,9 +246,10 @@ private slots:
     {
         saveClientName(QString());
         TestWindow w;
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect area = primaryAvailableArea();
         const QSize size = w.window->size();
-        w.window->move((area.right() - size.width()) / 2, (area.bottom() - size.height() + 150) / 2);
+        w.window->move(area.x() + (area.right() - area.x() - size.width()) / 2,
+                       area.y() + (area.bottom() - area.y() - size.height() + 150) / 2);
         w.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         auto *dialog = w.window->findChild<DialogChangeName *>();
