@@ -314,7 +314,11 @@ void desktop_rtsp::startCastSession()
     if (m_mousePort > 0 && !extend) {
         // The receiver's mouse port only tells that it draws the cursor
         // itself; the datagrams go to the fixed cursor port.
-        m_cursor = std::make_unique<desktop_mouse>(m_host, m_cursorPort, m_env);
+        // The cursor follows what this cast shows: the primary screen when
+        // the extended screen could not be made, whatever the setting says.
+        CastEnvironment cursorEnv = m_env;
+        cursorEnv.extendScreenEnabled = [] { return false; };
+        m_cursor = std::make_unique<desktop_mouse>(m_host, m_cursorPort, cursorEnv);
         m_cursor->setCaptureWindow(m_captureWindow);
         m_cursor->startSendMouse();
         drawCursor = false;

@@ -49,12 +49,19 @@ void CamereProMonitor::restartIfRunning()
 
 void CamereProMonitor::run()
 {
+    // The monitor's own thread marks a restart without waking itself: a
+    // wake here would end the pause between two refused connects at once.
+    const auto markRestart = [this] {
+        if (m_cameraOn.loadAcquire()) {
+            m_restartOn.storeRelease(1);
+            m_restartPending.storeRelease(1);
+        }
+    };
     for (;;) {
         if (!connectOnce()) {
             if (m_failedConnects >= kMaxConnectFailures || !keepRunning())
                 break;
-            if (m_cameraOn.loadAcquire())
-                setCameraRestart(true, true);
+            markRestart();
             if (!pauseUntil(QDeadlineTimer(kIdleMs, Qt::PreciseTimer)))
                 break;
             continue;
@@ -64,8 +71,7 @@ void CamereProMonitor::run()
             break;
         }
         QLOG_DEBUG() << "camera monitor reconnect";
-        if (m_cameraOn.loadAcquire())
-            setCameraRestart(true, true);
+        markRestart();
         if (!keepRunning())
             break;
     }

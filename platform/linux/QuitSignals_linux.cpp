@@ -51,8 +51,10 @@ struct QuitSignals::Private
 {
     int pipe[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier;
-    struct sigaction previous[sizeof(kQuitSignals) / sizeof(kQuitSignals[0])];
-    bool installed = false;
+    static constexpr size_t kCount = sizeof(kQuitSignals) / sizeof(kQuitSignals[0]);
+    struct sigaction previous[kCount] = {};
+    bool installed[kCount] = {}; // only these are put back
+    bool watching = false;
 };
 
 QuitSignals::QuitSignals(QObject *parent)
@@ -87,18 +89,21 @@ QuitSignals::QuitSignals(QObject *parent)
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < sizeof(kQuitSignals) / sizeof(kQuitSignals[0]); ++i) {
-        if (::sigaction(kQuitSignals[i], &action, &d->previous[i]) != 0)
+    for (size_t i = 0; i < Private::kCount; ++i) {
+        d->installed[i] = ::sigaction(kQuitSignals[i], &action, &d->previous[i]) == 0;
+        if (!d->installed[i])
             qWarning("QuitSignals: signal %d stays as it was: %s", kQuitSignals[i], strerror(errno));
     }
-    d->installed = true;
+    d->watching = true;
 }
 
 QuitSignals::~QuitSignals()
 {
-    if (d->installed) {
-        for (size_t i = 0; i < sizeof(kQuitSignals) / sizeof(kQuitSignals[0]); ++i)
-            ::sigaction(kQuitSignals[i], &d->previous[i], nullptr);
+    if (d->watching) {
+        for (size_t i = 0; i < Private::kCount; ++i) {
+            if (d->installed[i])
+                ::sigaction(kQuitSignals[i], &d->previous[i], nullptr);
+        }
         g_writeFd = -1;
     }
     d->notifier.reset();
@@ -110,7 +115,7 @@ QuitSignals::~QuitSignals()
 
 bool QuitSignals::isWatching() const
 {
-    return d->installed;
+    return d->watching;
 }
 
 } // namespace platform
