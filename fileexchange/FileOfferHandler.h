@@ -1,7 +1,9 @@
 // A file the receiver offers (receiver command 15): shows the offer, answers
 // the receiver once (1 accepted, 2 refused or timed out) and, when the user
 // accepted, downloads the file and reports its outcome (1 saved, 0 failed).
-// Offers whose URL is not http or https are refused without asking.
+// Offers whose URL is not http or https are refused without asking. A file
+// accepted into the path of one still downloading replaces that download,
+// which is reported failed (0).
 //
 // The owner shows the offer (the save-file dialog, not modal) and hands its
 // answer to answerOffer(); the two report signals go to the messenger.

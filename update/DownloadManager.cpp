@@ -3,6 +3,9 @@
 #include "app/QsLog.h"
 #include "update/DownloadManagerHTTP.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 DownloadManager::DownloadManager(QObject *parent)
     : QObject(parent)
     , m_defaultSuffix(DownloadManagerHTTP::kNeutralSuffix)
@@ -14,6 +17,11 @@ void DownloadManager::download(const QUrl &url)
 {
     QLOG_INFO() << "DownloadManager::download" << "(" << url.toDisplayString() << ")";
     m_url = url;
+    // The default name is fixed here, so a download that would write the
+    // same file is known before the new one starts.
+    const QString target = m_saveFilePath.isEmpty() ? DownloadManagerHTTP::defaultTargetPath(m_defaultSuffix)
+                                                    : m_saveFilePath;
+    replaceTransfersOf(target, url);
     // A transfer still running goes on and reports; an ended or paused one
     // can no longer be resumed through the manager, so it goes.
     if (m_transfer && !m_transfer->isRunning())
@@ -26,8 +34,25 @@ void DownloadManager::download(const QUrl &url)
     connect(m_transfer, &DownloadManagerHTTP::EventDownloadProgress, this,
             &DownloadManager::Slot_EventDownloadProgress);
     connect(m_transfer, &DownloadManagerHTTP::EventDownloadError, this, &DownloadManager::Slot_EventDownloadError);
-    m_transfer->DownloadSaveFileName(m_saveFilePath);
+    m_transfer->DownloadSaveFileName(target);
     m_transfer->download(url);
+}
+
+// Two transfers appending to one part file would corrupt it: a running
+// transfer of the same target stops before the new one starts.
+void DownloadManager::replaceTransfersOf(const QString &target, const QUrl &url)
+{
+    const QString path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    for (DownloadManagerHTTP *transfer : findChildren<DownloadManagerHTTP *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!transfer->isRunning() || QDir::cleanPath(QFileInfo(transfer->targetPath()).absoluteFilePath()) != path)
+            continue;
+        QLOG_INFO() << "DownloadManager: a new download of" << target << "replaces the one running";
+        transfer->stop(QStringLiteral("replaced by a new download of the same file"),
+                       transfer->url() == url ? DownloadManagerHTTP::PartFile::Keep
+                                              : DownloadManagerHTTP::PartFile::Remove);
+        if (transfer != m_transfer)
+            transfer->deleteLater();
+    }
 }
 
 void DownloadManager::pause()

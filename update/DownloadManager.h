@@ -2,7 +2,13 @@
 // the path the user chose) and the software update (the package, into the
 // Downloads folder). Each download() runs a fresh DownloadManagerHTTP
 // transfer, a child of the manager, whose four events the manager passes on
-// as its own; an earlier transfer that still runs goes on and still reports.
+// as its own; an earlier transfer that still runs goes on and still reports,
+// unless it writes the same target: then the newer download replaces it.
+// The earlier one stops at once and reports its one EventDownloadError, so
+// only one transfer ever writes a target's part file and each download()
+// still ends in one finish or one error. Its bytes so far are continued by
+// the new transfer when both fetch the same URL; another URL's file starts
+// again.
 //
 // GUI thread only.
 #pragma once
@@ -47,6 +53,8 @@ public slots:
     void Slot_EventDownloadError() { emit EventDownloadError(); }
 
 private:
+    void replaceTransfersOf(const QString &target, const QUrl &url);
+
     QUrl m_url;
     DownloadManagerHTTP *m_transfer = nullptr;
     QString m_saveFilePath;

@@ -90,6 +90,14 @@ bool DownloadManagerHTTP::isFetchableUrl(const QUrl &url)
            && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+QString DownloadManagerHTTP::defaultTargetPath(const QString &suffix)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/Zelmor_")
+           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + suffix;
+}
+
 void DownloadManagerHTTP::armIdleTimer()
 {
     m_idleTimer.start(m_idleMs);
@@ -100,9 +108,7 @@ void DownloadManagerHTTP::download(const QUrl &url)
     QLOG_INFO() << "download: URL=" << url.toDisplayString();
     dropReply();
     m_url = url;
-    m_defaultFileName = QStringLiteral("Zelmor_")
-                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
-                        + m_defaultSuffix;
+    m_fileName = m_saveFileName.isEmpty() ? defaultTargetPath(m_defaultSuffix) : m_saveFileName;
     m_heldBytes = 0;
     m_startOffset = 0;
     m_headLength = -1;
@@ -170,13 +176,6 @@ void DownloadManagerHTTP::prepareGet()
     m_request.setRawHeader("Connection", "Keep-Alive");
     m_request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
 
-    if (m_saveFileName.isEmpty()) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        QDir().mkpath(folder);
-        m_fileName = folder + QLatin1Char('/') + m_defaultFileName;
-    } else {
-        m_fileName = m_saveFileName;
-    }
     const QString partPath = m_fileName + QString::fromLatin1(kPartSuffix);
     // Kept bytes are continued only when the server serves ranges and the
     // leftover is shorter than the whole; a complete, oversized or
@@ -301,6 +300,14 @@ bool DownloadManagerHTTP::writeBuffered()
     return true;
 }
 
+// What arrived of a body already accepted goes to the part file before the
+// request is dropped.
+void DownloadManagerHTTP::keepBuffered()
+{
+    if (m_phase == Phase::Get && m_statusChecked && m_file)
+        writeBuffered();
+}
+
 // The network layer reports progress at most every 100 ms, so the bytes are
 // taken as they come: a body that stops half way is on disk up to where it
 // stopped, and the bytes that arrive count as activity.
@@ -408,8 +415,7 @@ void DownloadManagerHTTP::pause()
     if (!m_reply)
         return;
     m_pausedIn = m_phase;
-    if (m_phase == Phase::Get && m_statusChecked && m_file)
-        writeBuffered();
+    keepBuffered();
     dropReply();
     if (m_file) {
         m_file->flush();
@@ -434,6 +440,19 @@ void DownloadManagerHTTP::resume()
     }
     download();
     emit EventDownloadStart();
+}
+
+void DownloadManagerHTTP::stop(const QString &reason, PartFile part)
+{
+    if (!m_reply)
+        return;
+    keepBuffered();
+    fail(reason);
+    if (part == PartFile::Remove && m_file) {
+        m_file->remove();
+        m_file.reset();
+        m_startOffset = 0;
+    }
 }
 
 void DownloadManagerHTTP::dropReply()

@@ -43,11 +43,22 @@ public:
     // The suffix of the default name "Zelmor_<yyyyMMddhhmmss><suffix>",
     // used when no save path is set.
     void setDefaultSuffix(const QString &suffix) { m_defaultSuffix = suffix; }
-    // The target path once the HEAD answer came (empty before).
+    // The target path, from download(url) on (empty before).
     QString targetPath() const { return m_fileName; }
+    QUrl url() const { return m_url; }
     bool isRunning() const { return m_reply != nullptr; }
 
     static bool isFetchableUrl(const QUrl &url);
+    // "<Downloads>/Zelmor_<yyyyMMddhhmmss><suffix>", the target when no
+    // save path is set; makes the Downloads folder when it is missing.
+    static QString defaultTargetPath(const QString &suffix);
+
+    // What a stopped download leaves of its part file.
+    enum class PartFile { Keep, Remove };
+    // Ends a running download for good: it reports its one
+    // EventDownloadError. Kept bytes stay for a later download of the same
+    // target. Does nothing when no request runs.
+    void stop(const QString &reason, PartFile part);
 
 signals:
     void EventDownloadStart();
@@ -78,6 +89,7 @@ private:
     void readyRead();
     bool acceptStatus();
     bool writeBuffered();
+    void keepBuffered();
     void dropReply();
     void fail(const QString &reason);
     void armIdleTimer();
@@ -86,7 +98,6 @@ private:
 
     QUrl m_url;
     QString m_fileName;
-    QString m_defaultFileName;
     QString m_defaultSuffix = kNeutralSuffix;
     QString m_saveFileName;
     QNetworkAccessManager *m_manager = nullptr;

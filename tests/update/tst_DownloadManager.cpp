@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 // The resumable downloader against a loopback HTTP peer: what happens to a
@@ -314,6 +315,61 @@ private slots:
         QCOMPARE(finishes.count(), 1);
         QCOMPARE(testhelpers::readFile(target), file);
         QCOMPARE(LoopbackHttp::headerOf(peer.requests().last(), "Range"), QByteArray("bytes=10000-"));
+    }
+
+    // A second download of a target whose transfer still runs replaces that
+    // transfer: it stops and reports its one error, only the new one writes
+    // the part file, and the target ends up holding the new URL's bytes
+    // (the stopped transfer's bytes are continued only when they came from
+    // the same URL).
+    void sameTargetTwice_data()
+    {
+        QTest::addColumn<bool>("sameUrl");
+        QTest::newRow("same URL") << true;
+        QTest::newRow("another URL") << false;
+    }
+    void sameTargetTwice()
+    {
+        QFETCH(bool, sameUrl);
+        // Large enough that the first transfer still runs when the second starts.
+        const QByteArray first = body(400000);
+        QByteArray second = first;
+        if (!sameUrl)
+            std::reverse(second.begin(), second.end());
+        LoopbackHttp firstPeer;
+        firstPeer.setReply(200, first);
+        LoopbackHttp secondPeer;
+        secondPeer.setReply(200, second);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("offered.pdf"));
+        const QString part = target + QStringLiteral(".part");
+
+        DownloadManager downloads;
+        QSignalSpy finishes(&downloads, &DownloadManager::EventDownloadFinish);
+        QSignalSpy errors(&downloads, &DownloadManager::EventDownloadError);
+        downloads.setDownloadSaveFile(target);
+        downloads.download(QUrl(url(firstPeer)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(part).size() > 0, 10000);
+        QCOMPARE(finishes.count() + errors.count(), 0);
+
+        downloads.download(QUrl(url(sameUrl ? firstPeer : secondPeer)));
+        QCOMPARE(errors.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finishes.count(), 1, 20000);
+        QCOMPARE(finishes.at(0).at(0).toString(), target);
+        QCOMPARE(testhelpers::readFile(target), second);
+        QVERIFY(!QFile::exists(part));
+        // Nothing of the stopped transfer comes later.
+        QTest::qWait(200);
+        QCOMPARE(finishes.count(), 1);
+        QCOMPARE(errors.count(), 1);
+        const LoopbackHttp &lastPeer = sameUrl ? firstPeer : secondPeer;
+        const QByteArray lastGet = lastPeer.requests().last();
+        QVERIFY(lastGet.startsWith("GET "));
+        // The same URL's bytes so far are kept; another URL's start again.
+        if (sameUrl)
+            QVERIFY(LoopbackHttp::headerOf(lastGet, "Range") != "bytes=0-");
+        else
+            QCOMPARE(LoopbackHttp::headerOf(lastGet, "Range"), QByteArray("bytes=0-"));
     }
 
     // An existing file at the target is replaced; a target that cannot be
