@@ -29,11 +29,10 @@ void DownloadManager::download(const QUrl &url)
     m_transfer = new DownloadManagerHTTP(this);
     m_transfer->setIdleTimeoutMs(m_idleMs);
     m_transfer->setDefaultSuffix(m_defaultSuffix);
-    connect(m_transfer, &DownloadManagerHTTP::EventDownloadStart, this, &DownloadManager::Slot_EventDownloadStart);
-    connect(m_transfer, &DownloadManagerHTTP::EventDownloadFinish, this, &DownloadManager::Slot_EventDownloadFinish);
-    connect(m_transfer, &DownloadManagerHTTP::EventDownloadProgress, this,
-            &DownloadManager::Slot_EventDownloadProgress);
-    connect(m_transfer, &DownloadManagerHTTP::EventDownloadError, this, &DownloadManager::Slot_EventDownloadError);
+    connect(m_transfer, &DownloadManagerHTTP::EventDownloadStart, this, &DownloadManager::EventDownloadStart);
+    connect(m_transfer, &DownloadManagerHTTP::EventDownloadFinish, this, &DownloadManager::EventDownloadFinish);
+    connect(m_transfer, &DownloadManagerHTTP::EventDownloadProgress, this, &DownloadManager::EventDownloadProgress);
+    connect(m_transfer, &DownloadManagerHTTP::EventDownloadError, this, &DownloadManager::EventDownloadError);
     m_transfer->DownloadSaveFileName(target);
     m_transfer->download(url);
 }

@@ -47,11 +47,6 @@ public slots:
     // The target of the following downloads; empty: the Downloads folder.
     void setDownloadSaveFile(const QString &filePath) { m_saveFilePath = filePath; }
 
-    void Slot_EventDownloadStart() { emit EventDownloadStart(); }
-    void Slot_EventDownloadFinish(const QString &file) { emit EventDownloadFinish(file); }
-    void Slot_EventDownloadProgress(qint64 read, qint64 total) { emit EventDownloadProgress(read, total); }
-    void Slot_EventDownloadError() { emit EventDownloadError(); }
-
 private:
     void replaceTransfersOf(const QString &target, const QUrl &url);
 

@@ -24,11 +24,10 @@ VersionUpdate::VersionUpdate(QObject *parent)
     : QObject(parent)
     , m_downloadManager(new DownloadManager)
 {
-    connect(m_downloadManager, &DownloadManager::EventDownloadStart, this, &VersionUpdate::Slot_EventDownloadStart);
-    connect(m_downloadManager, &DownloadManager::EventDownloadFinish, this, &VersionUpdate::Slot_EventDownloadFinish);
-    connect(m_downloadManager, &DownloadManager::EventDownloadProgress, this,
-            &VersionUpdate::Slot_EventDownloadProgress);
-    connect(m_downloadManager, &DownloadManager::EventDownloadError, this, &VersionUpdate::Slot_EventDownloadError);
+    connect(m_downloadManager, &DownloadManager::EventDownloadStart, this, &VersionUpdate::EventDownloadStart);
+    connect(m_downloadManager, &DownloadManager::EventDownloadFinish, this, &VersionUpdate::checkDownloadedPackage);
+    connect(m_downloadManager, &DownloadManager::EventDownloadProgress, this, &VersionUpdate::EventDownloadProgress);
+    connect(m_downloadManager, &DownloadManager::EventDownloadError, this, &VersionUpdate::EventDownloadError);
 }
 
 VersionUpdate::~VersionUpdate()
@@ -90,7 +89,7 @@ bool VersionUpdate::verifyPackageMd5(const QString &file, const QString &md5)
 
 // The package is handed on only when its MD5 is the one the service named;
 // otherwise it is deleted, so nothing can open it later by mistake.
-void VersionUpdate::Slot_EventDownloadFinish(const QString &file)
+void VersionUpdate::checkDownloadedPackage(const QString &file)
 {
     emit EventCheckingFile();
     if (verifyPackageMd5(file, m_md5Code)) {

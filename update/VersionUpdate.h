@@ -57,13 +57,9 @@ signals:
     // package could not be checked).
     void EventBadReply();
 
-public slots:
-    void Slot_EventDownloadStart() { emit EventDownloadStart(); }
-    void Slot_EventDownloadFinish(const QString &file);
-    void Slot_EventDownloadProgress(qint64 read, qint64 total) { emit EventDownloadProgress(read, total); }
-    void Slot_EventDownloadError() { emit EventDownloadError(); }
-
 private:
+    void checkDownloadedPackage(const QString &file);
+
     DownloadManager *m_downloadManager;
     QString m_md5Code;
     std::optional<QUrl> m_packageUrl;
