@@ -1,6 +1,7 @@
 #include "update/DownloadManagerHTTP.h"
 
 #include "app/QsLog.h"
+#include "update/DiscardReply.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 const QString DownloadManagerHTTP::kNeutralSuffix = QStringLiteral(".bin");
 
@@ -458,13 +460,7 @@ void DownloadManagerHTTP::stop(const QString &reason, PartFile part)
 void DownloadManagerHTTP::dropReply()
 {
     m_idleTimer.stop();
-    if (!m_reply)
-        return;
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+    discardReply(std::exchange(m_reply, nullptr), this);
 }
 
 // The one error event of a download: the request stops, the bytes so far

@@ -2,6 +2,7 @@
 
 #include "app/HardInfoManager.h"
 #include "app/QsLog.h"
+#include "update/DiscardReply.h"
 #include "update/UpdateDecision.h"
 #include "update/UpdateMessageDialog.h"
 #include "update/UpdateProgressDialog.h"
@@ -12,6 +13,8 @@
 #include <QNetworkRequest>
 #include <QThread>
 #include <QWidget>
+
+#include <utility>
 
 UpdateManager::UpdateManager(QObject *mainWindow)
     : m_versionUpdate(new VersionUpdate(this))
@@ -47,8 +50,9 @@ UpdateManager::UpdateManager(QObject *mainWindow)
             progress->EventOpenFailed(file);
     });
     connect(m_messageDialog.get(), &UpdateMessageDialog::EventdownLoadVersion, this, [this] {
-        if (!m_versionUpdate->downloadPackage())
+        if (!m_versionUpdate->downloadPackage()) {
             QLOG_WARN() << "UpdateManager: no package to download";
+        }
     });
     connect(m_messageDialog.get(), &UpdateMessageDialog::EventIgnore, this, &UpdateManager::showMainWidget);
     connect(m_messageDialog.get(), &UpdateMessageDialog::EventCancel, this, &UpdateManager::showMainWidget);
@@ -61,7 +65,7 @@ UpdateManager::UpdateManager(QObject *mainWindow)
 
 UpdateManager::~UpdateManager()
 {
-    dropReply();
+    discardReply(std::exchange(m_reply, nullptr), this);
 }
 
 void UpdateManager::setQuit(ProgramQuit quit)
@@ -77,17 +81,6 @@ void UpdateManager::showMainWidget()
         m_mainWidget->show();
 }
 
-void UpdateManager::dropReply()
-{
-    if (!m_reply)
-        return;
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-}
-
 void UpdateManager::requestUpdateCheck(const QString &appKey, const QString &appName, const QString &updateUrl,
                                        const QString &versionCode, const QString &versionName)
 {
@@ -99,7 +92,7 @@ void UpdateManager::requestUpdateCheck(const QString &appKey, const QString &app
     QLOG_INFO() << QStringLiteral("VERSION_NUMBER:%1").arg(versionCode);
     QLOG_INFO() << QStringLiteral("VERSION_NAME:%1").arg(versionName);
     // A check still running is superseded: only the latest one reports.
-    dropReply();
+    discardReply(std::exchange(m_reply, nullptr), this);
 
     const QUrl url(updateUrl, QUrl::TolerantMode);
     if (!updatedecision::isAllowedUrl(url)) {

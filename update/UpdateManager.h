@@ -62,7 +62,6 @@ public slots:
 
 private:
     void showMainWidget();
-    void dropReply();
 
     QNetworkAccessManager m_networkManager;
     QPointer<QNetworkReply> m_reply;
