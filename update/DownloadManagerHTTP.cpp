@@ -387,7 +387,7 @@ void DownloadManagerHTTP::finished()
         fail(QStringLiteral("cannot rename %1 to %2").arg(partPath, m_fileName));
         return;
     }
-    m_phase = Phase::Done;
+    m_phase = Phase::Reported;
     emit EventDownloadFinish(m_fileName);
 }
 
@@ -416,7 +416,6 @@ void DownloadManagerHTTP::pause()
     QLOG_INFO() << "pause() = " << m_heldBytes;
     if (!m_reply)
         return;
-    m_pausedIn = m_phase;
     keepBuffered();
     dropReply();
     if (m_file) {
@@ -424,7 +423,6 @@ void DownloadManagerHTTP::pause()
         m_startOffset = m_file->size();
     }
     m_heldBytes = 0;
-    m_phase = Phase::Paused;
 }
 
 void DownloadManagerHTTP::resume()
@@ -434,7 +432,7 @@ void DownloadManagerHTTP::resume()
         return;
     // Stopped before the part file was prepared (or failed before it):
     // start from the HEAD request again.
-    if (!m_file || m_pausedIn == Phase::Head) {
+    if (!m_file) {
         if (m_url.isEmpty())
             return;
         download(m_url);
@@ -479,9 +477,9 @@ void DownloadManagerHTTP::fail(const QString &reason)
         }
     }
     m_heldBytes = 0;
-    if (m_phase == Phase::Failed || m_phase == Phase::Done)
+    if (m_phase == Phase::Reported)
         return;
-    m_phase = Phase::Failed;
+    m_phase = Phase::Reported;
     QLOG_WARN() << "DownloadManagerHTTP: download of" << m_url.toDisplayString() << "failed:" << reason;
     emit EventDownloadError();
 }

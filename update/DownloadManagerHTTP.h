@@ -83,7 +83,9 @@ public slots:
     void DownloadSaveFileName(const QString &filePath) { m_saveFileName = filePath; }
 
 private:
-    enum class Phase { Idle, Head, Get, Paused, Done, Failed };
+    // The request that runs, or ran last (a pause keeps it), and whether the
+    // download's one finish or error was reported.
+    enum class Phase { Idle, Head, Get, Reported };
 
     void metaDataChanged();
     void readyRead();
@@ -118,5 +120,4 @@ private:
     QTimer m_idleTimer;
     int m_idleMs = kIdleTimeoutMs;
     Phase m_phase = Phase::Idle;
-    Phase m_pausedIn = Phase::Idle;
 };
