@@ -15,17 +15,18 @@ FileOfferHandler::FileOfferHandler(DownloadManager *downloads, QObject *parent)
     connect(m_downloads, &DownloadManager::EventDownloadStart, this, [] { QLOG_INFO() << "download file start "; });
     connect(m_downloads, &DownloadManager::EventDownloadError, this, [this] {
         QLOG_WARN() << "download file error";
-        if (m_running > 0)
-            --m_running;
         emit shareFileState(DownloadFailed);
     });
     connect(m_downloads, &DownloadManager::EventDownloadFinish, this, [this](const QString &file) {
         QLOG_INFO() << "download file finish" << file;
-        if (m_running > 0)
-            --m_running;
         emit shareFileState(DownloadSaved);
         emit fileSaved(file);
     });
+}
+
+bool FileOfferHandler::isDownloading() const
+{
+    return m_downloads->runningCount() > 0;
 }
 
 bool FileOfferHandler::offer(const QString &downloadUrl)
@@ -67,7 +68,6 @@ void FileOfferHandler::answerOffer(int offer, int result, const QString &savePat
     QLOG_INFO() << " save file path " << savePath;
     // Accepted first, so the receiver reads the answer before the outcome.
     emit replyShareFile(OfferAccepted);
-    ++m_running;
     m_downloads->download(QUrl(url, QUrl::TolerantMode));
 }
 
@@ -77,9 +77,8 @@ void FileOfferHandler::cancelAll()
     // A pause reports nothing; the receiver still hears, for each file,
     // that it did not arrive. The bytes so far stay beside each target for
     // a later offer.
+    const int stopped = m_downloads->runningCount();
     m_downloads->pause();
-    const int stopped = m_running;
-    m_running = 0;
     for (int i = 0; i < stopped; ++i)
         emit shareFileState(DownloadFailed);
 }

@@ -6,7 +6,9 @@
 // which is reported failed (0).
 //
 // The owner shows the offer (the save-file dialog, not modal) and hands its
-// answer to answerOffer(); the two report signals go to the messenger.
+// answer to answerOffer(); the two report signals go to the messenger. The
+// download manager is the handler's own: every transfer it runs is an
+// accepted offer's.
 // GUI thread only; nothing here waits.
 #pragma once
 
@@ -35,7 +37,7 @@ public:
     explicit FileOfferHandler(DownloadManager *downloads, QObject *parent = nullptr);
 
     void setShowOffer(ShowOffer show) { m_show = std::move(show); }
-    bool isDownloading() const { return m_running > 0; }
+    bool isDownloading() const;
 
     // The receiver's offer. False when nothing is shown: an empty URL (only
     // logged) or one that is not http/https (refused: replyShareFile(2)).
@@ -57,5 +59,4 @@ private:
     DownloadManager *m_downloads;
     ShowOffer m_show;
     QHash<int, QString> m_pending; // offer number -> URL as received
-    int m_running = 0; // accepted downloads not ended yet
 };

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 DownloadManager::DownloadManager(QObject *parent)
     : QObject(parent)
     , m_defaultSuffix(DownloadManagerHTTP::kNeutralSuffix)
@@ -42,7 +44,7 @@ void DownloadManager::download(const QUrl &url)
 void DownloadManager::replaceTransfersOf(const QString &target, const QUrl &url)
 {
     const QString path = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
-    for (DownloadManagerHTTP *transfer : findChildren<DownloadManagerHTTP *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (DownloadManagerHTTP *transfer : transfers()) {
         if (!transfer->isRunning() || QDir::cleanPath(QFileInfo(transfer->targetPath()).absoluteFilePath()) != path)
             continue;
         QLOG_INFO() << "DownloadManager: a new download of" << target << "replaces the one running";
@@ -54,13 +56,25 @@ void DownloadManager::replaceTransfersOf(const QString &target, const QUrl &url)
     }
 }
 
+QList<DownloadManagerHTTP *> DownloadManager::transfers() const
+{
+    return findChildren<DownloadManagerHTTP *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+int DownloadManager::runningCount() const
+{
+    const QList<DownloadManagerHTTP *> all = transfers();
+    return int(std::count_if(all.begin(), all.end(),
+                             [](const DownloadManagerHTTP *transfer) { return transfer->isRunning(); }));
+}
+
 void DownloadManager::pause()
 {
     QLOG_INFO() << "DownloadManager::pause";
     // Every transfer that runs stops, not only the newest; the older ones
     // can no longer be resumed through the manager, so they go (their part
     // files stay for a later download of the same target).
-    for (DownloadManagerHTTP *transfer : findChildren<DownloadManagerHTTP *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (DownloadManagerHTTP *transfer : transfers()) {
         transfer->pause();
         if (transfer != m_transfer)
             transfer->deleteLater();

@@ -13,6 +13,7 @@
 // GUI thread only.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -30,6 +31,8 @@ public:
     void setDefaultSuffix(const QString &suffix) { m_defaultSuffix = suffix; }
     QString downloadSaveFile() const { return m_saveFilePath; }
     DownloadManagerHTTP *transfer() const { return m_transfer; }
+    // The transfers whose request runs now (a paused or ended one does not).
+    int runningCount() const;
 
 signals:
     void EventDownloadStart();
@@ -48,6 +51,8 @@ public slots:
     void setDownloadSaveFile(const QString &filePath) { m_saveFilePath = filePath; }
 
 private:
+    // Every transfer not deleted yet, the newest among them.
+    QList<DownloadManagerHTTP *> transfers() const;
     void replaceTransfersOf(const QString &target, const QUrl &url);
 
     QUrl m_url;

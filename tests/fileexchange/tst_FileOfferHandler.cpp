@@ -179,6 +179,33 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("b")));
     }
 
+    // The same file accepted twice into one path: the first download gives
+    // way to the second, the receiver hears one outcome for each (0, then
+    // 1), the file comes out whole, and a disconnect afterwards has nothing
+    // left to report.
+    void sameTargetAcceptedTwice()
+    {
+        const QByteArray body = QByteArray("offered bytes ").repeated(30000);
+        LoopbackHttp peer;
+        peer.setReply(200, body);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("twice.bin"));
+        QSignalSpy states(m_handler, &FileOfferHandler::shareFileState);
+        const QString url = QStringLiteral("http://127.0.0.1:%1/twice.bin").arg(peer.port());
+        QVERIFY(m_handler->offer(url));
+        QVERIFY(m_handler->offer(url));
+        m_handler->answerOffer(1, FileOfferHandler::kAnswerSaved, target);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(target + QStringLiteral(".part")).size() > 0, 10000);
+        m_handler->answerOffer(2, FileOfferHandler::kAnswerSaved, target);
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 20000);
+        QCOMPARE(states.at(0).at(0).toInt(), int(FileOfferHandler::DownloadFailed));
+        QCOMPARE(states.at(1).at(0).toInt(), int(FileOfferHandler::DownloadSaved));
+        QCOMPARE(testhelpers::readFile(target), body);
+        QVERIFY(!m_handler->isDownloading());
+        m_handler->cancelAll();
+        QCOMPARE(states.count(), 2);
+    }
+
 private:
     DownloadManager *m_downloads = nullptr;
     FileOfferHandler *m_handler = nullptr;
