@@ -56,8 +56,8 @@ public:
     // What a stopped download leaves of its part file.
     enum class PartFile { Keep, Remove };
     // Ends a running download for good: it reports its one
-    // EventDownloadError. Kept bytes stay for a later download of the same
-    // target. Does nothing when no request runs.
+    // EventDownloadError. With PartFile::Keep the bytes so far stay for a
+    // later download of the same target. Does nothing when no request runs.
     void stop(const QString &reason, PartFile part);
 
 signals:
@@ -83,8 +83,9 @@ public slots:
     void DownloadSaveFileName(const QString &filePath) { m_saveFileName = filePath; }
 
 private:
-    // The request that runs, or ran last (a pause keeps it), and whether the
-    // download's one finish or error was reported.
+    // Idle before the first download; then the request that runs, or ran
+    // last (a pause keeps it), until the download's one finish or error is
+    // reported.
     enum class Phase { Idle, Head, Get, Reported };
 
     void metaDataChanged();
