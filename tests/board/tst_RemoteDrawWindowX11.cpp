@@ -125,6 +125,20 @@ QString thinLineMismatch(const QImage &picture, const QRect &area, qreal ratio)
     return matches ? QString() : rows.join(QStringLiteral("; "));
 }
 
+// A sender's stroke: press, one move, release.
+void penStroke(RemoteScribbleArea *canvas, const DrawPen &pen, const QString &sender, const QPoint &from,
+               const QPoint &through, const QPoint &to)
+{
+    canvas->DrawPrepare(pen, sender);
+    for (const auto &[type, at] : {std::pair{DrawEvent::PenPress, from}, std::pair{DrawEvent::PenMove, through},
+                                   std::pair{DrawEvent::PenRelease, to}}) {
+        DrawEvent event;
+        event.type = type;
+        event.pos = at;
+        canvas->drawEvent(event, sender);
+    }
+}
+
 // A desktop in kDesktop with the marker, below every other window.
 class Desktop : public QWidget
 {
@@ -185,24 +199,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         QCOMPARE(board.geometry(), screen->geometry());
         RemoteScribbleArea *canvas = board.canvas();
-        canvas->DrawPrepare(DrawPen{QColor(255, 0, 0), 12}, QStringLiteral("10.0.0.9"));
-        for (const auto &[type, at] : {std::pair{DrawEvent::PenPress, kInkFrom},
-                                       std::pair{DrawEvent::PenMove, kInkMiddle},
-                                       std::pair{DrawEvent::PenRelease, kInkTo}}) {
-            DrawEvent event;
-            event.type = type;
-            event.pos = at;
-            canvas->drawEvent(event, QStringLiteral("10.0.0.9"));
-        }
-        canvas->DrawPrepare(DrawPen{kThinInk, 1}, QStringLiteral("10.0.0.8"));
-        for (const auto &[type, at] : {std::pair{DrawEvent::PenPress, kThinFrom},
-                                       std::pair{DrawEvent::PenMove, kThinMiddle},
-                                       std::pair{DrawEvent::PenRelease, kThinTo}}) {
-            DrawEvent event;
-            event.type = type;
-            event.pos = at;
-            canvas->drawEvent(event, QStringLiteral("10.0.0.8"));
-        }
+        penStroke(canvas, DrawPen{QColor(255, 0, 0), 12}, QStringLiteral("10.0.0.9"), kInkFrom, kInkMiddle, kInkTo);
+        penStroke(canvas, DrawPen{kThinInk, 1}, QStringLiteral("10.0.0.8"), kThinFrom, kThinMiddle, kThinTo);
         const qreal ratio = screen->devicePixelRatio();
         const QRect thinArea = thinLineDeviceArea();
 

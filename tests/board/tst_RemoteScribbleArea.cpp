@@ -1,9 +1,9 @@
 #include "board/RemoteScribbleArea.h"
+#include "tests/board/LogicalPixel.h"
 #include "widgets/ScreenScale.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QtMath>
 #include <QtTest>
 
 namespace {
@@ -21,14 +21,6 @@ QImage shown(RemoteScribbleArea &area)
     image.fill(Qt::transparent);
     area.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
-}
-
-// The pixel of `image` at the logical point (x, y): its top-left device
-// pixel (the tests run at Qt scale 1 and 2).
-QRgb at(const QImage &image, int x, int y)
-{
-    const qreal ratio = image.devicePixelRatio();
-    return image.pixel(qFloor(x * ratio), qFloor(y * ratio));
 }
 
 void send(RemoteScribbleArea &area, int type, QPoint pos, const QString &source = RemoteScribbleArea::kLocalSource)
@@ -159,22 +151,22 @@ void tst_RemoteScribbleArea::smoothingAndMoveFilter()
     // Mid-point (102, 102) is within 2 pixels of (100, 100): nothing drawn,
     // and (100, 100) stays the last point.
     send(area, DrawEvent::PenMove, QPoint(104, 104));
-    QCOMPARE(at(area.liveImage(), 101, 101), kBackground);
-    QCOMPARE(at(shown(area), 101, 101), kBackground);
+    QCOMPARE(logicalPixel(area.liveImage(), 101, 101), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 101, 101), kBackground);
 
     // Mid-point (102.5, 102.5) rounds up to (103, 103): one curve from
     // (100, 100) to (103, 103), nothing beyond its end yet.
     send(area, DrawEvent::PenMove, QPoint(105, 105));
-    QVERIFY(isRed(at(area.liveImage(), 101, 101)));
-    QVERIFY(isRed(at(shown(area), 101, 101)));
-    QCOMPARE(at(area.liveImage(), 108, 108), kBackground);
+    QVERIFY(isRed(logicalPixel(area.liveImage(), 101, 101)));
+    QVERIFY(isRed(logicalPixel(shown(area), 101, 101)));
+    QCOMPARE(logicalPixel(area.liveImage(), 108, 108), kBackground);
     // In progress: nothing reaches the composed image.
-    QCOMPARE(at(area.composedImage(), 101, 101), kBackground);
+    QCOMPARE(logicalPixel(area.composedImage(), 101, 101), kBackground);
 
     // The next curve starts at (103, 103) with control point (105, 105).
     send(area, DrawEvent::PenMove, QPoint(125, 105));
-    QVERIFY(isRed(at(area.liveImage(), 110, 105)));
-    QCOMPARE(at(area.liveImage(), 120, 105), kBackground);
+    QVERIFY(isRed(logicalPixel(area.liveImage(), 110, 105)));
+    QCOMPARE(logicalPixel(area.liveImage(), 120, 105), kBackground);
 }
 
 void tst_RemoteScribbleArea::moveUpdateMargin_data()
@@ -213,11 +205,11 @@ void tst_RemoteScribbleArea::finishedStrokeIsComposedAndShown()
     QVERIFY(area.allIdle());
     QCOMPARE(area.undoCount(), 1);
     // The closing straight segment reaches the release point.
-    QVERIFY(isRed(at(area.composedImage(), 98, 50)));
-    QVERIFY(isRed(at(shown(area), 98, 50)));
-    QCOMPARE(at(shown(area), 20, 80), kBackground);
+    QVERIFY(isRed(logicalPixel(area.composedImage(), 98, 50)));
+    QVERIFY(isRed(logicalPixel(shown(area), 98, 50)));
+    QCOMPARE(logicalPixel(shown(area), 20, 80), kBackground);
     // Showing the composed image makes it the base of the next live stroke.
-    QVERIFY(isRed(at(area.liveImage(), 98, 50)));
+    QVERIFY(isRed(logicalPixel(area.liveImage(), 98, 50)));
 }
 
 void tst_RemoteScribbleArea::idleStateForTheBoardBar()
@@ -239,8 +231,8 @@ void tst_RemoteScribbleArea::idleStateForTheBoardBar()
     QCOMPARE(open.count(), 1);
     // Both strokes are in the history and on screen.
     QCOMPARE(area.undoCount(), 2);
-    QVERIFY(isRed(at(shown(area), 90, 20)));
-    QVERIFY(isRed(at(shown(area), 90, 60)));
+    QVERIFY(isRed(logicalPixel(shown(area), 90, 20)));
+    QVERIFY(isRed(logicalPixel(shown(area), 90, 60)));
 }
 
 void tst_RemoteScribbleArea::waitHandlesEvents()
@@ -269,7 +261,7 @@ void tst_RemoteScribbleArea::queuedRemoteInk()
                                           Q_ARG(QString, kRemote)));
     }
     QTRY_COMPARE(area.undoCount(), 1);
-    QVERIFY(isRed(at(shown(area), 100, 30)));
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 30)));
 }
 
 void tst_RemoteScribbleArea::undoRedoSignalsAndPixels()
@@ -289,18 +281,18 @@ void tst_RemoteScribbleArea::undoRedoSignalsAndPixels()
     area.deleteLastLine();
     QCOMPARE(states, QStringList({"OnNextLine", "OnLastLine"}));
     QCOMPARE(area.redoCount(), 1);
-    QVERIFY(isRed(at(shown(area), 100, 40)));
-    QCOMPARE(at(shown(area), 100, 100), kBackground);
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 40)));
+    QCOMPARE(logicalPixel(shown(area), 100, 100), kBackground);
 
     states.clear();
     area.AddNextLine();
     QCOMPARE(states, QStringList({"CloseNextLine", "OnLastLine"}));
-    QVERIFY(isRed(at(shown(area), 100, 100)));
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 100)));
 
     area.deleteLastLine();
     area.deleteLastLine();
     QCOMPARE(states.mid(states.size() - 2), QStringList({"OnNextLine", "CloseLastLine"}));
-    QCOMPARE(at(shown(area), 100, 40), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 100, 40), kBackground);
     QCOMPARE(area.redoCount(), 2);
 
     // A new press forgets what could be redone.
@@ -332,11 +324,11 @@ void tst_RemoteScribbleArea::eraserThenUndoKeepsTranslucentStroke()
     area.SetCanEraserByMouse(true);
     eraserStroke(area, {QPoint(100, 20), QPoint(100, 40), QPoint(100, 60), QPoint(100, 80)});
     area.SetCanEraserByMouse(false);
-    QCOMPARE(at(shown(area), 100, 50), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 100, 50), kBackground);
 
     const QColor halfBlue(0, 0, 255, 128);
     penStroke(area, halfBlue, 10, row(100, 20, 180));
-    const QRgb before = at(shown(area), 60, 100);
+    const QRgb before = logicalPixel(shown(area), 60, 100);
     QVERIFY(qAlpha(before) > 100 && qAlpha(before) < 160);
     QVERIFY(qBlue(before) > 200);
 
@@ -345,10 +337,10 @@ void tst_RemoteScribbleArea::eraserThenUndoKeepsTranslucentStroke()
     // The replay draws the translucent stroke blending, as it was drawn, and
     // the erasure stays.
     const QImage after = shown(area);
-    QCOMPARE(at(after, 60, 100), before);
-    QCOMPARE(at(after, 100, 50), kBackground);
-    QVERIFY(isRed(at(after, 40, 50)));
-    QCOMPARE(at(after, 100, 130), kBackground);
+    QCOMPARE(logicalPixel(after, 60, 100), before);
+    QCOMPARE(logicalPixel(after, 100, 50), kBackground);
+    QVERIFY(isRed(logicalPixel(after, 40, 50)));
+    QCOMPARE(logicalPixel(after, 100, 130), kBackground);
 }
 
 void tst_RemoteScribbleArea::strayMoveDoesNotPinLiveImage_data()
@@ -375,11 +367,11 @@ void tst_RemoteScribbleArea::strayMoveDoesNotPinLiveImage()
 
     penStroke(area, Qt::red, 6, row(60, 20, 180));
     QVERIFY(area.allIdle());
-    QVERIFY(isRed(at(shown(area), 100, 60)));
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 60)));
     area.deleteLastLine();
-    QCOMPARE(at(shown(area), 100, 60), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 100, 60), kBackground);
     area.AddNextLine();
-    QVERIFY(isRed(at(shown(area), 100, 60)));
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 60)));
 }
 
 void tst_RemoteScribbleArea::remoteEraserIsRecorded()
@@ -392,16 +384,16 @@ void tst_RemoteScribbleArea::remoteEraserIsRecorded()
     eraserStroke(area, {QPoint(100, 20), QPoint(100, 40), QPoint(100, 60), QPoint(100, 80)}, kRemote);
     QCOMPARE(area.undoCount(), 2);
     QCOMPARE(undoable.count(), 1);
-    QCOMPARE(at(shown(area), 100, 50), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 100, 50), kBackground);
 
     // Undoing a later stroke must not bring the erased ink back.
     penStroke(area, Qt::red, 4, row(120, 20, 180));
     area.deleteLastLine();
-    QCOMPARE(at(shown(area), 100, 50), kBackground);
-    QVERIFY(isRed(at(shown(area), 40, 50)));
+    QCOMPARE(logicalPixel(shown(area), 100, 50), kBackground);
+    QVERIFY(isRed(logicalPixel(shown(area), 40, 50)));
     // Undoing the erasure does.
     area.deleteLastLine();
-    QVERIFY(isRed(at(shown(area), 100, 50)));
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 50)));
 }
 
 void tst_RemoteScribbleArea::remoteEraserClosingSegmentIsWidth20()
@@ -412,16 +404,16 @@ void tst_RemoteScribbleArea::remoteEraserClosingSegmentIsWidth20()
     area.DrawPrepare(DrawPen{Qt::black, 5}, kRemote);
     eraserStroke(area, {QPoint(100, 10), QPoint(100, 130)}, kRemote);
     const QImage image = shown(area);
-    QCOMPARE(at(image, 100, 70), kBackground);
-    QCOMPARE(at(image, 107, 70), kBackground);
-    QCOMPARE(at(image, 92, 70), kBackground);
-    QVERIFY(isRed(at(image, 112, 70)));
-    QVERIFY(isRed(at(image, 87, 70)));
+    QCOMPARE(logicalPixel(image, 100, 70), kBackground);
+    QCOMPARE(logicalPixel(image, 107, 70), kBackground);
+    QCOMPARE(logicalPixel(image, 92, 70), kBackground);
+    QVERIFY(isRed(logicalPixel(image, 112, 70)));
+    QVERIFY(isRed(logicalPixel(image, 87, 70)));
     // Its record replays at the full eraser width.
     penStroke(area, Qt::red, 4, row(140, 20, 180));
     area.deleteLastLine();
-    QCOMPARE(at(shown(area), 112, 70), kBackground);
-    QVERIFY(isRed(at(shown(area), 118, 70)));
+    QCOMPARE(logicalPixel(shown(area), 112, 70), kBackground);
+    QVERIFY(isRed(logicalPixel(shown(area), 118, 70)));
 }
 
 void tst_RemoteScribbleArea::mouseDrawsDefaultRedAndReleaseWithoutDrawingCloses()
@@ -444,13 +436,13 @@ void tst_RemoteScribbleArea::mouseDrawsDefaultRedAndReleaseWithoutDrawingCloses(
     mouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(130, 40));
     QCOMPARE(area.undoCount(), 1);
     const QImage image = shown(area);
-    QVERIFY(isRed(at(image, 60, 40)));
+    QVERIFY(isRed(logicalPixel(image, 60, 40)));
     // 5 pixels wide around y = 40: rows 38 to 41 fully covered, 43 and 36 not.
-    QVERIFY(isRed(at(image, 60, 38)));
-    QVERIFY(isRed(at(image, 60, 41)));
-    QCOMPARE(at(image, 60, 43), kBackground);
-    QCOMPARE(at(image, 60, 36), kBackground);
-    QCOMPARE(at(image, 120, 100), kBackground);
+    QVERIFY(isRed(logicalPixel(image, 60, 38)));
+    QVERIFY(isRed(logicalPixel(image, 60, 41)));
+    QCOMPARE(logicalPixel(image, 60, 43), kBackground);
+    QCOMPARE(logicalPixel(image, 60, 36), kBackground);
+    QCOMPARE(logicalPixel(image, 120, 100), kBackground);
 
     // A right release while drawing does nothing.
     QSignalSpy hide(&area, &RemoteScribbleArea::signalHideDrawWindow);
@@ -466,7 +458,7 @@ void tst_RemoteScribbleArea::mouseDrawsDefaultRedAndReleaseWithoutDrawingCloses(
     QCOMPARE(hide.count(), 1);
     QCOMPARE(ball.count(), 1);
     QCOMPARE(area.undoCount(), 0);
-    QCOMPARE(at(shown(area), 60, 40), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 60, 40), kBackground);
 }
 
 void tst_RemoteScribbleArea::imagesOnlyGrow()
@@ -487,10 +479,10 @@ void tst_RemoteScribbleArea::imagesOnlyGrow()
     QTRY_COMPARE(area.composedImage().size(), QSize(528, 278) * ratio);
     QCOMPARE(area.composedImage().format(), QImage::Format_ARGB32);
     QCOMPARE(area.composedImage().devicePixelRatio(), ratio);
-    QVERIFY(isRed(at(area.composedImage(), 100, 40)));
-    QCOMPARE(at(area.composedImage(), 450, 40), kBackground);
+    QVERIFY(isRed(logicalPixel(area.composedImage(), 100, 40)));
+    QCOMPARE(logicalPixel(area.composedImage(), 450, 40), kBackground);
     // Pixels the stroke never touched stay the background exactly.
-    QCOMPARE(at(area.composedImage(), 100, 100), kBackground);
+    QCOMPARE(logicalPixel(area.composedImage(), 100, 100), kBackground);
     QCOMPARE(area.liveImage().size(), QSize(528, 278) * ratio);
 }
 

@@ -1,7 +1,7 @@
 #include "board/ScribbleArea.h"
+#include "tests/board/LogicalPixel.h"
 
 #include <QMouseEvent>
-#include <QtMath>
 #include <QtTest>
 
 namespace {
@@ -27,14 +27,6 @@ bool isInk(QRgb pixel, const QColor &color)
 {
     return qAlpha(pixel) == 255 && qRed(pixel) == color.red() && qGreen(pixel) == color.green()
            && qBlue(pixel) == color.blue();
-}
-
-// The pixel of `image` at the logical point (x, y): its top-left device
-// pixel (the tests run at Qt scale 1 and 2).
-QRgb at(const QImage &image, int x, int y)
-{
-    const qreal ratio = image.devicePixelRatio();
-    return image.pixel(qFloor(x * ratio), qFloor(y * ratio));
 }
 
 int inkPixels(const QImage &image)
@@ -122,15 +114,15 @@ void tst_ScribbleArea::smallMovesAreFilteredAndCurveFromTheSamePoint()
     // Mid-point of (100, 100) and (130, 100): the curve ends at (115, 100);
     // had the small move counted, it would bend through (104, 104).
     mouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(130, 100));
-    QVERIFY(isInk(at(area.image(), 101, 100), Qt::red));
-    QVERIFY(isInk(at(area.image(), 114, 100), Qt::red));
-    QCOMPARE(at(area.image(), 102, 104), kBackground);
-    QCOMPARE(at(area.image(), 124, 100), kBackground);
+    QVERIFY(isInk(logicalPixel(area.image(), 101, 100), Qt::red));
+    QVERIFY(isInk(logicalPixel(area.image(), 114, 100), Qt::red));
+    QCOMPARE(logicalPixel(area.image(), 102, 104), kBackground);
+    QCOMPARE(logicalPixel(area.image(), 124, 100), kBackground);
     // The release closes with a straight line to its point.
     mouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(130, 100));
     QVERIFY(!area.isScribbling());
-    QVERIFY(isInk(at(area.image(), 124, 100), Qt::red));
-    QCOMPARE(at(area.image(), 100, 103), kBackground);   // width 3: rows 99..101
+    QVERIFY(isInk(logicalPixel(area.image(), 124, 100), Qt::red));
+    QCOMPARE(logicalPixel(area.image(), 100, 103), kBackground);   // width 3: rows 99..101
     QCOMPARE(area.strokes().size(), 1);
     QCOMPARE(area.strokeStyles().first().color, QColor(Qt::red));
     QCOMPARE(area.strokeStyles().first().width, 3);
@@ -142,11 +134,11 @@ void tst_ScribbleArea::clickDrawsARoundDot()
     m_area->setPenWidth(9);
     stroke(*m_area, {QPoint(50, 50), QPoint(50, 50)});
     const QImage &image = m_area->image();
-    QVERIFY(isInk(at(image, 50, 50), Qt::blue));
-    QVERIFY(isInk(at(image, 47, 50), Qt::blue));
-    QVERIFY(isInk(at(image, 50, 53), Qt::blue));
+    QVERIFY(isInk(logicalPixel(image, 50, 50), Qt::blue));
+    QVERIFY(isInk(logicalPixel(image, 47, 50), Qt::blue));
+    QVERIFY(isInk(logicalPixel(image, 50, 53), Qt::blue));
     // Round, not square: the corner of the 9 x 9 box stays (almost) clear.
-    QVERIFY(qAlpha(at(image, 46, 46)) < 64);
+    QVERIFY(qAlpha(logicalPixel(image, 46, 46)) < 64);
     QCOMPARE(m_area->strokes().size(), 1);
 }
 
@@ -161,7 +153,7 @@ void tst_ScribbleArea::onlyTheLeftButtonDraws()
     const int afterDot = inkPixels(area.image());
     mouse(area, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPoint(150, 150));
     QCOMPARE(inkPixels(area.image()), afterDot);
-    QCOMPARE(at(area.image(), 50, 50), kBackground);
+    QCOMPARE(logicalPixel(area.image(), 50, 50), kBackground);
     QCOMPARE(area.strokes().size(), 1);
 }
 
@@ -182,13 +174,13 @@ void tst_ScribbleArea::crossingStrokeBlendsOverInk()
     // 2 the line's edges fall on device pixel boundaries: no soft edge.
     if (image.devicePixelRatio() != 1.0)
         QSKIP("no partly covered device pixel beside the line at this ratio");
-    const QRgb overInk = at(image, 98, 100);
+    const QRgb overInk = logicalPixel(image, 98, 100);
     QCOMPARE(qAlpha(overInk), 255);
     QVERIFY2(qRed(overInk) > 60 && qRed(overInk) < 200, qPrintable(QString::number(overInk, 16)));
     QCOMPARE(qGreen(overInk), 0);
-    const QRgb overBackground = at(image, 98, 140);
+    const QRgb overBackground = logicalPixel(image, 98, 140);
     QVERIFY(qAlpha(overBackground) > 60 && qAlpha(overBackground) < 255);
-    QVERIFY(isInk(at(image, 100, 100), Qt::red));
+    QVERIFY(isInk(logicalPixel(image, 100, 100), Qt::red));
 }
 
 void tst_ScribbleArea::updateMargins_data()
@@ -238,8 +230,8 @@ void tst_ScribbleArea::imageGrowsKeepsInkAndClearForgets()
     area.resize(400, 150);
     const qreal ratio = area.devicePixelRatioF();
     QCOMPARE(area.image().size(), QSize(528, 328) * ratio);
-    QVERIFY(isInk(at(area.image(), 10, 10), Qt::red));
-    QCOMPARE(at(area.image(), 500, 300), kBackground);
+    QVERIFY(isInk(logicalPixel(area.image(), 10, 10), Qt::red));
+    QCOMPARE(logicalPixel(area.image(), 500, 300), kBackground);
     area.resize(100, 100);
     QCOMPARE(area.image().size(), QSize(528, 328) * ratio);
 
