@@ -5,16 +5,22 @@
 #include <algorithm>
 #include <cmath>
 
-QSize inkLogicalSize(const QImage &image)
+namespace {
+
+// The logical size an image covers: its pixels divided by its ratio,
+// rounded down.
+QSize logicalSize(const QImage &image)
 {
     const qreal ratio = image.devicePixelRatio();
     return QSize(static_cast<int>(std::floor(image.width() / ratio)),
                  static_cast<int>(std::floor(image.height() / ratio)));
 }
 
+} // namespace
+
 QImage inkImageFor(const QImage &image, const QSize &widgetSize, int slack, qreal ratio, QRgb fill, bool *changed)
 {
-    const QSize logical = inkLogicalSize(image);
+    const QSize logical = logicalSize(image);
     const bool sameRatio = image.isNull() || image.devicePixelRatio() == ratio;
     if (changed)
         *changed = false;

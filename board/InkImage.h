@@ -13,10 +13,6 @@
 
 class QPainter;
 
-// The logical size an image covers: its pixels divided by its ratio,
-// rounded down.
-QSize inkLogicalSize(const QImage &image);
-
 // `image` made large enough for a widget of `widgetSize` at `ratio`: when
 // the widget is wider or taller than the image's logical size, or the image
 // has another ratio, a new ARGB32 image of max(widget + slack, old logical
