@@ -141,22 +141,20 @@ QImage BoardImageExport::composedOverSnapshot(const QImage &snapshot, const QIma
     QImage picture;
     if (snapshot.isNull()) {
         picture = QImage(ink.size(), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ink.devicePixelRatio());
         picture.fill(Qt::black);
     } else {
         picture = snapshot.convertToFormat(QImage::Format_RGB32);
     }
     if (!ink.isNull()) {
-        // The ink has one pixel per logical pixel, the snapshot one per
-        // device pixel: at scale 2 the ink is drawn twice as large, so that
-        // it stays where it was on the screen.
-        const qreal ratio = picture.devicePixelRatio();
-        picture.setDevicePixelRatio(1.0);
-        {
-            QPainter painter(&picture);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(0, 0, ink.width() * ratio, ink.height() * ratio), ink);
-        }
-        picture.setDevicePixelRatio(ratio);
+        // Both carry their pixel ratio: the painter takes the picture's
+        // logical coordinates and draws the ink at its logical size. The
+        // board's ink and snapshot both hold the screen's device pixels, so
+        // the ink lands one to one, as sharp as on the screen; ink of
+        // another ratio is scaled to stay where it was on the screen.
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QPointF(0, 0), ink);
     }
     return picture;
 }

@@ -112,10 +112,12 @@ public:
     static QString defaultFileName(const QDateTime &localTime);
     // True when the folder exists, or was made with all missing parents.
     static bool makeSaveDirectory(const QString &path);
-    // The ink (ARGB32, untouched pixels nearly clear, one pixel per logical
-    // pixel) drawn over the snapshot, stretched by the snapshot's
-    // devicePixelRatio(); the result has the snapshot's size and is opaque.
-    // A null snapshot gives the ink over black.
+    // The ink (ARGB32, untouched pixels nearly clear) drawn over the
+    // snapshot at its logical size: one to one where both have the same
+    // devicePixelRatio() (the board's ink and snapshot hold the screen's
+    // device pixels), scaled where they differ. The result has the
+    // snapshot's size and ratio and is opaque. A null snapshot gives the ink
+    // over black.
     static QImage composedOverSnapshot(const QImage &snapshot, const QImage &ink);
 
     static QString dialogTitle();

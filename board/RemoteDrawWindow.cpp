@@ -10,6 +10,7 @@
 #include "board/DrawEraserToolBar.h"
 #include "board/DrawPenStyleToolBar.h"
 #include "board/DrawSuspendBall.h"
+#include "board/InkImage.h"
 #include "board/RemoteInkParser.h"
 #include "board/RemoteScribbleArea.h"
 #include "platform/ScreenOverlay.h"
@@ -400,10 +401,7 @@ void RemoteDrawWindow::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    // The snapshot holds device pixels (twice as many across at scale 2):
-    // the part under the logical rectangle is that rectangle times the ratio.
-    const QRectF target(event->rect());
-    const qreal ratio = m_backdrop.devicePixelRatio();
-    painter.drawImage(target, m_backdrop,
-                      QRectF(target.topLeft() * ratio, target.size() * ratio));
+    // The snapshot holds device pixels (twice as many across at scale 2),
+    // as the canvas's ink over it does.
+    drawImageArea(painter, event->rect(), m_backdrop);
 }

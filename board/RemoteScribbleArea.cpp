@@ -2,6 +2,7 @@
 
 #include "board/BoardLog.h"
 #include "board/BoardScale.h"
+#include "board/InkImage.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -461,26 +462,19 @@ void RemoteScribbleArea::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect dirty = event->rect();
     if (m_allIdle) {
-        painter.drawImage(dirty, m_composedImage, dirty);
+        drawImageArea(painter, dirty, m_composedImage);
         m_liveImage = m_composedImage;
     } else {
-        painter.drawImage(dirty, m_liveImage, dirty);
+        drawImageArea(painter, dirty, m_liveImage);
     }
 }
 
 void RemoteScribbleArea::growImage(QImage &image)
 {
-    if (width() <= image.width() && height() <= image.height())
-        return;
-    QImage bigger(qMax(width() + kImageSlack, image.width()), qMax(height() + kImageSlack, image.height()),
-                  QImage::Format_ARGB32);
-    bigger.fill(kBackground);
-    if (!image.isNull()) {
-        QPainter painter(&bigger);
-        painter.drawImage(QPoint(0, 0), image);
-    }
-    image = bigger;
-    update();
+    bool changed = false;
+    image = inkImageFor(image, size(), kImageSlack, devicePixelRatioF(), kBackground, &changed);
+    if (changed)
+        update();
 }
 
 void RemoteScribbleArea::resizeEvent(QResizeEvent *event)

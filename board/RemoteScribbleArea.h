@@ -54,6 +54,9 @@ public:
     // What the canvas holds: the composed image is the ink of every finished
     // stroke and erasure (the export composes it over a screen snapshot); the
     // live image also carries strokes in progress. Null before the first resize.
+    // Both hold device pixels (board/InkImage.h): at Qt scale 2 twice the
+    // logical size across, devicePixelRatio() 2, strokes painted in logical
+    // coordinates at the screen's resolution.
     const QImage &composedImage() const { return m_composedImage; }
     const QImage &liveImage() const { return m_liveImage; }
     // True while no source is in the middle of a pen stroke; selects which

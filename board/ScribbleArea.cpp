@@ -1,5 +1,7 @@
 #include "board/ScribbleArea.h"
 
+#include "board/InkImage.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -132,23 +134,14 @@ void ScribbleArea::paintLineOnImage(const QPoint &from, const QPoint &to)
 void ScribbleArea::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    painter.drawImage(dirty, m_image, dirty);
+    drawImageArea(painter, event->rect(), m_image);
 }
 
 void ScribbleArea::resizeEvent(QResizeEvent *event)
 {
-    if (width() > m_image.width() || height() > m_image.height()) {
-        const QSize size(std::max(width() + kGrowMargin, m_image.width()),
-                         std::max(height() + kGrowMargin, m_image.height()));
-        QImage grownImage(size, QImage::Format_ARGB32);
-        grownImage.fill(kBackground);
-        QPainter painter(&grownImage);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), m_image);
-        painter.end();
-        m_image = grownImage;
+    bool changed = false;
+    m_image = inkImageFor(m_image, size(), kGrowMargin, devicePixelRatioF(), kBackground, &changed);
+    if (changed)
         update();
-    }
     QWidget::resizeEvent(event);
 }

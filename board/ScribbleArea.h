@@ -41,6 +41,8 @@ public:
     QColor penColor() const { return m_penColor; }
     int penWidth() const { return m_penWidth; }
 
+    // The ink in device pixels (board/InkImage.h): at Qt scale 2 twice the
+    // logical size across, devicePixelRatio() 2. Null before the first resize.
     const QImage &image() const { return m_image; }
     bool isScribbling() const { return m_scribbling; }
     const QList<QPainterPath> &strokes() const { return m_strokes; }

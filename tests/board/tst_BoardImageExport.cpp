@@ -141,6 +141,8 @@ private slots:
     void init();
     void picture_data();
     void picture();
+    void inkOverSnapshotAtItsRatio_data();
+    void inkOverSnapshotAtItsRatio();
     void proposedPath_data();
     void proposedPath();
     void outcomes_data();
@@ -271,6 +273,44 @@ void tst_BoardImageExport::picture()
         QVERIFY(compositor.stop());
         QVERIFY(!platform::overlayComposited());
     }
+}
+
+void tst_BoardImageExport::inkOverSnapshotAtItsRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("withSnapshot");
+    QTest::newRow("scale 1") << 1.0 << true;
+    QTest::newRow("scale 2") << 2.0 << true;
+    QTest::newRow("scale 2, no snapshot") << 2.0 << false;
+}
+
+// The board's ink and its snapshot both hold the screen's device pixels: the
+// ink lands one to one, a single device pixel of ink stays a single pixel
+// (not a logical pixel stretched over 2 x 2).
+void tst_BoardImageExport::inkOverSnapshotAtItsRatio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(bool, withSnapshot);
+    const QSize device = QSize(32, 24) * ratio;
+    QImage snapshot;
+    if (withSnapshot) {
+        snapshot = QImage(device, QImage::Format_RGB32);
+        snapshot.fill(kDesktopColor);
+        snapshot.setDevicePixelRatio(ratio);
+    }
+    QImage ink(device + QSize(8, 8), QImage::Format_ARGB32);
+    ink.fill(0x01000000);
+    ink.setDevicePixelRatio(ratio);
+    const QPoint dot(13, 7); // odd device coordinates
+    ink.setPixel(dot, qRgb(255, 0, 0));
+
+    const QImage picture = BoardImageExport::composedOverSnapshot(snapshot, ink);
+    QCOMPARE(picture.size(), withSnapshot ? device : ink.size());
+    QCOMPARE(picture.devicePixelRatio(), ratio);
+    const QColor under = withSnapshot ? kDesktopColor : QColor(Qt::black);
+    QCOMPARE(picture.pixelColor(dot), QColor(Qt::red));
+    for (const QPoint &beside : {dot + QPoint(1, 0), dot + QPoint(0, 1), dot - QPoint(1, 0), dot - QPoint(0, 1)})
+        QVERIFY2(near(picture.pixelColor(beside), under, 2), qPrintable(describe(picture.pixelColor(beside))));
 }
 
 void tst_BoardImageExport::proposedPath_data()

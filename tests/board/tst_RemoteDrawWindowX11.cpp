@@ -4,6 +4,9 @@
 // place (not a magnified part of it) with the ink where it was drawn, and the
 // saved JPEG holds every device pixel of the screen with the ink at the same
 // place. The screen is read with XGetImage, not through the board's code.
+// At scale 2 the ink is as sharp as the screen: a line one logical pixel
+// wide covers exactly the device rows under it, on the screen and in the
+// JPEG, instead of a logical row stretched over two device rows.
 #include "board/BoardImageExport.h"
 #include "board/DrawBoardToolBar.h"
 #include "board/DrawSuspendBall.h"
@@ -23,6 +26,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kDesktop(0x30, 0x60, 0xa0);
@@ -33,6 +38,15 @@ const QRect kMarkerRect(1500, 800, 200, 150);
 const QPoint kInkFrom(200, 300);
 const QPoint kInkTo(700, 300);
 const QPoint kInkMiddle(450, 300);
+// A white line one logical pixel wide, and its middle part (no caps).
+const QColor kThinInk(Qt::white);
+const QPoint kThinFrom(200, 500);
+const QPoint kThinTo(700, 500);
+const QPoint kThinMiddle(450, 500);
+const int kThinSampleLeft = 300;
+const int kThinSampleRight = 600;
+// How far a row's measured strength may stray from its coverage (JPEG).
+constexpr double kCoverageTolerance = 0.25;
 
 bool near(const QColor &a, const QColor &b, int tolerance = 40)
 {
@@ -60,6 +74,69 @@ QColor screenPixel(const QPoint &logical)
 {
     const QImage picture = grabRootArea(QRect(device(logical), QSize(1, 1)));
     return picture.isNull() ? QColor() : picture.pixelColor(0, 0);
+}
+
+double luma(const QColor &c)
+{
+    return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();
+}
+
+// The device rows around the thin line, from two rows above the ones it
+// touches to two below, and the columns under its middle part.
+QRect thinLineDeviceArea()
+{
+    const QRect middle(QPoint(kThinSampleLeft, kThinFrom.y() - 2), QPoint(kThinSampleRight, kThinFrom.y() + 2));
+    return platform::toDevicePixels(middle);
+}
+
+// What share of each device row of `area` the line covers: its pen (one
+// logical pixel wide, centred on the logical y) spans the device rows
+// ratio * (y - 0.5) to ratio * (y + 0.5). At scale 1 that is half of two
+// rows; at scale 2 exactly two whole rows, the first at an odd row.
+double coverage(int deviceRow, qreal ratio)
+{
+    const double top = ratio * (kThinFrom.y() - 0.5);
+    const double bottom = ratio * (kThinFrom.y() + 0.5);
+    return qMax(0.0, qMin<double>(deviceRow + 1, bottom) - qMax<double>(deviceRow, top));
+}
+
+// Compares each row of `picture` (holding `area` of the screen in device
+// pixels) with the line's coverage: the row's median luminance between the
+// desktop's (0) and the ink's (1). Empty when every row matches, else the
+// rows as measured and expected.
+QString thinLineMismatch(const QImage &picture, const QRect &area, qreal ratio)
+{
+    if (picture.isNull())
+        return QStringLiteral("no picture");
+    const double desktop = luma(kDesktop);
+    const double ink = luma(kThinInk);
+    bool matches = true;
+    QStringList rows;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QVector<double> strengths;
+        for (int x = area.left(); x <= area.right(); ++x)
+            strengths << (luma(picture.pixelColor(x - area.left(), y - area.top())) - desktop) / (ink - desktop);
+        std::nth_element(strengths.begin(), strengths.begin() + strengths.size() / 2, strengths.end());
+        const double measured = strengths.at(strengths.size() / 2);
+        const double expected = coverage(y, ratio);
+        matches = matches && qAbs(measured - expected) <= kCoverageTolerance;
+        rows << QStringLiteral("row %1: %2 (expected %3)").arg(y).arg(measured, 0, 'f', 2).arg(expected, 0, 'f', 2);
+    }
+    return matches ? QString() : rows.join(QStringLiteral("; "));
+}
+
+// A sender's stroke: press, one move, release.
+void penStroke(RemoteScribbleArea *canvas, const DrawPen &pen, const QString &sender, const QPoint &from,
+               const QPoint &through, const QPoint &to)
+{
+    canvas->DrawPrepare(pen, sender);
+    for (const auto &[type, at] : {std::pair{DrawEvent::PenPress, from}, std::pair{DrawEvent::PenMove, through},
+                                   std::pair{DrawEvent::PenRelease, to}}) {
+        DrawEvent event;
+        event.type = type;
+        event.pos = at;
+        canvas->drawEvent(event, sender);
+    }
 }
 
 // A desktop in kDesktop with the marker, below every other window.
@@ -122,15 +199,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         QCOMPARE(board.geometry(), screen->geometry());
         RemoteScribbleArea *canvas = board.canvas();
-        canvas->DrawPrepare(DrawPen{QColor(255, 0, 0), 12}, QStringLiteral("10.0.0.9"));
-        for (const auto &[type, at] : {std::pair{DrawEvent::PenPress, kInkFrom},
-                                       std::pair{DrawEvent::PenMove, kInkMiddle},
-                                       std::pair{DrawEvent::PenRelease, kInkTo}}) {
-            DrawEvent event;
-            event.type = type;
-            event.pos = at;
-            canvas->drawEvent(event, QStringLiteral("10.0.0.9"));
-        }
+        penStroke(canvas, DrawPen{QColor(255, 0, 0), 12}, QStringLiteral("10.0.0.9"), kInkFrom, kInkMiddle, kInkTo);
+        penStroke(canvas, DrawPen{kThinInk, 1}, QStringLiteral("10.0.0.8"), kThinFrom, kThinMiddle, kThinTo);
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect thinArea = thinLineDeviceArea();
 
         // The board shows the desktop one to one: the marker at its place,
         // the desktop's colour around it, and the ink.
@@ -138,6 +210,10 @@ private slots:
         QVERIFY2(near(screenPixel(kMarkerRect.center()), kMarker), qPrintable(screenPixel(kMarkerRect.center()).name()));
         QVERIFY(near(screenPixel(kMarkerRect.topLeft() - QPoint(20, 20)), kDesktop));
         QVERIFY(near(screenPixel(QPoint(1800, 200)), kDesktop));
+        // The thin line at the screen's resolution (once it shows at all).
+        QTRY_VERIFY(!near(screenPixel(kThinMiddle), kDesktop, 10));
+        const QString onScreen = thinLineMismatch(grabRootArea(thinArea), thinArea, ratio);
+        QVERIFY2(onScreen.isEmpty(), qPrintable(onScreen));
 
         // The export: every device pixel, the ink where it was drawn.
         QTemporaryDir folder;
@@ -163,6 +239,8 @@ private slots:
             const QPoint at = device(logical);
             QVERIFY2(near(saved.pixelColor(at), colour), qPrintable(describe(saved, at)));
         }
+        const QString inFile = thinLineMismatch(saved.copy(thinArea), thinArea, ratio);
+        QVERIFY2(inFile.isEmpty(), qPrintable(inFile));
         board.hide();
         if (composited)
             QVERIFY(compositor.stop());

@@ -1,4 +1,5 @@
 #include "board/RemoteScribbleArea.h"
+#include "tests/board/LogicalPixel.h"
 #include "widgets/ScreenScale.h"
 
 #include <QMouseEvent>
@@ -10,10 +11,13 @@ namespace {
 const QString kRemote = QStringLiteral("192.168.1.20");
 const QRgb kBackground = RemoteScribbleArea::kBackground;
 
-// What the widget shows, composed over nothing so alpha survives.
+// What the widget shows, composed over nothing so alpha survives, in
+// device pixels as the screen has them.
 QImage shown(RemoteScribbleArea &area)
 {
-    QImage image(area.size(), QImage::Format_ARGB32);
+    const qreal ratio = area.devicePixelRatioF();
+    QImage image(area.size() * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     area.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
@@ -147,22 +151,22 @@ void tst_RemoteScribbleArea::smoothingAndMoveFilter()
     // Mid-point (102, 102) is within 2 pixels of (100, 100): nothing drawn,
     // and (100, 100) stays the last point.
     send(area, DrawEvent::PenMove, QPoint(104, 104));
-    QCOMPARE(area.liveImage().pixel(101, 101), kBackground);
-    QCOMPARE(shown(area).pixel(101, 101), kBackground);
+    QCOMPARE(logicalPixel(area.liveImage(), 101, 101), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 101, 101), kBackground);
 
     // Mid-point (102.5, 102.5) rounds up to (103, 103): one curve from
     // (100, 100) to (103, 103), nothing beyond its end yet.
     send(area, DrawEvent::PenMove, QPoint(105, 105));
-    QVERIFY(isRed(area.liveImage().pixel(101, 101)));
-    QVERIFY(isRed(shown(area).pixel(101, 101)));
-    QCOMPARE(area.liveImage().pixel(108, 108), kBackground);
+    QVERIFY(isRed(logicalPixel(area.liveImage(), 101, 101)));
+    QVERIFY(isRed(logicalPixel(shown(area), 101, 101)));
+    QCOMPARE(logicalPixel(area.liveImage(), 108, 108), kBackground);
     // In progress: nothing reaches the composed image.
-    QCOMPARE(area.composedImage().pixel(101, 101), kBackground);
+    QCOMPARE(logicalPixel(area.composedImage(), 101, 101), kBackground);
 
     // The next curve starts at (103, 103) with control point (105, 105).
     send(area, DrawEvent::PenMove, QPoint(125, 105));
-    QVERIFY(isRed(area.liveImage().pixel(110, 105)));
-    QCOMPARE(area.liveImage().pixel(120, 105), kBackground);
+    QVERIFY(isRed(logicalPixel(area.liveImage(), 110, 105)));
+    QCOMPARE(logicalPixel(area.liveImage(), 120, 105), kBackground);
 }
 
 void tst_RemoteScribbleArea::moveUpdateMargin_data()
@@ -201,11 +205,11 @@ void tst_RemoteScribbleArea::finishedStrokeIsComposedAndShown()
     QVERIFY(area.allIdle());
     QCOMPARE(area.undoCount(), 1);
     // The closing straight segment reaches the release point.
-    QVERIFY(isRed(area.composedImage().pixel(98, 50)));
-    QVERIFY(isRed(shown(area).pixel(98, 50)));
-    QCOMPARE(shown(area).pixel(20, 80), kBackground);
+    QVERIFY(isRed(logicalPixel(area.composedImage(), 98, 50)));
+    QVERIFY(isRed(logicalPixel(shown(area), 98, 50)));
+    QCOMPARE(logicalPixel(shown(area), 20, 80), kBackground);
     // Showing the composed image makes it the base of the next live stroke.
-    QVERIFY(isRed(area.liveImage().pixel(98, 50)));
+    QVERIFY(isRed(logicalPixel(area.liveImage(), 98, 50)));
 }
 
 void tst_RemoteScribbleArea::idleStateForTheBoardBar()
@@ -227,8 +231,8 @@ void tst_RemoteScribbleArea::idleStateForTheBoardBar()
     QCOMPARE(open.count(), 1);
     // Both strokes are in the history and on screen.
     QCOMPARE(area.undoCount(), 2);
-    QVERIFY(isRed(shown(area).pixel(90, 20)));
-    QVERIFY(isRed(shown(area).pixel(90, 60)));
+    QVERIFY(isRed(logicalPixel(shown(area), 90, 20)));
+    QVERIFY(isRed(logicalPixel(shown(area), 90, 60)));
 }
 
 void tst_RemoteScribbleArea::waitHandlesEvents()
@@ -257,7 +261,7 @@ void tst_RemoteScribbleArea::queuedRemoteInk()
                                           Q_ARG(QString, kRemote)));
     }
     QTRY_COMPARE(area.undoCount(), 1);
-    QVERIFY(isRed(shown(area).pixel(100, 30)));
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 30)));
 }
 
 void tst_RemoteScribbleArea::undoRedoSignalsAndPixels()
@@ -277,18 +281,18 @@ void tst_RemoteScribbleArea::undoRedoSignalsAndPixels()
     area.deleteLastLine();
     QCOMPARE(states, QStringList({"OnNextLine", "OnLastLine"}));
     QCOMPARE(area.redoCount(), 1);
-    QVERIFY(isRed(shown(area).pixel(100, 40)));
-    QCOMPARE(shown(area).pixel(100, 100), kBackground);
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 40)));
+    QCOMPARE(logicalPixel(shown(area), 100, 100), kBackground);
 
     states.clear();
     area.AddNextLine();
     QCOMPARE(states, QStringList({"CloseNextLine", "OnLastLine"}));
-    QVERIFY(isRed(shown(area).pixel(100, 100)));
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 100)));
 
     area.deleteLastLine();
     area.deleteLastLine();
     QCOMPARE(states.mid(states.size() - 2), QStringList({"OnNextLine", "CloseLastLine"}));
-    QCOMPARE(shown(area).pixel(100, 40), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 100, 40), kBackground);
     QCOMPARE(area.redoCount(), 2);
 
     // A new press forgets what could be redone.
@@ -320,11 +324,11 @@ void tst_RemoteScribbleArea::eraserThenUndoKeepsTranslucentStroke()
     area.SetCanEraserByMouse(true);
     eraserStroke(area, {QPoint(100, 20), QPoint(100, 40), QPoint(100, 60), QPoint(100, 80)});
     area.SetCanEraserByMouse(false);
-    QCOMPARE(shown(area).pixel(100, 50), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 100, 50), kBackground);
 
     const QColor halfBlue(0, 0, 255, 128);
     penStroke(area, halfBlue, 10, row(100, 20, 180));
-    const QRgb before = shown(area).pixel(60, 100);
+    const QRgb before = logicalPixel(shown(area), 60, 100);
     QVERIFY(qAlpha(before) > 100 && qAlpha(before) < 160);
     QVERIFY(qBlue(before) > 200);
 
@@ -333,10 +337,10 @@ void tst_RemoteScribbleArea::eraserThenUndoKeepsTranslucentStroke()
     // The replay draws the translucent stroke blending, as it was drawn, and
     // the erasure stays.
     const QImage after = shown(area);
-    QCOMPARE(after.pixel(60, 100), before);
-    QCOMPARE(after.pixel(100, 50), kBackground);
-    QVERIFY(isRed(after.pixel(40, 50)));
-    QCOMPARE(after.pixel(100, 130), kBackground);
+    QCOMPARE(logicalPixel(after, 60, 100), before);
+    QCOMPARE(logicalPixel(after, 100, 50), kBackground);
+    QVERIFY(isRed(logicalPixel(after, 40, 50)));
+    QCOMPARE(logicalPixel(after, 100, 130), kBackground);
 }
 
 void tst_RemoteScribbleArea::strayMoveDoesNotPinLiveImage_data()
@@ -363,11 +367,11 @@ void tst_RemoteScribbleArea::strayMoveDoesNotPinLiveImage()
 
     penStroke(area, Qt::red, 6, row(60, 20, 180));
     QVERIFY(area.allIdle());
-    QVERIFY(isRed(shown(area).pixel(100, 60)));
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 60)));
     area.deleteLastLine();
-    QCOMPARE(shown(area).pixel(100, 60), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 100, 60), kBackground);
     area.AddNextLine();
-    QVERIFY(isRed(shown(area).pixel(100, 60)));
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 60)));
 }
 
 void tst_RemoteScribbleArea::remoteEraserIsRecorded()
@@ -380,16 +384,16 @@ void tst_RemoteScribbleArea::remoteEraserIsRecorded()
     eraserStroke(area, {QPoint(100, 20), QPoint(100, 40), QPoint(100, 60), QPoint(100, 80)}, kRemote);
     QCOMPARE(area.undoCount(), 2);
     QCOMPARE(undoable.count(), 1);
-    QCOMPARE(shown(area).pixel(100, 50), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 100, 50), kBackground);
 
     // Undoing a later stroke must not bring the erased ink back.
     penStroke(area, Qt::red, 4, row(120, 20, 180));
     area.deleteLastLine();
-    QCOMPARE(shown(area).pixel(100, 50), kBackground);
-    QVERIFY(isRed(shown(area).pixel(40, 50)));
+    QCOMPARE(logicalPixel(shown(area), 100, 50), kBackground);
+    QVERIFY(isRed(logicalPixel(shown(area), 40, 50)));
     // Undoing the erasure does.
     area.deleteLastLine();
-    QVERIFY(isRed(shown(area).pixel(100, 50)));
+    QVERIFY(isRed(logicalPixel(shown(area), 100, 50)));
 }
 
 void tst_RemoteScribbleArea::remoteEraserClosingSegmentIsWidth20()
@@ -400,16 +404,16 @@ void tst_RemoteScribbleArea::remoteEraserClosingSegmentIsWidth20()
     area.DrawPrepare(DrawPen{Qt::black, 5}, kRemote);
     eraserStroke(area, {QPoint(100, 10), QPoint(100, 130)}, kRemote);
     const QImage image = shown(area);
-    QCOMPARE(image.pixel(100, 70), kBackground);
-    QCOMPARE(image.pixel(107, 70), kBackground);
-    QCOMPARE(image.pixel(92, 70), kBackground);
-    QVERIFY(isRed(image.pixel(112, 70)));
-    QVERIFY(isRed(image.pixel(87, 70)));
+    QCOMPARE(logicalPixel(image, 100, 70), kBackground);
+    QCOMPARE(logicalPixel(image, 107, 70), kBackground);
+    QCOMPARE(logicalPixel(image, 92, 70), kBackground);
+    QVERIFY(isRed(logicalPixel(image, 112, 70)));
+    QVERIFY(isRed(logicalPixel(image, 87, 70)));
     // Its record replays at the full eraser width.
     penStroke(area, Qt::red, 4, row(140, 20, 180));
     area.deleteLastLine();
-    QCOMPARE(shown(area).pixel(112, 70), kBackground);
-    QVERIFY(isRed(shown(area).pixel(118, 70)));
+    QCOMPARE(logicalPixel(shown(area), 112, 70), kBackground);
+    QVERIFY(isRed(logicalPixel(shown(area), 118, 70)));
 }
 
 void tst_RemoteScribbleArea::mouseDrawsDefaultRedAndReleaseWithoutDrawingCloses()
@@ -432,13 +436,13 @@ void tst_RemoteScribbleArea::mouseDrawsDefaultRedAndReleaseWithoutDrawingCloses(
     mouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(130, 40));
     QCOMPARE(area.undoCount(), 1);
     const QImage image = shown(area);
-    QVERIFY(isRed(image.pixel(60, 40)));
+    QVERIFY(isRed(logicalPixel(image, 60, 40)));
     // 5 pixels wide around y = 40: rows 38 to 41 fully covered, 43 and 36 not.
-    QVERIFY(isRed(image.pixel(60, 38)));
-    QVERIFY(isRed(image.pixel(60, 41)));
-    QCOMPARE(image.pixel(60, 43), kBackground);
-    QCOMPARE(image.pixel(60, 36), kBackground);
-    QCOMPARE(image.pixel(120, 100), kBackground);
+    QVERIFY(isRed(logicalPixel(image, 60, 38)));
+    QVERIFY(isRed(logicalPixel(image, 60, 41)));
+    QCOMPARE(logicalPixel(image, 60, 43), kBackground);
+    QCOMPARE(logicalPixel(image, 60, 36), kBackground);
+    QCOMPARE(logicalPixel(image, 120, 100), kBackground);
 
     // A right release while drawing does nothing.
     QSignalSpy hide(&area, &RemoteScribbleArea::signalHideDrawWindow);
@@ -454,24 +458,32 @@ void tst_RemoteScribbleArea::mouseDrawsDefaultRedAndReleaseWithoutDrawingCloses(
     QCOMPARE(hide.count(), 1);
     QCOMPARE(ball.count(), 1);
     QCOMPARE(area.undoCount(), 0);
-    QCOMPARE(shown(area).pixel(60, 40), kBackground);
+    QCOMPARE(logicalPixel(shown(area), 60, 40), kBackground);
 }
 
 void tst_RemoteScribbleArea::imagesOnlyGrow()
 {
     RemoteScribbleArea &area = *m_area;
-    QCOMPARE(area.composedImage().size(), QSize(328, 278));
-    QCOMPARE(area.liveImage().size(), QSize(328, 278));
+    // Device pixels: the logical size times the screen's ratio, with that
+    // ratio, so strokes land at the screen's resolution.
+    const qreal ratio = area.devicePixelRatioF();
+    QCOMPARE(area.composedImage().size(), QSize(328, 278) * ratio);
+    QCOMPARE(area.composedImage().devicePixelRatio(), ratio);
+    QCOMPARE(area.liveImage().size(), QSize(328, 278) * ratio);
+    QCOMPARE(area.liveImage().devicePixelRatio(), ratio);
     penStroke(area, Qt::red, 6, row(40, 20, 180));
     area.resize(100, 100);
     QCoreApplication::processEvents();
-    QCOMPARE(area.composedImage().size(), QSize(328, 278));
+    QCOMPARE(area.composedImage().size(), QSize(328, 278) * ratio);
     area.resize(400, 150);
-    QTRY_COMPARE(area.composedImage().size(), QSize(528, 278));
+    QTRY_COMPARE(area.composedImage().size(), QSize(528, 278) * ratio);
     QCOMPARE(area.composedImage().format(), QImage::Format_ARGB32);
-    QVERIFY(isRed(area.composedImage().pixel(100, 40)));
-    QCOMPARE(area.composedImage().pixel(450, 40), kBackground);
-    QCOMPARE(area.liveImage().size(), QSize(528, 278));
+    QCOMPARE(area.composedImage().devicePixelRatio(), ratio);
+    QVERIFY(isRed(logicalPixel(area.composedImage(), 100, 40)));
+    QCOMPARE(logicalPixel(area.composedImage(), 450, 40), kBackground);
+    // Pixels the stroke never touched stay the background exactly.
+    QCOMPARE(logicalPixel(area.composedImage(), 100, 100), kBackground);
+    QCOMPARE(area.liveImage().size(), QSize(528, 278) * ratio);
 }
 
 void tst_RemoteScribbleArea::cursorSizes_data()

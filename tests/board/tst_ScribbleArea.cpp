@@ -1,4 +1,5 @@
 #include "board/ScribbleArea.h"
+#include "tests/board/LogicalPixel.h"
 
 #include <QMouseEvent>
 #include <QtTest>
@@ -93,8 +94,11 @@ void tst_ScribbleArea::startsRedWidth3OnBackground()
     QCOMPARE(m_area->penColor(), QColor(255, 0, 0));
     QCOMPARE(m_area->penWidth(), 3);
     QVERIFY(m_area->testAttribute(Qt::WA_StaticContents));
-    // Larger than the widget by the grow margin, all background.
-    QCOMPARE(m_area->image().size(), QSize(328, 328));
+    // Larger than the widget by the grow margin, all background, in device
+    // pixels: the logical size times the screen's ratio, with that ratio.
+    const qreal ratio = m_area->devicePixelRatioF();
+    QCOMPARE(m_area->image().size(), QSize(328, 328) * ratio);
+    QCOMPARE(m_area->image().devicePixelRatio(), ratio);
     QCOMPARE(m_area->image().format(), QImage::Format_ARGB32);
     QCOMPARE(inkPixels(m_area->image()), 0);
 }
@@ -110,15 +114,15 @@ void tst_ScribbleArea::smallMovesAreFilteredAndCurveFromTheSamePoint()
     // Mid-point of (100, 100) and (130, 100): the curve ends at (115, 100);
     // had the small move counted, it would bend through (104, 104).
     mouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(130, 100));
-    QVERIFY(isInk(area.image().pixel(101, 100), Qt::red));
-    QVERIFY(isInk(area.image().pixel(114, 100), Qt::red));
-    QCOMPARE(area.image().pixel(102, 104), kBackground);
-    QCOMPARE(area.image().pixel(124, 100), kBackground);
+    QVERIFY(isInk(logicalPixel(area.image(), 101, 100), Qt::red));
+    QVERIFY(isInk(logicalPixel(area.image(), 114, 100), Qt::red));
+    QCOMPARE(logicalPixel(area.image(), 102, 104), kBackground);
+    QCOMPARE(logicalPixel(area.image(), 124, 100), kBackground);
     // The release closes with a straight line to its point.
     mouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(130, 100));
     QVERIFY(!area.isScribbling());
-    QVERIFY(isInk(area.image().pixel(124, 100), Qt::red));
-    QCOMPARE(area.image().pixel(100, 103), kBackground);   // width 3: rows 99..101
+    QVERIFY(isInk(logicalPixel(area.image(), 124, 100), Qt::red));
+    QCOMPARE(logicalPixel(area.image(), 100, 103), kBackground);   // width 3: rows 99..101
     QCOMPARE(area.strokes().size(), 1);
     QCOMPARE(area.strokeStyles().first().color, QColor(Qt::red));
     QCOMPARE(area.strokeStyles().first().width, 3);
@@ -130,11 +134,11 @@ void tst_ScribbleArea::clickDrawsARoundDot()
     m_area->setPenWidth(9);
     stroke(*m_area, {QPoint(50, 50), QPoint(50, 50)});
     const QImage &image = m_area->image();
-    QVERIFY(isInk(image.pixel(50, 50), Qt::blue));
-    QVERIFY(isInk(image.pixel(47, 50), Qt::blue));
-    QVERIFY(isInk(image.pixel(50, 53), Qt::blue));
+    QVERIFY(isInk(logicalPixel(image, 50, 50), Qt::blue));
+    QVERIFY(isInk(logicalPixel(image, 47, 50), Qt::blue));
+    QVERIFY(isInk(logicalPixel(image, 50, 53), Qt::blue));
     // Round, not square: the corner of the 9 x 9 box stays (almost) clear.
-    QVERIFY(qAlpha(image.pixel(46, 46)) < 64);
+    QVERIFY(qAlpha(logicalPixel(image, 46, 46)) < 64);
     QCOMPARE(m_area->strokes().size(), 1);
 }
 
@@ -149,7 +153,7 @@ void tst_ScribbleArea::onlyTheLeftButtonDraws()
     const int afterDot = inkPixels(area.image());
     mouse(area, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPoint(150, 150));
     QCOMPARE(inkPixels(area.image()), afterDot);
-    QCOMPARE(area.image().pixel(50, 50), kBackground);
+    QCOMPARE(logicalPixel(area.image(), 50, 50), kBackground);
     QCOMPARE(area.strokes().size(), 1);
 }
 
@@ -166,14 +170,17 @@ void tst_ScribbleArea::crossingStrokeBlendsOverInk()
     area.setPenWidth(3);
     stroke(area, {QPoint(100, 40), QPoint(100, 80), QPoint(100, 120), QPoint(100, 160)});
     const QImage &image = area.image();
-    // Column 98 is half covered by the red line (x 98.5 .. 101.5).
-    const QRgb overInk = image.pixel(98, 100);
+    // Column 98 is half covered by the red line (x 98.5 .. 101.5); at scale
+    // 2 the line's edges fall on device pixel boundaries: no soft edge.
+    if (image.devicePixelRatio() != 1.0)
+        QSKIP("no partly covered device pixel beside the line at this ratio");
+    const QRgb overInk = logicalPixel(image, 98, 100);
     QCOMPARE(qAlpha(overInk), 255);
     QVERIFY2(qRed(overInk) > 60 && qRed(overInk) < 200, qPrintable(QString::number(overInk, 16)));
     QCOMPARE(qGreen(overInk), 0);
-    const QRgb overBackground = image.pixel(98, 140);
+    const QRgb overBackground = logicalPixel(image, 98, 140);
     QVERIFY(qAlpha(overBackground) > 60 && qAlpha(overBackground) < 255);
-    QVERIFY(isInk(image.pixel(100, 100), Qt::red));
+    QVERIFY(isInk(logicalPixel(image, 100, 100), Qt::red));
 }
 
 void tst_ScribbleArea::updateMargins_data()
@@ -221,11 +228,12 @@ void tst_ScribbleArea::imageGrowsKeepsInkAndClearForgets()
     ScribbleArea &area = *m_area;
     stroke(area, {QPoint(10, 10), QPoint(10, 10)});
     area.resize(400, 150);
-    QCOMPARE(area.image().size(), QSize(528, 328));
-    QVERIFY(isInk(area.image().pixel(10, 10), Qt::red));
-    QCOMPARE(area.image().pixel(500, 300), kBackground);
+    const qreal ratio = area.devicePixelRatioF();
+    QCOMPARE(area.image().size(), QSize(528, 328) * ratio);
+    QVERIFY(isInk(logicalPixel(area.image(), 10, 10), Qt::red));
+    QCOMPARE(logicalPixel(area.image(), 500, 300), kBackground);
     area.resize(100, 100);
-    QCOMPARE(area.image().size(), QSize(528, 328));
+    QCOMPARE(area.image().size(), QSize(528, 328) * ratio);
 
     area.clearImage();
     QCOMPARE(inkPixels(area.image()), 0);
