@@ -85,7 +85,7 @@ void endRefusals(Module &m, const char *why)
 {
     if (m.refused == 0)
         return;
-    QLOG_INFO() << "SetBuffer refused" << m.refused << "frames in a row," << why;
+    QLOG_INFO() << "SetBuffer:" << m.refused << "frames refused in a row," << why;
     m.refused = 0;
     m.refusalCause.clear();
 }
@@ -222,7 +222,7 @@ int SetBuffer(const unsigned char *frame, int stride, int width, int height, int
     }
     if (!m.selected->write(m.frame.data(), length))
         return refuse(m, QStringLiteral("SetBuffer: the device refused the frame"));
-    endRefusals(m, "until now");
+    endRefusals(m, "now taken again");
     return 1;
 }
 

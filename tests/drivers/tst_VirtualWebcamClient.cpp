@@ -172,10 +172,10 @@ private slots:
             return found;
         };
         QTRY_COMPARE(lines(QStringLiteral("the device refused the frame")), QStringList{"WARN"});
-        QCOMPARE(lines(QStringLiteral("refused 90 frames in a row, until now")), QStringList{"INFO"});
+        QCOMPARE(lines(QStringLiteral("SetBuffer: 90 frames refused in a row, now taken again")), QStringList{"INFO"});
         QCOMPARE(lines(QStringLiteral("SetBuffer width is error 1920x1080")), QStringList{"WARN"});
         QCOMPARE(lines(QStringLiteral("SetBuffer width is error 640x480")), QStringList{"WARN"});
-        QCOMPARE(lines(QStringLiteral("refused 4 frames in a row, until the camera was closed")), QStringList{"INFO"});
+        QCOMPARE(lines(QStringLiteral("SetBuffer: 4 frames refused in a row, until the camera was closed")), QStringList{"INFO"});
         QCOMPARE(log.lines().size(), 5); // nothing else, frame by frame
     }
 
