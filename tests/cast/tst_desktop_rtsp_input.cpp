@@ -35,17 +35,6 @@ QByteArray mouseRecord(int code, QPoint pos)
     return bytes;
 }
 
-QByteArray pointerMove(QPoint pos)
-{
-    QByteArray bytes(8, '\0');
-    auto *p = reinterpret_cast<uchar *>(bytes.data());
-    p[0] = RemoteInputEvent::Pointer;
-    p[1] = 3; // move
-    qToBigEndian<quint16>(quint16(pos.x()), p + 2);
-    qToBigEndian<quint16>(quint16(pos.y()), p + 4);
-    return bytes;
-}
-
 QByteArray characterRecord(char16_t c)
 {
     QByteArray bytes(8, '\0');
@@ -198,7 +187,7 @@ void tst_desktop_rtsp_input::failedExtendedScreenTakesInputAsPrimary()
     auto session = startSession(0, cast, &input);
     QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(0), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_input->openConnectionCount(), 1, kWaitMs);
-    const QByteArray move = pointerMove(QPoint(960, 540));
+    const QByteArray move = mouseRecord(1, QPoint(960, 540)); // move, left button up
     m_input->send(move);
     if (service) {
         for (QUdpSocket *port : {&first, &second}) {
@@ -209,8 +198,8 @@ void tst_desktop_rtsp_input::failedExtendedScreenTakesInputAsPrimary()
         }
         QCOMPARE(log->take(), QStringList());
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(log->size(), 1, kWaitMs);
-        QCOMPARE(log->take(), QStringList{"move 960,540"});
+        QTRY_COMPARE_WITH_TIMEOUT(log->size(), 2, kWaitMs);
+        QCOMPARE(log->take(), (QStringList{"move 960,540", "button 1 up"}));
         QVERIFY(!first.hasPendingDatagrams());
     }
     session->stopRTSP();
