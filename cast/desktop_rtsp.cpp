@@ -296,6 +296,10 @@ void desktop_rtsp::startCastSession()
 
     m_video->setCaptureWindow(m_captureWindow);
     const bool extend = m_extendScreen;
+    // The cursor and the receiver's input follow what this cast shows: the
+    // primary screen when the extended screen could not be made, whatever
+    // the setting says.
+    const std::function<bool()> showsExtendedScreen = [extend] { return extend; };
     if ((m_castFeature & 1) || extend)
         m_video->updateEncodeParams(m_castWidth, m_castHeight, m_castFramerate, 0);
     m_video->startMirror();
@@ -314,10 +318,8 @@ void desktop_rtsp::startCastSession()
     if (m_mousePort > 0 && !extend) {
         // The receiver's mouse port only tells that it draws the cursor
         // itself; the datagrams go to the fixed cursor port.
-        // The cursor follows what this cast shows: the primary screen when
-        // the extended screen could not be made, whatever the setting says.
         CastEnvironment cursorEnv = m_env;
-        cursorEnv.extendScreenEnabled = [] { return false; };
+        cursorEnv.extendScreenEnabled = showsExtendedScreen;
         m_cursor = std::make_unique<desktop_mouse>(m_host, m_cursorPort, cursorEnv);
         m_cursor->setCaptureWindow(m_captureWindow);
         m_cursor->startSendMouse();
@@ -327,7 +329,9 @@ void desktop_rtsp::startCastSession()
 
     const quintptr desktop = m_env.desktopWindow ? m_env.desktopWindow() : 0;
     if (m_captureWindow == desktop) {
-        m_input = std::make_unique<pointercontrl>(m_host);
+        pointercontrl::Environment inputEnv = m_inputEnv;
+        inputEnv.extendScreenEnabled = showsExtendedScreen;
+        m_input = std::make_unique<pointercontrl>(m_host, std::move(inputEnv));
         m_input->setDesktopMouse(m_cursor.get());
     }
     syncPauseLocked();

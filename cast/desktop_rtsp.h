@@ -16,6 +16,7 @@
 #include "cast/CastAudioSender.h"
 #include "cast/CastEnvironment.h"
 #include "cast/CastStatus.h"
+#include "cast/pointercontrl.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -30,7 +31,6 @@
 class QTcpSocket;
 class desktop_namager;
 class desktop_mouse;
-class pointercontrl;
 
 class desktop_rtsp : public QObject
 {
@@ -71,6 +71,10 @@ public:
     // Where cursor datagrams go (the receiver's fixed cursor port unless a
     // test says otherwise).
     void setCursorPort(quint16 port) { m_cursorPort = port; }
+    // What the remote-input receiver of a whole-desktop cast takes from the
+    // system (pointercontrl::Environment::system() unless a test says
+    // otherwise). Call before startRTSP().
+    void setInputEnvironment(pointercontrl::Environment environment) { m_inputEnv = std::move(environment); }
 
     bool isRunning() const { return m_running.load() != 0; }
     int controlPort() const { return m_controlPort; }
@@ -127,6 +131,7 @@ private:
     bool m_olderReceiver;
     CastEnvironment m_env;
     AudioSenderFactory m_audioFactory;
+    pointercontrl::Environment m_inputEnv = pointercontrl::Environment::system();
     HardInfoManager m_identity;
 
     std::unique_ptr<QThread> m_thread;

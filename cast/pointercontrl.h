@@ -51,6 +51,9 @@ public:
         std::function<std::unique_ptr<platform::InputInjector>()> makeInjector;
         // Whether the companion remote-control service runs (asked once).
         std::function<bool()> serviceRunning;
+        // Whether the cast shows the extended screen: the cast session sets
+        // its own mode (false when the extended screen could not be made);
+        // system() reads the setting.
         std::function<bool()> extendScreenEnabled;
         std::function<QRect()> primaryScreen;
         // The extended monitor; empty when there is none.

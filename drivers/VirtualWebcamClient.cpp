@@ -4,6 +4,7 @@
 #include "platform/VirtualWebcam.h"
 
 #include <QMutex>
+#include <QString>
 
 #include <cstring>
 #include <memory>
@@ -31,6 +32,9 @@ struct Module {
     std::unique_ptr<platform::WebcamDevice> selected;
     Format format = Format::None;
     std::vector<unsigned char> frame;   // kRgb24Bytes once initialised
+    // Refused frames in a row, and why the last one was refused.
+    int refused = 0;
+    QString refusalCause;
 };
 
 Module &module()
@@ -61,6 +65,29 @@ void releaseSelected(Module &m)
 {
     m.selected.reset();
     m.format = Format::None;
+}
+
+// The camera feed hands a frame 30 times a second, and a cause of refusal
+// (no device, a wrong size, a device that fails) lasts: a run of refused
+// frames is logged when it starts or its cause changes, and once more with
+// its length when frames are taken again or the module is released.
+int refuse(Module &m, const QString &cause)
+{
+    if (m.refused == 0 || cause != m.refusalCause) {
+        QLOG_WARN() << cause << "(further refused frames are counted)";
+        m.refusalCause = cause;
+    }
+    ++m.refused;
+    return -1;
+}
+
+void endRefusals(Module &m, const char *why)
+{
+    if (m.refused == 0)
+        return;
+    QLOG_INFO() << "SetBuffer:" << m.refused << "frames refused in a row," << why;
+    m.refused = 0;
+    m.refusalCause.clear();
 }
 
 } // namespace
@@ -100,6 +127,7 @@ int CameraUnInit()
 {
     Module &m = module();
     QMutexLocker lock(&m.mutex);
+    endRefusals(m, "until the camera was closed");
     releaseSelected(m);
     std::vector<unsigned char>().swap(m.frame);
     return 1;
@@ -160,23 +188,23 @@ int SetBuffer(const unsigned char *frame, int stride, int width, int height, int
 {
     Module &m = module();
     QMutexLocker lock(&m.mutex);
-    if (!m.selected || m.frame.size() < kRgb24Bytes) {
-        QLOG_WARN() << "setbuffer error activeDevice null";
-        return -1;
-    }
+    if (!m.selected || m.frame.size() < kRgb24Bytes)
+        return refuse(m, QStringLiteral("setbuffer error activeDevice null"));
     if (width != kWidth || height != kHeight) {
-        QLOG_WARN() << QStringLiteral("SetBuffer width is error %1x%2(%3x%4)").arg(width).arg(height).arg(kWidth).arg(kHeight);
-        return -1;
+        return refuse(m, QStringLiteral("SetBuffer width is error %1x%2(%3x%4)")
+                             .arg(width).arg(height).arg(kWidth).arg(kHeight));
     }
-    if (!frame || (!i420 && stride < kRowBytes))
-        return -1;
+    if (!frame)
+        return refuse(m, QStringLiteral("SetBuffer: no frame"));
+    if (!i420 && stride < kRowBytes)
+        return refuse(m, QStringLiteral("SetBuffer: a stride of %1 bytes is shorter than a row").arg(stride));
 
     const Format format = i420 ? Format::I420 : Format::Rgb24;
     if (format != m.format) {
         const auto pixel = i420 ? platform::WebcamDevice::PixelFormat::I420
                                 : platform::WebcamDevice::PixelFormat::Rgb24;
         if (!m.selected->setFormat(kWidth, kHeight, pixel))
-            return -1;
+            return refuse(m, QStringLiteral("SetBuffer: the device refused the format"));
         m.format = format;
     }
 
@@ -192,7 +220,10 @@ int SetBuffer(const unsigned char *frame, int stride, int width, int height, int
         }
         length = kRgb24Bytes;
     }
-    return m.selected->write(m.frame.data(), length) ? 1 : -1;
+    if (!m.selected->write(m.frame.data(), length))
+        return refuse(m, QStringLiteral("SetBuffer: the device refused the frame"));
+    endRefusals(m, "now taken again");
+    return 1;
 }
 
 } // extern "C"

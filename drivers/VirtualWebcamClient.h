@@ -1,6 +1,7 @@
 // Client functions of the companion virtual webcam, exported by name with C
 // linkage: enumerate the video devices, pick one, hand it 1280 x 720 frames
-// (packed I420 or RGB24). Messages go to standard output.
+// (packed I420 or RGB24). Messages go to the application log; refused
+// frames are logged once per run of them, not frame by frame.
 //
 // Threads: CameraInit, SetDevice, DestroyDevice and CameraUnInit run on the
 // GUI thread, SetBuffer on the camera feed thread; CameraManager serialises

@@ -205,20 +205,12 @@ void tst_BoardImageExport::rigUp(Rig &rig)
 
 void tst_BoardImageExport::picture_data()
 {
-    QTest::addColumn<bool>("composited");
-    QTest::newRow("no compositor") << false;
-    QTest::newRow("xcompmgr") << true;
+    TestCompositor::addRows();
 }
 
 void tst_BoardImageExport::picture()
 {
-    QFETCH(bool, composited);
-    TestCompositor compositor;
-    if (composited) {
-        if (!TestCompositor::installed())
-            QSKIP("xcompmgr is not installed");
-        QVERIFY(compositor.start());
-    }
+    FETCH_COMPOSITOR(compositor);
     QScreen *screen = QGuiApplication::primaryScreen();
     QWidget desktop(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     desktop.setStyleSheet(QStringLiteral("background:%1;").arg(kDesktopColor.name()));

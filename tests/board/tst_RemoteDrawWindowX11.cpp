@@ -167,20 +167,12 @@ private slots:
 
     void boardOverTheDesktop_data()
     {
-        QTest::addColumn<bool>("composited");
-        QTest::newRow("no compositor") << false;
-        QTest::newRow("xcompmgr") << true;
+        TestCompositor::addRows();
     }
 
     void boardOverTheDesktop()
     {
-        QFETCH(bool, composited);
-        TestCompositor compositor;
-        if (composited) {
-            if (!TestCompositor::installed())
-                QSKIP("xcompmgr is not installed");
-            QVERIFY(compositor.start());
-        }
+        FETCH_COMPOSITOR(compositor);
         QScreen *screen = QGuiApplication::primaryScreen();
         Desktop desktop;
         desktop.setGeometry(screen->geometry());

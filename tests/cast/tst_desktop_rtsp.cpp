@@ -2,9 +2,10 @@
 // with their CSeq, headers and property-list bodies, the screen as H.264
 // behind 128-byte headers decoded at the size the receiver asked for,
 // retuning and key frames through the heartbeat reply, SET_PARAMETER,
-// cursor datagrams, pause, TEARDOWN and the order in which the senders
-// stop; the failure statuses when the receiver refuses, closes or stalls;
-// a shared window that is closed.
+// cursor datagrams (also from a cast whose extended screen could not be
+// made), pause, TEARDOWN and the order in which the senders stop; the
+// failure statuses when the receiver refuses, closes or stalls; a shared
+// window that is closed.
 #include "H264Check.h"
 
 #include "app/SettingsFiles.h"
@@ -104,6 +105,7 @@ private slots:
     void failures();
     void noCursorSender_data();
     void noCursorSender();
+    void failedExtendedScreenSendsThePointer();
     void sharedWindowClosed();
     void silentReceiver();
     void splitReplies();
@@ -365,6 +367,23 @@ void tst_desktop_rtsp::noCursorSender()
     QTest::qWait(200);
     QCOMPARE(m_fake->cursor()->received().size(), 0);
     QVERIFY(m_audioPorts.isEmpty());
+    session->stopRTSP();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->methods().last(), QByteArray("TEARDOWN"), kWaitMs);
+}
+
+// Extended casting on and its monitor not made: the cast shows the primary
+// screen, and its cursor sender sends the pointer.
+void tst_desktop_rtsp::failedExtendedScreenSendsThePointer()
+{
+    CastEnvironment env = CastEnvironment::system();
+    env.extendScreenEnabled = [] { return true; };
+    env.createExtendedMonitor = [] { return false; };
+    env.destroyExtendedMonitor = [] {};
+    m_fake->setAudioSetupReply(0, 0, 51050);
+    auto session = makeSession(0, false, env);
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake->cursor()->received().size() >= 3, kWaitMs);
+    QVERIFY(CursorDatagram::decode(m_fake->cursor()->received().last().data));
     session->stopRTSP();
     QTRY_COMPARE_WITH_TIMEOUT(m_fake->methods().last(), QByteArray("TEARDOWN"), kWaitMs);
 }

@@ -1,7 +1,11 @@
 // The cast session's remote-input receiver under Xvfb against the fake
 // receiver: a whole-desktop cast connects to the remote-input port and
 // replays the records (pointer and keys reach a window of the test), pause
-// drops them, and a one-window cast never opens the remote-input port.
+// drops them, a one-window cast never opens the remote-input port, and a
+// cast whose extended screen could not be made takes the input as a cast of
+// the primary screen does.
+#include "RecordingInjector.h"
+
 #include "app/socketPortTool.h"
 #include "cast/desktop_rtsp.h"
 #include "cast/pointercontrl.h"
@@ -10,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QScreen>
+#include <QUdpSocket>
 #include <QtEndian>
 #include <QtTest>
 
@@ -56,9 +61,12 @@ private slots:
     void init();
     void wholeDesktopCastReplaysInput();
     void oneWindowCastOpensNoInput();
+    void failedExtendedScreenTakesInputAsPrimary_data();
+    void failedExtendedScreenTakesInputAsPrimary();
 
 private:
-    std::unique_ptr<desktop_rtsp> startSession(quintptr window);
+    std::unique_ptr<desktop_rtsp> startSession(quintptr window, CastEnvironment env = CastEnvironment::system(),
+                                               const pointercontrl::Environment *input = nullptr);
 
     std::unique_ptr<FakeCastReceiver> m_fake;
     std::unique_ptr<FakeTcpService> m_input;
@@ -81,9 +89,12 @@ void tst_desktop_rtsp_input::init()
     gTouchAble = true;
 }
 
-std::unique_ptr<desktop_rtsp> tst_desktop_rtsp_input::startSession(quintptr window)
+std::unique_ptr<desktop_rtsp> tst_desktop_rtsp_input::startSession(quintptr window, CastEnvironment env,
+                                                                   const pointercontrl::Environment *input)
 {
-    auto session = std::make_unique<desktop_rtsp>("127.0.0.1", window, false);
+    auto session = std::make_unique<desktop_rtsp>("127.0.0.1", window, false, std::move(env));
+    if (input)
+        session->setInputEnvironment(*input);
     session->setCursorPort(m_fake->cursor()->port());
     session->setAudioSenderFactory([](const QByteArray &, int) { return std::unique_ptr<CastAudioSender>(); });
     connect(session.get(), &desktop_rtsp::notifyStatus, this, [this](int status) { m_statuses.append(status); });
@@ -141,6 +152,57 @@ void tst_desktop_rtsp_input::oneWindowCastOpensNoInput()
     session->stopRTSP();
     XDestroyWindow(display, window);
     XCloseDisplay(display);
+}
+
+void tst_desktop_rtsp_input::failedExtendedScreenTakesInputAsPrimary_data()
+{
+    QTest::addColumn<bool>("service");
+    QTest::newRow("replayed onto the primary screen") << false;
+    QTest::newRow("handed to the companion service") << true;
+}
+
+void tst_desktop_rtsp_input::failedExtendedScreenTakesInputAsPrimary()
+{
+    QFETCH(bool, service);
+    // Extended casting is on, and its monitor cannot be made.
+    CastEnvironment cast = CastEnvironment::system();
+    cast.extendScreenEnabled = [] { return true; };
+    cast.createExtendedMonitor = [] { return false; };
+    cast.destroyExtendedMonitor = [] {};
+
+    QUdpSocket first, second;
+    QVERIFY(first.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QVERIFY(second.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const auto log = std::make_shared<CallLog>();
+    pointercontrl::Environment input;
+    input.makeInjector = [log] { return std::make_unique<RecordingInjector>(log); };
+    input.serviceRunning = [service] { return service; };
+    input.extendScreenEnabled = [] { return true; }; // the setting, as the system reads it
+    input.primaryScreen = [] { return QRect(0, 0, 1920, 1080); };
+    // A monitor of that name, which this cast does not show.
+    input.virtualMonitor = [] { return QRect(1920, 0, 1280, 720); };
+    input.servicePorts[0] = first.localPort();
+    input.servicePorts[1] = second.localPort();
+
+    auto session = startSession(0, cast, &input);
+    QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(0), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_input->openConnectionCount(), 1, kWaitMs);
+    const QByteArray move = mouseRecord(1, QPoint(960, 540)); // move, left button up
+    m_input->send(move);
+    if (service) {
+        for (QUdpSocket *port : {&first, &second}) {
+            QVERIFY(port->hasPendingDatagrams() || port->waitForReadyRead(kWaitMs));
+            QByteArray datagram(int(port->pendingDatagramSize()), '\0');
+            port->readDatagram(datagram.data(), datagram.size());
+            QCOMPARE(datagram, move);
+        }
+        QCOMPARE(log->take(), QStringList());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(log->size(), 2, kWaitMs);
+        QCOMPARE(log->take(), (QStringList{"move 960,540", "button 1 up"}));
+        QVERIFY(!first.hasPendingDatagrams());
+    }
+    session->stopRTSP();
 }
 
 QTEST_MAIN(tst_desktop_rtsp_input)

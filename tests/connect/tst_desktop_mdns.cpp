@@ -18,15 +18,35 @@ QList<DeviceInfo> allRecords(const QSignalSpy &spy)
     return out;
 }
 
-// A client on loopback that probes one fake receiver.
-void configure(desktop_mdns &client, quint16 fakePort, int intervalMs)
+// A client on loopback probing one fake receiver, and the client's results.
+struct LoopbackSearch
 {
-    client.setListenAddress(QHostAddress::LocalHost);
-    client.setListenPort(0);
-    client.setProbePort(fakePort);
-    client.setProbeIntervalMs(intervalMs);
-    client.setProbeTargetProvider([] { return QList<QHostAddress>{QHostAddress::LocalHost}; });
-}
+    FakeDiscoveryReceiver fake;
+    desktop_mdns client;
+    QSignalSpy results{&client, &desktop_mdns::notifyResults};
+
+    // The fake answers or not as mode says; the client probes it every
+    // intervalMs. True once the client listens and its first probe arrived.
+    bool start(int intervalMs, FakeDiscoveryReceiver::Mode mode)
+    {
+        if (!fake.bind())
+            return false;
+        fake.setMode(mode);
+        client.setListenAddress(QHostAddress::LocalHost);
+        client.setListenPort(0);
+        client.setProbePort(fake.port());
+        client.setProbeIntervalMs(intervalMs);
+        client.setProbeTargetProvider([] { return QList<QHostAddress>{QHostAddress::LocalHost}; });
+        client.startSearch();
+        return QTest::qWaitFor([this] { return client.boundPort() != 0 && !fake.probes().isEmpty(); }, 10000);
+    }
+
+    // A datagram from the fake to the client.
+    qint64 send(const QByteArray &datagram)
+    {
+        return fake.sendTo(datagram, QHostAddress::LocalHost, client.boundPort());
+    }
+};
 
 } // namespace
 
@@ -90,58 +110,45 @@ private slots:
 
     void probeAndReply()
     {
-        FakeDiscoveryReceiver fake;
-        QVERIFY(fake.bind());
-        desktop_mdns client;
-        configure(client, fake.port(), 300);
-        QSignalSpy results(&client, &desktop_mdns::notifyResults);
-        client.startSearch();
-        QTRY_VERIFY_WITH_TIMEOUT(client.boundPort() != 0, 10000);
+        LoopbackSearch search;
         // The first probe goes out in the first pass.
-        QTRY_VERIFY_WITH_TIMEOUT(!fake.probes().isEmpty(), 10000);
-        QCOMPARE(fake.probes().first().senderPort, client.boundPort());
-        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty(), 10000);
-        const DeviceInfo record = results.first().at(0).value<QList<DeviceInfo>>().first();
+        QVERIFY(search.start(300, FakeDiscoveryReceiver::Mode::Answer));
+        QCOMPARE(search.fake.probes().first().senderPort, search.client.boundPort());
+        QTRY_VERIFY_WITH_TIMEOUT(!search.results.isEmpty(), 10000);
+        const DeviceInfo record = search.results.first().at(0).value<QList<DeviceInfo>>().first();
         QCOMPARE(record.name, QStringLiteral("Room 1"));
         QCOMPARE(record.ip, QStringLiteral("127.0.0.1"));
         QCOMPARE(record.sn, QStringLiteral("0x3043ff"));
         // The probe keeps going out, and every reply is heard.
-        QTRY_VERIFY_WITH_TIMEOUT(fake.probes().size() >= 3, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(allRecords(results).size() >= 3, 10000);
-        client.stopSearch();
-        QVERIFY(client.isFinished());
-        QCOMPARE(client.boundPort(), quint16(0));
+        QTRY_VERIFY_WITH_TIMEOUT(search.fake.probes().size() >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(allRecords(search.results).size() >= 3, 10000);
+        search.client.stopSearch();
+        QVERIFY(search.client.isFinished());
+        QCOMPARE(search.client.boundPort(), quint16(0));
     }
 
     // Replies heard in one pass arrive in one list, in the order read;
     // while paused nothing is sent and replies wait in the socket.
     void pauseAndOnePass()
     {
-        FakeDiscoveryReceiver fake;
-        QVERIFY(fake.bind());
-        fake.setMode(FakeDiscoveryReceiver::Mode::Silent);
-        desktop_mdns client;
-        configure(client, fake.port(), 200);
-        QSignalSpy results(&client, &desktop_mdns::notifyResults);
-        client.startSearch();
-        QTRY_VERIFY_WITH_TIMEOUT(!fake.probes().isEmpty(), 10000);
-        client.setPause(true);
+        LoopbackSearch search;
+        QVERIFY(search.start(200, FakeDiscoveryReceiver::Mode::Silent));
+        search.client.setPause(true);
         QTest::qWait(100); // a pass in flight may still send
-        const int probesBefore = fake.probes().size();
-        const QHostAddress to(QHostAddress::LocalHost);
-        fake.sendTo(FakeDiscoveryReceiver::replyFor("b", "0x1"), to, client.boundPort());
-        fake.sendTo(FakeDiscoveryReceiver::replyFor("a", "0x2"), to, client.boundPort());
-        fake.sendTo(FakeDiscoveryReceiver::replyFor("a", "0x2"), to, client.boundPort());
+        const int probesBefore = search.fake.probes().size();
+        search.send(FakeDiscoveryReceiver::replyFor("b", "0x1"));
+        search.send(FakeDiscoveryReceiver::replyFor("a", "0x2"));
+        search.send(FakeDiscoveryReceiver::replyFor("a", "0x2"));
         QTest::qWait(1000); // five probe intervals
-        QCOMPARE(fake.probes().size(), probesBefore);
-        QCOMPARE(results.size(), 0);
-        client.setPause(false);
-        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
-        const QList<DeviceInfo> pass = results.first().at(0).value<QList<DeviceInfo>>();
+        QCOMPARE(search.fake.probes().size(), probesBefore);
+        QCOMPARE(search.results.size(), 0);
+        search.client.setPause(false);
+        QTRY_COMPARE_WITH_TIMEOUT(search.results.size(), 1, 10000);
+        const QList<DeviceInfo> pass = search.results.first().at(0).value<QList<DeviceInfo>>();
         QCOMPARE(pass.size(), 3);
         QCOMPARE(pass.at(0).name, QStringLiteral("b"));
         QCOMPARE(pass.at(1), pass.at(2));
-        QTRY_VERIFY_WITH_TIMEOUT(fake.probes().size() > probesBefore, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(search.fake.probes().size() > probesBefore, 10000);
     }
 
     // Between probes, and while paused, the thread sleeps until a reply,
@@ -149,14 +156,8 @@ private slots:
     // through at once and a stop is prompt.
     void sleepsBetweenProbes()
     {
-        FakeDiscoveryReceiver fake;
-        QVERIFY(fake.bind());
-        fake.setMode(FakeDiscoveryReceiver::Mode::Silent);
-        desktop_mdns client;
-        configure(client, fake.port(), 60000);
-        QSignalSpy results(&client, &desktop_mdns::notifyResults);
-        client.startSearch();
-        QTRY_VERIFY_WITH_TIMEOUT(!fake.probes().isEmpty(), 10000);
+        LoopbackSearch search;
+        QVERIFY(search.start(60000, FakeDiscoveryReceiver::Mode::Silent));
         QTest::qWait(200);
         const auto wakeupsOver = [](int ms) {
             const qint64 before = threadwakeups::voluntarySwitches(QStringLiteral("desktop_mdns"));
@@ -166,18 +167,18 @@ private slots:
         // Passes of 100 ms woke ten times a second, paused ones fifty.
         qint64 wakeups = wakeupsOver(1000);
         QVERIFY2(wakeups >= 0 && wakeups <= 2, qPrintable(QString::number(wakeups)));
-        client.setPause(true);
+        search.client.setPause(true);
         QTest::qWait(100);
         wakeups = wakeupsOver(1000);
         QVERIFY2(wakeups >= 0 && wakeups <= 2, qPrintable(QString::number(wakeups)));
-        client.setPause(false);
+        search.client.setPause(false);
 
-        fake.sendTo(FakeDiscoveryReceiver::replyFor("Late", "0x40"), QHostAddress::LocalHost, client.boundPort());
-        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 5000);
-        QCOMPARE(fake.probes().size(), 1);
+        search.send(FakeDiscoveryReceiver::replyFor("Late", "0x40"));
+        QTRY_COMPARE_WITH_TIMEOUT(search.results.size(), 1, 5000);
+        QCOMPARE(search.fake.probes().size(), 1);
         QElapsedTimer elapsed;
         elapsed.start();
-        client.stopSearch();
+        search.client.stopSearch();
         QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
     }
 
@@ -185,39 +186,31 @@ private slots:
     // passes stay bounded and the next good reply still gets through.
     void badInput()
     {
-        FakeDiscoveryReceiver fake;
-        QVERIFY(fake.bind());
-        fake.setMode(FakeDiscoveryReceiver::Mode::Silent);
-        desktop_mdns client;
-        configure(client, fake.port(), 60000);
-        QSignalSpy results(&client, &desktop_mdns::notifyResults);
-        client.startSearch();
-        QTRY_VERIFY_WITH_TIMEOUT(client.boundPort() != 0, 10000);
-        client.setPause(true);
+        LoopbackSearch search;
+        QVERIFY(search.start(60000, FakeDiscoveryReceiver::Mode::Silent));
+        search.client.setPause(true);
         QTest::qWait(100);
-        const QHostAddress to(QHostAddress::LocalHost);
-        const quint16 port = client.boundPort();
-        QCOMPARE(fake.sendTo(QByteArray(60000, 'Z').prepend("ZCloudBox:Big:a:b:sn=1:"), to, port), qint64(60023));
-        fake.sendTo(QByteArray(), to, port);
-        fake.sendTo("ZCloudBox:Cut", to, port);
-        fake.sendTo("ZCloudBox:NoMask:a:b:c:d", to, port);
-        fake.sendTo(QByteArray("\xff\xfe\x00\x01garbage", 11), to, port);
+        QCOMPARE(search.send(QByteArray(60000, 'Z').prepend("ZCloudBox:Big:a:b:sn=1:")), qint64(60023));
+        search.send(QByteArray());
+        search.send("ZCloudBox:Cut");
+        search.send("ZCloudBox:NoMask:a:b:c:d");
+        search.send(QByteArray("\xff\xfe\x00\x01garbage", 11));
         int flood = 0;
         for (int i = 0; i < 1000; ++i)
-            flood += fake.sendTo(FakeDiscoveryReceiver::replyFor(QString("Flood %1").arg(i), "0x1"), to, port) > 0;
-        client.setPause(false);
+            flood += search.send(FakeDiscoveryReceiver::replyFor(QString("Flood %1").arg(i), "0x1")) > 0;
+        search.client.setPause(false);
         // The kernel keeps what fits in the socket's buffer; the rest of the
-        // flood never reaches the client.
-        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty(), 10000);
+        // flood never reaches the search.client.
+        QTRY_VERIFY_WITH_TIMEOUT(!search.results.isEmpty(), 10000);
         QTest::qWait(500);
-        const int heard = allRecords(results).size();
+        const int heard = allRecords(search.results).size();
         QVERIFY(heard <= flood);
-        for (const QList<QVariant> &call : results)
+        for (const QList<QVariant> &call : search.results)
             QVERIFY(call.at(0).value<QList<DeviceInfo>>().size() <= desktop_mdns::kMaxDatagramsPerPass);
-        for (const DeviceInfo &record : allRecords(results))
+        for (const DeviceInfo &record : allRecords(search.results))
             QVERIFY2(record.name.startsWith("Flood "), qPrintable(record.name));
-        fake.sendTo(FakeDiscoveryReceiver::replyFor("Good", "0x40"), to, port);
-        QTRY_COMPARE_WITH_TIMEOUT(allRecords(results).last().name, QStringLiteral("Good"), 10000);
+        search.send(FakeDiscoveryReceiver::replyFor("Good", "0x40"));
+        QTRY_COMPARE_WITH_TIMEOUT(allRecords(search.results).last().name, QStringLiteral("Good"), 10000);
     }
 };
 

@@ -144,6 +144,41 @@ private slots:
         QCOMPARE(m_fake->writes().constLast().bytes.size(), 1382400);
     }
 
+    // Refused frames come 30 a second while their cause lasts: a run is
+    // logged as it starts (and when its cause changes), and once with its
+    // length as it ends, never frame by frame.
+    void refusedFramesLoggedPerRun()
+    {
+        initWith(1);
+        QCOMPARE(SetDevice("/dev/video0", 11), 1);
+        std::vector<unsigned char> frame(1382400, 7);
+        CapturedLog log;
+        m_fake->setWriteFails(true);
+        for (int i = 0; i < 90; ++i)
+            QCOMPARE(SetBuffer(frame.data(), 3840, 1280, 720, 1), -1);
+        m_fake->setWriteFails(false);
+        QCOMPARE(SetBuffer(frame.data(), 3840, 1280, 720, 1), 1);
+        QCOMPARE(SetBuffer(frame.data(), 3840, 1280, 720, 1), 1);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(SetBuffer(frame.data(), 3840, 1920, 1080, 1), -1);
+        QCOMPARE(SetBuffer(frame.data(), 3840, 640, 480, 1), -1);
+        CameraUnInit();
+        const auto lines = [&log](const QString &text) {
+            QStringList found;
+            for (const QString &line : log.lines()) {
+                if (line.contains(text))
+                    found.append(line.left(4));
+            }
+            return found;
+        };
+        QTRY_COMPARE(lines(QStringLiteral("the device refused the frame")), QStringList{"WARN"});
+        QCOMPARE(lines(QStringLiteral("SetBuffer: 90 frames refused in a row, now taken again")), QStringList{"INFO"});
+        QCOMPARE(lines(QStringLiteral("SetBuffer width is error 1920x1080")), QStringList{"WARN"});
+        QCOMPARE(lines(QStringLiteral("SetBuffer width is error 640x480")), QStringList{"WARN"});
+        QCOMPARE(lines(QStringLiteral("SetBuffer: 4 frames refused in a row, until the camera was closed")), QStringList{"INFO"});
+        QCOMPARE(log.lines().size(), 5); // nothing else, frame by frame
+    }
+
     void rgbStridesGiveSameFrame()
     {
         initWith(1);

@@ -138,20 +138,12 @@ private slots:
 
     void bandShowsWhatLiesBehind_data()
     {
-        QTest::addColumn<bool>("composited");
-        QTest::newRow("no compositor") << false;
-        QTest::newRow("xcompmgr") << true;
+        TestCompositor::addRows();
     }
 
     void bandShowsWhatLiesBehind()
     {
-        QFETCH(bool, composited);
-        TestCompositor compositor;
-        if (composited) {
-            if (!TestCompositor::installed())
-                QSKIP("xcompmgr is not installed");
-            QVERIFY(compositor.start());
-        }
+        FETCH_COMPOSITOR(compositor);
         saveClientName(QStringLiteral("test-pc"));
         // A blue window behind: the band must show exactly it (a white slab or a
         // black, unblended band would not).

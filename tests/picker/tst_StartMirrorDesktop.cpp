@@ -9,6 +9,7 @@
 #include "picker/WindowScan.h"
 #include "platform/WindowList.h"
 #include "platform/WindowState.h"
+#include "tests/support/ColourWindow.h"
 #include "tests/support/CoreDrawnWindow.h"
 #include "tests/support/XTestKeyboard.h"
 #include "tests/support/XTestPointer.h"
@@ -26,16 +27,8 @@ namespace {
 
 std::unique_ptr<QWidget> makeWindow(const QString &title, const QColor &colour, const QRect &place)
 {
-    auto w = std::make_unique<QWidget>();
-    w->setWindowTitle(title);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-    w->setGeometry(place);
-    QPixmap icon(32, 32);
-    icon.fill(colour);
-    w->setWindowIcon(QIcon(icon));
+    std::unique_ptr<QWidget> w = makeColourWindow(title, colour, place);
+    w->setWindowIcon(colourIcon(colour));
     return w;
 }
 

@@ -2,6 +2,7 @@
 // owners, window kinds, titles, icons, pictures and minimised windows.
 #include "platform/WindowList.h"
 #include "platform/WindowState.h"
+#include "tests/support/ColourWindow.h"
 #include "tests/support/CoreDrawnWindow.h"
 
 #include <QDialog>
@@ -11,18 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::unique_ptr<QWidget> makeWindow(const QString &title, const QColor &colour, const QRect &place)
-{
-    auto w = std::make_unique<QWidget>();
-    w->setWindowTitle(title);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-    w->setGeometry(place);
-    return w;
-}
 
 QIcon iconOfSizes(std::initializer_list<int> sides)
 {
@@ -79,11 +68,11 @@ private slots:
 
     void readsTheManagedWindows()
     {
-        std::unique_ptr<QWidget> first = makeWindow(QStringLiteral("first window"), Qt::red, {100, 100, 300, 200});
+        auto first = makeColourWindow(QStringLiteral("first window"), Qt::red, {100, 100, 300, 200});
         first->setWindowIcon(iconOfSizes({8, 24, 48}));
         first->show();
         QVERIFY(QTest::qWaitForWindowExposed(first.get()));
-        std::unique_ptr<QWidget> second = makeWindow(QStringLiteral("second window"), Qt::green, {500, 100, 300, 200});
+        auto second = makeColourWindow(QStringLiteral("second window"), Qt::green, {500, 100, 300, 200});
         second->show();
         QVERIFY(QTest::qWaitForWindowExposed(second.get()));
         auto *dialog = new QDialog(first.get());

@@ -11,6 +11,15 @@
 class TestCompositor
 {
 public:
+    // The rows of a test run without and with a compositor: a column
+    // "composited" that FETCH_COMPOSITOR reads.
+    static void addRows()
+    {
+        QTest::addColumn<bool>("composited");
+        QTest::newRow("no compositor") << false;
+        QTest::newRow("xcompmgr") << true;
+    }
+
     static QString program() { return QStandardPaths::findExecutable(QStringLiteral("xcompmgr")); }
     // Whether the compositor can be had at all (the caller skips otherwise).
     static bool installed() { return !program().isEmpty(); }
@@ -44,3 +53,15 @@ public:
 private:
     QProcess m_process;
 };
+
+// In a test with the rows of addRows(): declares `composited` (the row's
+// value) and a TestCompositor named `compositor`, started when the row asks
+// for one; the row is skipped where xcompmgr is not installed.
+#define FETCH_COMPOSITOR(compositor)                                                                                 \
+    QFETCH(bool, composited);                                                                                        \
+    TestCompositor compositor;                                                                                       \
+    if (composited) {                                                                                                \
+        if (!TestCompositor::installed())                                                                            \
+            QSKIP("xcompmgr is not installed");                                                                      \
+        QVERIFY(compositor.start());                                                                                 \
+    }

@@ -23,20 +23,12 @@ private slots:
 
     void band_data()
     {
-        QTest::addColumn<bool>("composited");
-        QTest::newRow("no compositor") << false;
-        QTest::newRow("xcompmgr") << true;
+        TestCompositor::addRows();
     }
 
     void band()
     {
-        QFETCH(bool, composited);
-        TestCompositor compositor;
-        if (composited) {
-            if (!TestCompositor::installed())
-                QSKIP("xcompmgr is not installed");
-            QVERIFY(compositor.start());
-        }
+        FETCH_COMPOSITOR(compositor);
         QWidget behind;
         behind.setStyleSheet(QStringLiteral("background:#3060a0;"));
         behind.setGeometry(50, 50, 900, 700);
