@@ -3,10 +3,10 @@
 #include "platform/VirtualWebcam.h"
 
 #include <QMutex>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -84,7 +84,7 @@ public:
             fmt.fmt.pix.colorspace = V4L2_COLORSPACE_SRGB;
         }
         if (xioctl(m_fd.get(), VIDIOC_S_FMT, &fmt) < 0) {
-            std::printf("VIDIOC_S_FMT failed: %s\n", std::strerror(errno));
+            qWarning("webcam: VIDIOC_S_FMT failed: %s", std::strerror(errno));
             return false;
         }
         return true;
@@ -98,16 +98,23 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                std::printf("webcam write failed: %s\n", n < 0 ? std::strerror(errno) : "nothing written");
+                // The caller counts refused frames; the reason is said once
+                // for each change of it, not for every frame.
+                const int error = n < 0 ? errno : 0;
+                if (error != m_lastWriteError)
+                    qWarning("webcam: write failed: %s", error ? std::strerror(error) : "nothing written");
+                m_lastWriteError = error;
                 return false;
             }
             done += static_cast<size_t>(n);
         }
+        m_lastWriteError = -1;
         return true;
     }
 
 private:
     FileDescriptor m_fd;
+    int m_lastWriteError = -1;
 };
 
 class V4l2LoopbackWebcam : public VirtualWebcam
