@@ -2,6 +2,8 @@
 
 #include "platform/linux/XcbReply.h"
 
+#include <QtEndian>
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -57,6 +59,17 @@ void convertPixels(const PixelLayout &layout, const unsigned char *src, int widt
 
 } // namespace
 
+void XcbPictureReader::copyOpaque(const unsigned char *src, unsigned char *dst, size_t count)
+{
+    // Whole words, so the compiler moves several pixels a step; src may be dst.
+    for (size_t i = 0; i < count; ++i) {
+        quint32 pixel;
+        std::memcpy(&pixel, src + i * 4, 4);
+        pixel |= qToLittleEndian(quint32(0xff000000u));
+        std::memcpy(dst + i * 4, &pixel, 4);
+    }
+}
+
 XcbPictureReader::~XcbPictureReader()
 {
     if (m_shmAttached) {
@@ -108,7 +121,8 @@ bool XcbPictureReader::read(xcb_drawable_t drawable, const QRect &area)
         if (!m_layout.isNative())
             convertPixels(m_layout, static_cast<const unsigned char *>(m_shmAddress), area.width(),
                           area.height(), m_pixels);
-        makeOpaqueIfAsked();
+        else if (m_setFourthByte)
+            copyOpaque(m_pixels, m_pixels, pixelCount());  // the server wrote into m_pixels: no copy to fold it into
         return true;
     }
 
@@ -127,21 +141,18 @@ bool XcbPictureReader::read(xcb_drawable_t drawable, const QRect &area)
     const size_t expected = static_cast<size_t>(m_layout.bytesPerLine(area.width())) * area.height();
     if (length < expected)
         return false;
-    if (m_layout.isNative())
-        std::memcpy(m_pixels, data, static_cast<size_t>(area.width()) * area.height() * 4);
-    else
+    if (!m_layout.isNative())
         convertPixels(m_layout, data, area.width(), area.height(), m_pixels);
-    makeOpaqueIfAsked();
+    else if (m_setFourthByte)
+        copyOpaque(data, m_pixels, pixelCount());
+    else
+        std::memcpy(m_pixels, data, pixelCount() * 4);
     return true;
 }
 
-void XcbPictureReader::makeOpaqueIfAsked()
+size_t XcbPictureReader::pixelCount() const
 {
-    if (!m_setFourthByte)
-        return;
-    const size_t count = static_cast<size_t>(m_size.width()) * m_size.height();
-    for (size_t i = 0; i < count; ++i)
-        m_pixels[i * 4 + 3] = 0xff;
+    return static_cast<size_t>(m_size.width()) * m_size.height();
 }
 
 bool XcbPictureReader::readLayout(const xcb_screen_t *screen, int depth)
