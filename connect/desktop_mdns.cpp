@@ -133,12 +133,13 @@ desktop_mdns::ReplyResult desktop_mdns::parseReply(const QByteArray &datagram, c
     return ReplyResult::Record;
 }
 
-void desktop_mdns::readPending(QUdpSocket *socket, const QByteArray &probe, QList<DeviceInfo> *records)
+int desktop_mdns::readPending(QUdpSocket *socket, const QByteArray &probe, int limit, QList<DeviceInfo> *records)
 {
     int oversized = 0;
     qint64 largest = 0;
     QString oversizedFrom;
-    for (int read = 0; read < kMaxDatagramsPerPass && socket->hasPendingDatagrams(); ++read) {
+    int read = 0;
+    for (; read < limit && socket->hasPendingDatagrams(); ++read) {
         const qint64 size = socket->pendingDatagramSize();
         QHostAddress sender;
         if (size < 0 || size > kMaxDatagramBytes) {
@@ -179,6 +180,7 @@ void desktop_mdns::readPending(QUdpSocket *socket, const QByteArray &probe, QLis
         QLOG_WARN() << "desktop_mdns dropped" << oversized << "oversized datagrams (largest" << largest
                     << "bytes, limit" << kMaxDatagramBytes << ") last from" << oversizedFrom;
     }
+    return read;
 }
 
 void desktop_mdns::sendProbe(QUdpSocket *socket, const QByteArray &probe)
@@ -216,33 +218,42 @@ void desktop_mdns::run()
     QDeadlineTimer nextProbe(0);
     const auto datagramWaiting = [&socket] { return socket->hasPendingDatagrams(); };
 
+    // The records of the pass being gathered, and the datagrams it read.
+    QList<DeviceInfo> pass;
+    int passReads = 0;
     m_wait.begin();
     while (m_running.loadAcquire()) {
         if (m_paused.loadAcquire()) {
             m_wait.pauseUntil(QDeadlineTimer::Forever);
             continue;
         }
-        QList<DeviceInfo> records;
-        readPending(socket.get(), probe, &records);
-        if (!records.isEmpty())
-            emit notifyResults(records);
+        passReads += readPending(socket.get(), probe, kMaxDatagramsPerPass - passReads, &pass);
+        if (!pass.isEmpty())
+            emit notifyResults(pass);
+        pass.clear();
+        passReads = 0;
 
         if (nextProbe.hasExpired()) {
             sendProbe(socket.get(), probe);
             nextProbe = QDeadlineTimer(m_probeIntervalMs, Qt::PreciseTimer);
         }
-        // Asleep until a reply comes or the next probe is due; replies that
-        // follow the first within kGatherMs join its pass. The socket's
-        // notifier is level-triggered: a datagram that came before the wait
-        // ends it at once. A pause or a stop ends either wait.
+        // Asleep until a datagram comes or the next probe is due. The
+        // socket's notifier is level-triggered: a datagram that came before
+        // the wait ends it at once. A pause or a stop ends either wait.
         m_wait.runEventsUntil(nextProbe, datagramWaiting);
-        if (datagramWaiting() && !m_paused.loadAcquire()) {
-            QDeadlineTimer gather(kGatherMs, Qt::PreciseTimer);
-            if (nextProbe.deadlineNSecs() < gather.deadlineNSecs())
-                gather = nextProbe;
-            // Only a stop or a pause ends the gathering early.
-            while (m_wait.pauseUntil(gather) && !m_paused.loadAcquire() && !gather.hasExpired()) {
-            }
+        if (!datagramWaiting() || m_paused.loadAcquire())
+            continue;
+        // Read at once: a probe heard back (this one's own comes back on
+        // every send) or other noise starts no gathering. Replies that follow
+        // the first reply within kGatherMs join its pass.
+        passReads += readPending(socket.get(), probe, kMaxDatagramsPerPass - passReads, &pass);
+        if (pass.isEmpty())
+            continue;
+        QDeadlineTimer gather(kGatherMs, Qt::PreciseTimer);
+        if (nextProbe.deadlineNSecs() < gather.deadlineNSecs())
+            gather = nextProbe;
+        // Only a stop or a pause ends the gathering early.
+        while (m_wait.pauseUntil(gather) && !m_paused.loadAcquire() && !gather.hasExpired()) {
         }
     }
     m_wait.end();

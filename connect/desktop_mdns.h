@@ -101,7 +101,8 @@ private:
     // Discovery thread. Between passes the thread waits (m_wait) until a
     // datagram arrives, the next probe is due, the pause changes or a stop
     // comes.
-    void readPending(QUdpSocket *socket, const QByteArray &probe, QList<DeviceInfo> *records);
+    // Reads at most limit datagrams into records; returns how many it read.
+    int readPending(QUdpSocket *socket, const QByteArray &probe, int limit, QList<DeviceInfo> *records);
     void sendProbe(QUdpSocket *socket, const QByteArray &probe);
 
     QHostAddress m_listenAddress{QHostAddress::AnyIPv4};
