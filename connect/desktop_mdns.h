@@ -100,7 +100,8 @@ protected:
 private:
     // Discovery thread. Between passes the thread waits (m_wait) until a
     // datagram arrives, the next probe is due, the pause changes or a stop
-    // comes.
+    // comes; a pass begins with its first reply, not with any datagram.
+    //
     // Reads at most limit datagrams into records; returns how many it read.
     int readPending(QUdpSocket *socket, const QByteArray &probe, int limit, QList<DeviceInfo> *records);
     void sendProbe(QUdpSocket *socket, const QByteArray &probe);
