@@ -1,11 +1,16 @@
 // Small paths that run every frame or every ask, timed against the code they
 // replaced, side by side in one run (rounds alternate between the two, and
 // the median round is printed): the window capture's opaque fourth byte, the
-// settings file path every per-frame settings ask starts with, and a cached
-// settings ask. Figures are indicative: the machine's load moves them.
+// settings file path every per-frame settings ask starts with, a cached
+// settings ask, and the facts of the periodic network check. Figures are
+// indicative: the machine's load moves them.
 //
-// Usage: bench_hotpaths [rounds]
+// Usage: bench_hotpaths [rounds]; the network check reads this PC's
+// adapters, so run it in a network namespace of its own:
+//   tests/support/run-test.sh --net -- build/bench/bench_hotpaths
+#include "app/HardInfoManager.h"
 #include "app/SettingsFiles.h"
+#include "connect/NetworkCheck.h"
 #include "platform/linux/XcbPictureReader.h"
 
 #include <QCoreApplication>
@@ -129,5 +134,19 @@ int main(int argc, char **argv)
         asks.push_back(timeRound([&] { sink = sink + getVolumeSetting(); }, 100000));
     std::printf("  %-44s %10.1f ns (%d file reads)\n", "cached volume ask, path included", median(asks),
                 settingsfiles::cachedValueReads());
+
+    std::printf("network check, every 3 s while the window is open (per check):\n");
+    compare("network name and local address", "us", 1000.0,
+            [] {
+                HardInfoManager facts;
+                volatile int size = facts.getNetworkName().size() + facts.getLocalIP().size();
+                (void)size;
+            },
+            [] {
+                const NetworkCheck::Facts facts = NetworkCheck::systemFacts();
+                volatile int size = facts.networkName.size() + facts.localIp.size();
+                (void)size;
+            },
+            50, rounds);
     return 0;
 }

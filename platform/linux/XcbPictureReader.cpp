@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -61,8 +65,18 @@ void convertPixels(const PixelLayout &layout, const unsigned char *src, int widt
 
 void XcbPictureReader::copyOpaque(const unsigned char *src, unsigned char *dst, size_t count)
 {
-    // Whole words, so the compiler moves several pixels a step; src may be dst.
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels a step (the compiler does not vectorise the loop below
+    // itself: src may be dst). SSE2 machines store the fourth byte as the
+    // word's top one.
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i * 4), _mm_or_si128(pixels, opaque));
+    }
+#endif
+    for (; i < count; ++i) {
         quint32 pixel;
         std::memcpy(&pixel, src + i * 4, 4);
         pixel |= qToLittleEndian(quint32(0xff000000u));
