@@ -8,47 +8,72 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 namespace settingsfiles {
 
 namespace {
 
 // The folders and files, worked out once for the program's name and the
 // test mode (both set at start-up) instead of at every ask: the readers of
-// every frame ask for them too.
+// every frame ask for them too. A set once made is never freed, so a reader
+// may keep using the one it loaded while another thread makes a newer one.
 struct Paths
 {
     QString organization;
     QString application;
     bool testMode = false;
     QString data, roaming, settingsIni, vexocastIni, dataZelmorIni, roamingZelmorIni, driver;
+
+    bool isFor(const QString &org, const QString &app, bool test) const
+    {
+        // The names are QCoreApplication's own strings, usually shared with these.
+        return testMode == test && (organization.isSharedWith(org) || organization == org)
+            && (application.isSharedWith(app) || application == app);
+    }
 };
 
-QString currentPath(QString Paths::*which)
+std::atomic<const Paths *> g_paths{nullptr};
+
+const Paths *makePaths(const QString &organization, const QString &application, bool testMode)
 {
     static QMutex mutex;
-    static Paths cached;
-    static bool made = false;
+    static std::vector<std::unique_ptr<const Paths>> made;
+    QMutexLocker locker(&mutex);
+    for (const auto &p : made) {
+        if (p->isFor(organization, application, testMode)) {
+            g_paths.store(p.get(), std::memory_order_release);
+            return p.get();
+        }
+    }
+    auto p = std::make_unique<Paths>();
+    p->organization = organization;
+    p->application = application;
+    p->testMode = testMode;
+    p->data = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+    p->roaming = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    p->settingsIni = p->data + QStringLiteral("/settings.ini");
+    p->vexocastIni = p->data + QStringLiteral("/vexocast.ini");
+    p->dataZelmorIni = p->data + QStringLiteral("/Zelmor.ini");
+    p->roamingZelmorIni = p->roaming + QStringLiteral("/Zelmor.ini");
+    p->driver = p->data + QStringLiteral("/driver");
+    made.push_back(std::move(p));
+    g_paths.store(made.back().get(), std::memory_order_release);
+    return made.back().get();
+}
+
+// Lock-free once the paths for the current names are made.
+QString currentPath(QString Paths::*which)
+{
     const QString organization = QCoreApplication::organizationName();
     const QString application = QCoreApplication::applicationName();
     const bool testMode = QStandardPaths::isTestModeEnabled();
-    QMutexLocker locker(&mutex);
-    if (!made || cached.organization != organization || cached.application != application
-        || cached.testMode != testMode) {
-        Paths p;
-        p.organization = organization;
-        p.application = application;
-        p.testMode = testMode;
-        p.data = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
-        p.roaming = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        p.settingsIni = p.data + QStringLiteral("/settings.ini");
-        p.vexocastIni = p.data + QStringLiteral("/vexocast.ini");
-        p.dataZelmorIni = p.data + QStringLiteral("/Zelmor.ini");
-        p.roamingZelmorIni = p.roaming + QStringLiteral("/Zelmor.ini");
-        p.driver = p.data + QStringLiteral("/driver");
-        cached = p;
-        made = true;
-    }
-    return cached.*which;
+    const Paths *paths = g_paths.load(std::memory_order_acquire);
+    if (!paths || !paths->isFor(organization, application, testMode))
+        paths = makePaths(organization, application, testMode);
+    return paths->*which;
 }
 
 } // namespace

@@ -3,11 +3,7 @@
 #include "app/QsLog.h"
 #include "app/WorkerThread.h"
 
-#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
-#include <QTimer>
-
-#include <climits>
 
 desktop_thread::desktop_thread(QObject *)
     : QThread(nullptr)
@@ -79,19 +75,12 @@ void desktop_thread::doWork()
     }
     QLOG_DEBUG() << QThread::currentThread();
     m_stopRequest.storeRelease(0);
-    {
-        QMutexLocker lock(&m_wakeMutex);
-        m_wakePending = false;
-        m_dispatcher = QAbstractEventDispatcher::instance();
-    }
+    m_wait.begin();
     m_running.storeRelease(1);
     QElapsedTimer elapsed;
     elapsed.start();
     run();
-    {
-        QMutexLocker lock(&m_wakeMutex);
-        m_dispatcher = nullptr;
-    }
+    m_wait.end();
     if (elapsed.elapsed() < kMinRunMs)
         QThread::msleep(kMinRunMs);
 
@@ -134,54 +123,5 @@ void desktop_thread::stopThread()
 
 void desktop_thread::wake()
 {
-    QMutexLocker lock(&m_wakeMutex);
-    m_wakePending = true;
-    m_wakeCondition.wakeAll();
-    if (m_dispatcher)
-        m_dispatcher->wakeUp();
-}
-
-bool desktop_thread::takeWake()
-{
-    const bool pending = m_wakePending;
-    m_wakePending = false;
-    return pending;
-}
-
-bool desktop_thread::pauseUntil(QDeadlineTimer deadline)
-{
-    QMutexLocker lock(&m_wakeMutex);
-    // keepRunning() is read under the mutex and stopThread() wakes under it
-    // after asking, so a stop between the test and the wait is not missed.
-    while (keepRunning() && !m_wakePending) {
-        if (!m_wakeCondition.wait(&m_wakeMutex, deadline))
-            break;
-    }
-    takeWake();
-    return keepRunning();
-}
-
-bool desktop_thread::runEventsUntil(QDeadlineTimer deadline, const std::function<bool()> &done)
-{
-    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher)
-        return pauseUntil(deadline);
-    // Its expiry is an event, so the blocking processEvents() returns then.
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    if (!deadline.isForever())
-        timer.start(int(qBound<qint64>(0, deadline.remainingTime(), INT_MAX)));
-    for (;;) {
-        if (!keepRunning() || (done && done()) || deadline.hasExpired())
-            break;
-        {
-            QMutexLocker lock(&m_wakeMutex);
-            if (takeWake())
-                break;
-        }
-        // Blocks until an event comes; wake() interrupts it from any thread.
-        dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
-    }
-    return keepRunning();
+    m_wait.wake();
 }

@@ -17,15 +17,14 @@
 // timers) are best created and deleted inside run(), on the worker thread.
 #pragma once
 
+#include "app/WorkerWait.h"
+
 #include <QAtomicInt>
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <functional>
-
-class QAbstractEventDispatcher;
 
 class desktop_thread : public QThread
 {
@@ -60,15 +59,17 @@ protected:
 
     // Worker thread: sleeps until the deadline passes, wake() is called or
     // a stop is asked for, without running events. Returns keepRunning().
-    bool pauseUntil(QDeadlineTimer deadline);
+    bool pauseUntil(QDeadlineTimer deadline) { return m_wait.pauseUntil(deadline); }
     // Worker thread: runs the worker thread's events (socket notifications,
     // queued calls) until done() holds, the deadline passes, wake() is
     // called or a stop is asked for. Returns keepRunning().
-    bool runEventsUntil(QDeadlineTimer deadline, const std::function<bool()> &done = {});
+    bool runEventsUntil(QDeadlineTimer deadline, const std::function<bool()> &done = {})
+    {
+        return m_wait.runEventsUntil(deadline, done);
+    }
 
 private:
     void releaseWorker();
-    bool takeWake(); // m_wakeMutex held
 
     QThread *m_worker = nullptr;
     QMutex m_mutex;
@@ -79,8 +80,5 @@ private:
     enum StartClaim { StartIdle, StartPending, StartTaken, StartAbandoned };
     QAtomicInt m_startClaim{StartIdle};
 
-    QMutex m_wakeMutex;
-    QWaitCondition m_wakeCondition;
-    bool m_wakePending = false;                        // guarded by m_wakeMutex
-    QAbstractEventDispatcher *m_dispatcher = nullptr;  // while run() runs; guarded by m_wakeMutex
+    WorkerWait m_wait{[this] { return keepRunning(); }};
 };

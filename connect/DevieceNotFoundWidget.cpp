@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSpacerItem>
+#include <QWindow>
 
 namespace {
 constexpr int kDesignWidth = 860;
@@ -146,6 +147,8 @@ DevieceNotFoundWidget::~DevieceNotFoundWidget()
     // The input loses focus while QWidget's destructor removes it; by then
     // this page is no longer whole and must not hear of it.
     disconnect(m_input, nullptr, this, nullptr);
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
 }
 
 ConnectServerHelper *DevieceNotFoundWidget::helper() const
@@ -254,18 +257,44 @@ void DevieceNotFoundWidget::keyPressEvent(QKeyEvent *event)
         m_enter->setFocus();
 }
 
+void DevieceNotFoundWidget::updateAnimation(bool shown)
+{
+    QWindow *handle = window()->windowHandle();
+    if (handle != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+    // A minimised window hides the page spontaneously: it stays "visible".
+    const bool wanted = shown && isVisible() && !window()->isMinimized() && (!handle || handle->isExposed());
+    if (!wanted) {
+        if (m_movie->state() == QMovie::Running)
+            m_movie->setPaused(true);
+    } else if (m_movie->state() == QMovie::Paused) {
+        m_movie->setPaused(false);
+    } else if (m_movie->state() == QMovie::NotRunning) {
+        m_movie->start();
+    }
+}
+
+bool DevieceNotFoundWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window's exposed state is already the new one when its event comes.
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose)
+        updateAnimation(true);
+    return QWidget::eventFilter(watched, event);
+}
+
 void DevieceNotFoundWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_movie->state() == QMovie::Paused)
-        m_movie->setPaused(false);
-    else
-        m_movie->start();
+    updateAnimation(true);
 }
 
 void DevieceNotFoundWidget::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (m_movie->state() == QMovie::Running)
-        m_movie->setPaused(true);
+    updateAnimation(false);
 }

@@ -17,6 +17,7 @@ class MyLineEdit;
 class QLabel;
 class QMovie;
 class QPushButton;
+class QWindow;
 
 class DevieceNotFoundWidget : public QWidget
 {
@@ -51,16 +52,22 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    // The searching animation runs only while the page is shown.
+    // The searching animation runs only while the page is shown and its
+    // window is exposed (not unmapped, as on another desktop).
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     ConnectServerHelper *helper() const;
+    // Runs the movie while shown (false: a hide, spontaneous ones included)
+    // and the window is exposed; watches the current window's exposes.
+    void updateAnimation(bool shown);
 
     QPointer<ConnectServerHelper> m_helper;
     float m_scale = 1.0f;
     QMovie *m_movie = nullptr;
+    QPointer<QWindow> m_watchedWindow; // its expose events start and pause the movie
     QPushButton *m_expansion = nullptr;
     CachedMovieLabel *m_gif = nullptr;
     QLabel *m_sameNet = nullptr;

@@ -7,15 +7,18 @@
 #include <QThread>
 #include <QTimer>
 
-namespace {
-
-NetworkCheck::Facts systemFacts()
+NetworkCheck::Facts NetworkCheck::systemFacts()
 {
-    HardInfoManager facts;
-    return {facts.getNetworkName(), facts.getLocalIP()};
+    // The rules of HardInfoManager's getNetworkName() and getLocalIP() over
+    // one look at the adapters: each getter would list them again.
+    const HardInfoManager::AdapterList adapters =
+        platform::listNetworkAdapters().value_or(HardInfoManager::AdapterList());
+    std::optional<platform::NetworkState> state =
+        platform::queryNetworkManager(HardInfoManager::kNetworkManagerTimeoutMs);
+    if (!state)
+        state = HardInfoManager::networkStateFromAdapters(adapters, &platform::wirelessNetworkName);
+    return {HardInfoManager::selectNetworkName(*state), HardInfoManager::selectLocalIP(adapters)};
 }
-
-} // namespace
 
 NetworkCheck::Line NetworkCheck::lineFor(const Facts &facts, bool checkEnabled)
 {

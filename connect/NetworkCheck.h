@@ -24,8 +24,11 @@ public:
         QString networkName; // "Ethernet", a wireless network's name, or "NULL" when offline
         QString localIp;     // empty when the PC has no usable address
     };
-    // Runs on the worker thread; the default asks HardInfoManager.
+    // Runs on the worker thread; the default is systemFacts().
     using Probe = std::function<Facts()>;
+    // HardInfoManager's network name and local address, from one look at
+    // the adapters (and the network manager where one answers).
+    static Facts systemFacts();
 
     // What the line under the list says for a check's facts.
     enum class Line { Ethernet, NetworkName, NetworkError, Nothing };

@@ -5,12 +5,9 @@
 #include "connect/LocalNetwork.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <QMutexLocker>
 #include <QUdpSocket>
 
-#include <climits>
 #include <memory>
 
 desktop_mdns::desktop_mdns(QObject *parent)
@@ -67,73 +64,15 @@ void desktop_mdns::startSearch()
 
 void desktop_mdns::stopSearch()
 {
-    {
-        QMutexLocker lock(&m_sleepMutex);
-        m_running.storeRelease(0);
-        wakeLocked();
-    }
+    m_running.storeRelease(0);
+    m_wait.wake();
     wait();
 }
 
 void desktop_mdns::setPause(bool paused)
 {
-    QMutexLocker lock(&m_sleepMutex);
     m_paused.storeRelease(paused ? 1 : 0);
-    wakeLocked();
-}
-
-void desktop_mdns::wakeLocked()
-{
-    m_wake.wakeAll();
-    // Queued: the loop lives on the discovery thread. A call posted before
-    // its exec() still ends it; one left over dies with the loop.
-    if (m_datagramWait)
-        QMetaObject::invokeMethod(m_datagramWait, "quit", Qt::QueuedConnection);
-}
-
-bool desktop_mdns::sleepUntil(QDeadlineTimer deadline)
-{
-    QMutexLocker lock(&m_sleepMutex);
-    while (m_running.loadAcquire() && !m_paused.loadAcquire()) {
-        if (!m_wake.wait(&m_sleepMutex, deadline))
-            break;
-    }
-    return m_running.loadAcquire() && !m_paused.loadAcquire();
-}
-
-void desktop_mdns::waitWhilePaused()
-{
-    QMutexLocker lock(&m_sleepMutex);
-    while (m_running.loadAcquire() && m_paused.loadAcquire())
-        m_wake.wait(&m_sleepMutex);
-}
-
-bool desktop_mdns::waitForDatagram(QUdpSocket *socket, QDeadlineTimer deadline)
-{
-    if (socket->hasPendingDatagrams())
-        return true;
-    QEventLoop loop;
-    QTimer due;
-    due.setSingleShot(true);
-    due.setTimerType(Qt::PreciseTimer);
-    connect(&due, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(socket, &QUdpSocket::readyRead, &loop, &QEventLoop::quit);
-    {
-        QMutexLocker lock(&m_sleepMutex);
-        if (!m_running.loadAcquire() || m_paused.loadAcquire())
-            return false;
-        m_datagramWait = &loop;
-    }
-    if (!deadline.isForever())
-        due.start(int(qBound<qint64>(0, deadline.remainingTime(), INT_MAX)));
-    // The socket's notifier is level-triggered: a datagram that came after
-    // the test above still ends the loop at once.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    {
-        QMutexLocker lock(&m_sleepMutex);
-        m_datagramWait = nullptr;
-    }
-    return socket->hasPendingDatagrams();
+    m_wait.wake();
 }
 
 QByteArray desktop_mdns::probeDatagram()
@@ -194,12 +133,13 @@ desktop_mdns::ReplyResult desktop_mdns::parseReply(const QByteArray &datagram, c
     return ReplyResult::Record;
 }
 
-void desktop_mdns::readPending(QUdpSocket *socket, QList<DeviceInfo> *records)
+int desktop_mdns::readPending(QUdpSocket *socket, const QByteArray &probe, int limit, QList<DeviceInfo> *records)
 {
     int oversized = 0;
     qint64 largest = 0;
     QString oversizedFrom;
-    for (int read = 0; read < kMaxDatagramsPerPass && socket->hasPendingDatagrams(); ++read) {
+    int read = 0;
+    for (; read < limit && socket->hasPendingDatagrams(); ++read) {
         const qint64 size = socket->pendingDatagramSize();
         QHostAddress sender;
         if (size < 0 || size > kMaxDatagramBytes) {
@@ -224,6 +164,11 @@ void desktop_mdns::readPending(QUdpSocket *socket, QList<DeviceInfo> *records)
             QLOG_DEBUG() << "the mdns format is error !";
             break;
         case ReplyResult::NotReceiver:
+            // A probe (this one's own, heard back on every send, or another
+            // PC's) is no reply; not worth a log line every probe interval.
+            if (datagram == probe)
+                break;
+            Q_FALLTHROUGH();
         case ReplyResult::TooFewFields:
         case ReplyResult::Oversized:
             QLOG_TRACE() << "desktop_mdns ignores a datagram of" << datagram.size() << "bytes from"
@@ -235,6 +180,7 @@ void desktop_mdns::readPending(QUdpSocket *socket, QList<DeviceInfo> *records)
         QLOG_WARN() << "desktop_mdns dropped" << oversized << "oversized datagrams (largest" << largest
                     << "bytes, limit" << kMaxDatagramBytes << ") last from" << oversizedFrom;
     }
+    return read;
 }
 
 void desktop_mdns::sendProbe(QUdpSocket *socket, const QByteArray &probe)
@@ -270,30 +216,47 @@ void desktop_mdns::run()
     }
     // Expired until the first probe: it goes out in the first active pass.
     QDeadlineTimer nextProbe(0);
+    const auto datagramWaiting = [&socket] { return socket->hasPendingDatagrams(); };
 
+    // The records of the pass being gathered, and the datagrams it read.
+    QList<DeviceInfo> pass;
+    int passReads = 0;
+    m_wait.begin();
     while (m_running.loadAcquire()) {
         if (m_paused.loadAcquire()) {
-            waitWhilePaused();
+            m_wait.pauseUntil(QDeadlineTimer::Forever);
             continue;
         }
-        QList<DeviceInfo> records;
-        readPending(socket.get(), &records);
-        if (!records.isEmpty())
-            emit notifyResults(records);
+        passReads += readPending(socket.get(), probe, kMaxDatagramsPerPass - passReads, &pass);
+        if (!pass.isEmpty())
+            emit notifyResults(pass);
+        pass.clear();
+        passReads = 0;
 
         if (nextProbe.hasExpired()) {
             sendProbe(socket.get(), probe);
             nextProbe = QDeadlineTimer(m_probeIntervalMs, Qt::PreciseTimer);
         }
-        // Asleep until a reply comes or the next probe is due; replies that
-        // follow the first within kGatherMs join its pass.
-        if (waitForDatagram(socket.get(), nextProbe)) {
-            QDeadlineTimer gather(kGatherMs, Qt::PreciseTimer);
-            if (nextProbe.deadlineNSecs() < gather.deadlineNSecs())
-                gather = nextProbe;
-            sleepUntil(gather);
+        // Asleep until a datagram comes or the next probe is due. The
+        // socket's notifier is level-triggered: a datagram that came before
+        // the wait ends it at once. A pause or a stop ends either wait.
+        m_wait.runEventsUntil(nextProbe, datagramWaiting);
+        if (!datagramWaiting() || m_paused.loadAcquire())
+            continue;
+        // Read at once: a probe heard back (this one's own comes back on
+        // every send) or other noise starts no gathering. Replies that follow
+        // the first reply within kGatherMs join its pass.
+        passReads += readPending(socket.get(), probe, kMaxDatagramsPerPass - passReads, &pass);
+        if (pass.isEmpty())
+            continue;
+        QDeadlineTimer gather(kGatherMs, Qt::PreciseTimer);
+        if (nextProbe.deadlineNSecs() < gather.deadlineNSecs())
+            gather = nextProbe;
+        // Only a stop or a pause ends the gathering early.
+        while (m_wait.pauseUntil(gather) && !m_paused.loadAcquire() && !gather.hasExpired()) {
         }
     }
+    m_wait.end();
     socket.reset();
     m_boundPort.storeRelease(0);
 }

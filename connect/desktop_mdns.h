@@ -18,20 +18,17 @@
 // notifyResults; the batch is a value, so each receiver gets its own copy.
 #pragma once
 
+#include "app/WorkerWait.h"
 #include "connect/DeviceInfo.h"
 
 #include <QAtomicInt>
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QList>
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <functional>
 #include <memory>
 
-class QEventLoop;
 class QUdpSocket;
 
 class desktop_mdns : public QThread
@@ -101,14 +98,12 @@ protected:
     void run() override;
 
 private:
-    // Discovery thread. Between passes the thread sleeps until a datagram
-    // arrives, the next probe is due, the pause changes or a stop comes.
-    // Each returns false when the wait ended for a stop or a pause.
-    bool sleepUntil(QDeadlineTimer deadline);
-    bool waitForDatagram(QUdpSocket *socket, QDeadlineTimer deadline);
-    void waitWhilePaused();
-    void wakeLocked(); // m_sleepMutex held
-    void readPending(QUdpSocket *socket, QList<DeviceInfo> *records);
+    // Discovery thread. Between passes the thread waits (m_wait) until a
+    // datagram arrives, the next probe is due, the pause changes or a stop
+    // comes; a pass begins with its first reply, not with any datagram.
+    //
+    // Reads at most limit datagrams into records; returns how many it read.
+    int readPending(QUdpSocket *socket, const QByteArray &probe, int limit, QList<DeviceInfo> *records);
     void sendProbe(QUdpSocket *socket, const QByteArray &probe);
 
     QHostAddress m_listenAddress{QHostAddress::AnyIPv4};
@@ -120,8 +115,7 @@ private:
     QAtomicInt m_running{0};
     QAtomicInt m_paused{0};
     QAtomicInt m_boundPort{0};
-    QMutex m_sleepMutex;
-    QWaitCondition m_wake;
-    QEventLoop *m_datagramWait = nullptr; // guarded by m_sleepMutex
+    // Ended by a stop; a change of the pause wakes it.
+    WorkerWait m_wait{[this] { return m_running.loadAcquire() != 0; }};
     QList<QHostAddress> m_failingTargets; // discovery thread only: log a failing send once
 };

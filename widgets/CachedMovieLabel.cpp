@@ -254,7 +254,10 @@ bool CachedMovieLabel::coveredInWindow(const QRect &inWindow) const
         if (w && !w->isWindow() && w->isVisible())
             return true;
     }
+    // Each level compares in its parent's coordinates (the label's rectangle
+    // moved along), so no sibling is mapped to the window.
     const QWidget *top = window();
+    QRect inParent(inWindow.topLeft() - m_posInWindow + pos(), inWindow.size());
     for (const QWidget *w = this; w != top; w = w->parentWidget()) {
         if (w->graphicsEffect() || !w->mask().isEmpty())
             return true;
@@ -262,10 +265,10 @@ bool CachedMovieLabel::coveredInWindow(const QRect &inWindow) const
         for (int i = siblings.indexOf(const_cast<QWidget *>(w)) + 1; i < siblings.size(); ++i) {
             const QObject *sibling = siblings.at(i);
             const auto *above = sibling->isWidgetType() ? static_cast<const QWidget *>(sibling) : nullptr;
-            if (above && !above->isWindow() && above->isVisible()
-                && QRect(above->mapTo(top, QPoint()), above->size()).intersects(inWindow))
+            if (above && !above->isWindow() && above->isVisible() && above->geometry().intersects(inParent))
                 return true;
         }
+        inParent.translate(w->parentWidget()->pos());
     }
     return top->graphicsEffect() != nullptr;
 }

@@ -60,6 +60,8 @@ private:
     bool keepFrame(int frame);
     // Called only after keepFrame() returned true for the frame.
     bool showOnServer(int frame);
+    // inWindow: the label's rectangle in the window, its corner at
+    // m_posInWindow (as keepFrame() has just set it).
     bool coveredInWindow(const QRect &inWindow) const;
     void uploadFrame(int frame);
     void watchWindow();

@@ -2,11 +2,17 @@
 
 #include "platform/linux/XcbReply.h"
 
+#include <QtEndian>
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -56,6 +62,27 @@ void convertPixels(const PixelLayout &layout, const unsigned char *src, int widt
 }
 
 } // namespace
+
+void XcbPictureReader::copyOpaque(const unsigned char *src, unsigned char *dst, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels a step (the compiler does not vectorise the loop below
+    // itself: src may be dst). SSE2 machines store the fourth byte as the
+    // word's top one.
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i * 4), _mm_or_si128(pixels, opaque));
+    }
+#endif
+    for (; i < count; ++i) {
+        quint32 pixel;
+        std::memcpy(&pixel, src + i * 4, 4);
+        pixel |= qToLittleEndian(quint32(0xff000000u));
+        std::memcpy(dst + i * 4, &pixel, 4);
+    }
+}
 
 XcbPictureReader::~XcbPictureReader()
 {
@@ -108,7 +135,8 @@ bool XcbPictureReader::read(xcb_drawable_t drawable, const QRect &area)
         if (!m_layout.isNative())
             convertPixels(m_layout, static_cast<const unsigned char *>(m_shmAddress), area.width(),
                           area.height(), m_pixels);
-        makeOpaqueIfAsked();
+        else if (m_setFourthByte)
+            copyOpaque(m_pixels, m_pixels, pixelCount());  // the server wrote into m_pixels: no copy to fold it into
         return true;
     }
 
@@ -127,21 +155,18 @@ bool XcbPictureReader::read(xcb_drawable_t drawable, const QRect &area)
     const size_t expected = static_cast<size_t>(m_layout.bytesPerLine(area.width())) * area.height();
     if (length < expected)
         return false;
-    if (m_layout.isNative())
-        std::memcpy(m_pixels, data, static_cast<size_t>(area.width()) * area.height() * 4);
-    else
+    if (!m_layout.isNative())
         convertPixels(m_layout, data, area.width(), area.height(), m_pixels);
-    makeOpaqueIfAsked();
+    else if (m_setFourthByte)
+        copyOpaque(data, m_pixels, pixelCount());
+    else
+        std::memcpy(m_pixels, data, pixelCount() * 4);
     return true;
 }
 
-void XcbPictureReader::makeOpaqueIfAsked()
+size_t XcbPictureReader::pixelCount() const
 {
-    if (!m_setFourthByte)
-        return;
-    const size_t count = static_cast<size_t>(m_size.width()) * m_size.height();
-    for (size_t i = 0; i < count; ++i)
-        m_pixels[i * 4 + 3] = 0xff;
+    return static_cast<size_t>(m_size.width()) * m_size.height();
 }
 
 bool XcbPictureReader::readLayout(const xcb_screen_t *screen, int depth)

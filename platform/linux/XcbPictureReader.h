@@ -70,15 +70,21 @@ public:
     QSize size() const { return m_size; }
     bool usesSharedMemory() const { return m_shmAttached; }
 
+    // Copies count pixels from src to dst with 0xff as each fourth byte;
+    // src may be dst (then only the fourth bytes change).
+    static void copyOpaque(const unsigned char *src, unsigned char *dst, size_t count);
+
 private:
     bool readLayout(const xcb_screen_t *screen, int depth);
     void attachSharedMemory(size_t bytes);
-    void makeOpaqueIfAsked();
+    size_t pixelCount() const;
 
     xcb_connection_t *m_connection = nullptr;
     QSize m_size;
     PixelLayout m_layout;
-    bool m_setFourthByte = false;  // a pass after each read makes it 0xff
+    // The fourth byte is made 0xff in the copy out of the reply, or in place
+    // where the server wrote into the buffer itself.
+    bool m_setFourthByte = false;
     xcb_shm_seg_t m_segment = 0;
     void *m_shmAddress = nullptr;
     bool m_shmAttached = false;

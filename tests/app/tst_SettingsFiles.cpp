@@ -25,6 +25,18 @@ private slots:
         QVERIFY(QDir(settingsfiles::dataFolder()).exists());
     }
 
+    // The paths follow a change of the program's name, and come back with
+    // the name (the paths made for it are kept).
+    void pathsFollowTheName()
+    {
+        const QString data = settingsfiles::dataFolder();
+        QCoreApplication::setApplicationName("otherName");
+        QCOMPARE(settingsfiles::settingsIniPath(), QFileInfo(data).path() + "/otherName/settings.ini");
+        QCoreApplication::setApplicationName("vexocastClient");
+        QCOMPARE(settingsfiles::dataFolder(), data);
+        QCOMPARE(settingsfiles::settingsIniPath(), data + "/settings.ini");
+    }
+
     void readersOnMissingFile()
     {
         QFile::remove(settingsfiles::vexocastIniPath());

@@ -3,6 +3,8 @@
 // what the line under the receiver list says for a check's facts.
 #include "connect/NetworkCheck.h"
 
+#include "app/HardInfoManager.h"
+
 #include <QMutex>
 #include <QSet>
 #include <QtTest>
@@ -35,6 +37,18 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(NetworkCheck::Line, line);
         QCOMPARE(NetworkCheck::lineFor({name, ip}, enabled), line);
+    }
+
+    // The default check's one look at the adapters tells what the two
+    // getters it stands for tell, each with its own look.
+    void systemFactsAsTheGetters()
+    {
+        HardInfoManager info;
+        const QString name = info.getNetworkName();
+        const QString ip = info.getLocalIP();
+        const NetworkCheck::Facts facts = NetworkCheck::systemFacts();
+        QCOMPARE(facts.networkName, name);
+        QCOMPARE(facts.localIp, ip);
     }
 
     void checksRunOnOneLongLivedWorker()

@@ -2,6 +2,7 @@
 #include "tests/support/FakeDiscoveryReceiver.h"
 #include "tests/support/ThreadWakeups.h"
 
+#include <QUdpSocket>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(desktop_mdns::ReplyResult)
@@ -180,6 +181,32 @@ private slots:
         elapsed.start();
         search.client.stopSearch();
         QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    // Its own probe, heard back on the port it listens on (as every
+    // broadcast is), is no reply: it starts no gathering of replies, so a
+    // probe interval costs one wake-up, not two.
+    void ownProbeHeardBack()
+    {
+        QUdpSocket spare;
+        QVERIFY(spare.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        const quint16 port = spare.localPort();
+        spare.close();
+        desktop_mdns client;
+        configure(client, port, 300);
+        client.setListenPort(port);
+        QSignalSpy results(&client, &desktop_mdns::notifyResults);
+        client.startSearch();
+        QTRY_COMPARE_WITH_TIMEOUT(client.boundPort(), port, 10000);
+        QTest::qWait(400);
+        const qint64 before = threadwakeups::voluntarySwitches(QStringLiteral("desktop_mdns"));
+        QTest::qWait(1500); // five probes
+        const qint64 wakeups = threadwakeups::voluntarySwitches(QStringLiteral("desktop_mdns")) - before;
+        QVERIFY(before >= 0);
+        // Five probe deadlines, and a little for the machine.
+        QVERIFY2(wakeups <= 7, qPrintable(QString::number(wakeups)));
+        QCOMPARE(results.size(), 0);
+        client.stopSearch();
     }
 
     // Oversized, truncated, malformed and flooding datagrams are dropped;
