@@ -19,6 +19,16 @@ QList<DeviceInfo> allRecords(const QSignalSpy &spy)
     return out;
 }
 
+// The client listens on loopback and probes only 127.0.0.1:probePort.
+void configure(desktop_mdns &client, quint16 probePort, int intervalMs)
+{
+    client.setListenAddress(QHostAddress::LocalHost);
+    client.setListenPort(0);
+    client.setProbePort(probePort);
+    client.setProbeIntervalMs(intervalMs);
+    client.setProbeTargetProvider([] { return QList<QHostAddress>{QHostAddress::LocalHost}; });
+}
+
 // A client on loopback probing one fake receiver, and the client's results.
 struct LoopbackSearch
 {
@@ -33,11 +43,7 @@ struct LoopbackSearch
         if (!fake.bind())
             return false;
         fake.setMode(mode);
-        client.setListenAddress(QHostAddress::LocalHost);
-        client.setListenPort(0);
-        client.setProbePort(fake.port());
-        client.setProbeIntervalMs(intervalMs);
-        client.setProbeTargetProvider([] { return QList<QHostAddress>{QHostAddress::LocalHost}; });
+        configure(client, fake.port(), intervalMs);
         client.startSearch();
         return QTest::qWaitFor([this] { return client.boundPort() != 0 && !fake.probes().isEmpty(); }, 10000);
     }
