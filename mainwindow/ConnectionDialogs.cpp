@@ -10,6 +10,7 @@
 #include "connect/DialogReconnect.h"
 #include "mainwindow/WindowScale.h"
 
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 class ConnectionDialogs : public MainWindowDialogs
 {
 public:
-    ConnectionDialogs(QWidget *window, double scale)
+    ConnectionDialogs(QWidget *window, double scale, int loadingDelayMs)
         : m_window(window)
         , m_scale(scale)
         , m_request(window)
@@ -36,6 +37,12 @@ public:
         connect(&m_reconnect, &DialogReconnect::reconnectCancelSignal, this, &MainWindowDialogs::cancelReconnect);
         connect(&m_password, &DialogPassword::passwordConfirmed, this, &MainWindowDialogs::passwordConfirmed);
         connect(&m_password, &DialogPassword::passwordDeclined, this, &MainWindowDialogs::passwordDeclined);
+        m_loadingDelay.setSingleShot(true);
+        m_loadingDelay.setInterval(loadingDelayMs);
+        connect(&m_loadingDelay, &QTimer::timeout, this, [this] {
+            place(&m_loading);
+            m_loading.setCancelPage(m_loadingCancelPage);
+        });
     }
 
     void showMessage(const QString &title, const QString &text) override
@@ -61,13 +68,21 @@ public:
     }
     bool isConfirmVisible() const override { return m_invite.isVisible(); }
     void closeConfirm(bool accept) override { close(&m_invite, accept); }
+    // The card shows only once the work has taken the delay: work that ends
+    // sooner shows nothing. A card mapped and unmapped again within a few
+    // milliseconds would flash, and would race the window manager, which is
+    // still framing it (Qt then asks about a frame already gone).
     void showLoading(bool cancelPage) override
     {
-        place(&m_loading);
-        m_loading.setCancelPage(cancelPage);
+        m_loadingCancelPage = cancelPage;
+        if (m_loading.isVisible())
+            m_loading.setCancelPage(cancelPage);
+        else if (!m_loadingDelay.isActive())
+            m_loadingDelay.start();
     }
     void closeLoading() override
     {
+        m_loadingDelay.stop();
         if (m_loading.isVisible())
             m_loading.reject();
     }
@@ -116,13 +131,15 @@ private:
     DialogPublic m_invite;
     DialogPublic m_message;
     DialogLoading m_loading;
+    QTimer m_loadingDelay;
+    bool m_loadingCancelPage = true;
     DialogReconnect m_reconnect;
     DialogPassword m_password;
 };
 
 } // namespace
 
-std::unique_ptr<MainWindowDialogs> MainWindowDialogs::create(QWidget *window, double scale)
+std::unique_ptr<MainWindowDialogs> MainWindowDialogs::create(QWidget *window, double scale, int loadingDelayMs)
 {
-    return std::make_unique<ConnectionDialogs>(window, scale);
+    return std::make_unique<ConnectionDialogs>(window, scale, loadingDelayMs);
 }

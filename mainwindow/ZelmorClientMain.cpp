@@ -219,7 +219,7 @@ void ZelmorClientMain::initConnections(Options &options)
 
     ui->btn_share_stop->setToolTip(uiText(UiText::StopCastTip, getCastShortcut()));
 
-    m_dialogs = MainWindowDialogs::create(this, m_metrics.scale);
+    m_dialogs = MainWindowDialogs::create(this, m_metrics.scale, options.loadingCardDelayMs);
     const auto emitState = [this](const char *slot, int state) {
         return [this, slot, state] {
             QLOG_INFO() << slot;

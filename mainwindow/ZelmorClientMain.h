@@ -90,6 +90,9 @@ public:
         quint16 stopListenerPort = kStopListenerPort;
         // The periodic network check's facts; null: the system's.
         NetworkCheck::Probe networkProbe;
+        // How long connecting or an update check runs before the loading
+        // card shows; work that ends sooner shows no card.
+        int loadingCardDelayMs = 250;
     };
 
     explicit ZelmorClientMain(QWidget *parent = nullptr);

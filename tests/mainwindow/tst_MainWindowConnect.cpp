@@ -4,6 +4,7 @@
 // an older receiver's connection and its goodbye, and the desktop shortcut
 // (its button, and its rewrite after a shortcut start met another password).
 #include "connect/ConnectServerHelper.h"
+#include "connect/DialogLoading.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
@@ -17,6 +18,7 @@
 #include "widgets/QuickCastShortcut.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -34,6 +36,9 @@ namespace {
 constexpr const char *kMask = ReceiverRig::kMask;
 constexpr const char *kPasswordMask = "0x11100340";
 const QString kIp = QStringLiteral("127.0.0.1");
+// The connecting card's wait in these tests: long enough for a loopback
+// receiver's answer on a busy machine.
+constexpr int kLoadingCardDelayMs = 1000;
 
 struct Window
 {
@@ -50,6 +55,7 @@ struct Window
         options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
         options.startDiscovery = false;
         options.connectHelper = &helper;
+        options.loadingCardDelayMs = kLoadingCardDelayMs;
         window = std::make_unique<ZelmorClientMain>(std::move(options));
         window->show();
     }
@@ -86,6 +92,47 @@ struct Window
         QTest::mouseClick(button, Qt::LeftButton);
         return true;
     }
+};
+
+// Counts the times a widget is shown.
+struct ShowCounter : QObject
+{
+    int shows = 0;
+    explicit ShowCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+// Collects Qt's reports of X errors while it lives; every message still
+// goes on to the test's own output.
+struct XErrorWatch
+{
+    static QStringList &errors()
+    {
+        static QStringList list;
+        return list;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.contains(QLatin1String("XCB error")))
+            errors() << message;
+        previous()(type, context, message);
+    }
+    XErrorWatch()
+    {
+        errors().clear();
+        previous() = qInstallMessageHandler(handle);
+    }
+    ~XErrorWatch() { qInstallMessageHandler(previous()); }
 };
 
 // A card of the program that shows this text.
@@ -193,6 +240,69 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(m_rig->controlService()->connectionCount() + m_rig->keepAliveService()->connectionCount(), 0);
         QVERIFY(!m_rig->commandPort.commands().contains(QStringLiteral("CHECKPASSWORD")));
+    }
+
+    // The connecting card waits before it shows: a receiver that answers at
+    // once never gets it (a card mapped and unmapped again at once races the
+    // window manager still framing it), a silent one does, and the card's
+    // Cancel ends the attempt.
+    void loadingCardOnlyForASlowConnect_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("receiver answers at once") << false;
+        QTest::newRow("receiver keeps silent") << true;
+    }
+    void loadingCardOnlyForASlowConnect()
+    {
+        QFETCH(bool, silent);
+        if (silent) {
+            for (const char *command : {"GETPASSWORDCONFIG", "getServerInfo"})
+                m_rig->commandPort.setBehaviour(QLatin1String(command), FakeCommandPort::Behaviour::Silent);
+        }
+        Window w;
+        auto *card = w.window->findChild<DialogLoading *>();
+        QVERIFY(card);
+        ShowCounter counter(card);
+        w.list({kIp});
+        QVERIFY(w.clickFirstRow());
+        QCOMPARE(counter.shows, 0);
+        if (!silent) {
+            QTRY_VERIFY_WITH_TIMEOUT(w.connected(), 10000);
+            QTest::qWait(kLoadingCardDelayMs + 200);
+            QCOMPARE(counter.shows, 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), 10000);
+        QCOMPARE(counter.shows, 1);
+        QCOMPARE(card->currentPage(), int(DialogLoading::PageCancel));
+        QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("btn_cancel_request")), Qt::LeftButton);
+        QVERIFY(!card->isVisible());
+        QTest::qWait(kLoadingCardDelayMs + 200);
+        QCOMPARE(counter.shows, 1);
+        QVERIFY(!w.connected());
+    }
+
+    // On an X server with a window manager (the test's X11 registration,
+    // at Qt's scale factor 2), connecting and disconnecting again and again
+    // raises no X error: no card is mapped and unmapped again while the
+    // window manager is still framing it.
+    void connectsRaiseNoXErrors()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server with a window manager (tst_MainWindowConnectX11)");
+        constexpr int kRounds = 12;
+        XErrorWatch watch;
+        Window w;
+        for (int round = 0; round < kRounds; ++round) {
+            w.list({kIp});
+            QVERIFY(w.clickFirstRow());
+            QTRY_VERIFY_WITH_TIMEOUT(w.connected(), 10000);
+            QTRY_VERIFY(m_rig->linksOpen());
+            QVERIFY(w.click("btn_disconnect_device"));
+            QTRY_VERIFY(!w.connected() && m_rig->linksClosed());
+        }
+        QTest::qWait(200);
+        QVERIFY2(watch.errors().isEmpty(), qPrintable(watch.errors().join(QLatin1Char('\n'))));
     }
 
     // Only a single listed receiver at an address ending in ".1" (a
