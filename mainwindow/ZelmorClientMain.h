@@ -336,6 +336,10 @@ private:
     void resumeCast() override;
     void hideCastSourcePicker() override;
     bool isExtendScreenSupported() const override;
+    // Offers the extended screen where the receiver and the display allow
+    // it: the source menu's entry, the picker's tile and, off a cast, the
+    // connected page's source controls.
+    void offerExtendedScreen();
     void finishStreamLostWait(bool stopOrdered);
     static void raiseWindow(quintptr window);
 
