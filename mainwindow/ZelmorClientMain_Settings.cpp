@@ -174,6 +174,7 @@ void ZelmorClientMain::initSettings()
             AudioUtils::instance()->removeLeftoverCastDevice();
             removeLeftoverVirtualMonitor();
         }
+        QLOG_INFO() << "ZelmorClientMain: the start-up clean-up has run";
         autoConnectSingleReceiver();
     });
     QTimer::singleShot(kDisplayChoreDelayMs, this, [this] { setHDRModeNew(false); });
