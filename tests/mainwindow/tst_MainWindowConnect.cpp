@@ -1,8 +1,10 @@
 // The window's connect rules in the test's own network namespace, against a
 // fake receiver on the receiver's own ports: the receivers it refuses, the
 // automatic connect to a receiver's own hotspot, the network check's count,
-// an older receiver's connection and its goodbye, and the desktop shortcut
-// (its button, and its rewrite after a shortcut start met another password).
+// an older receiver's connection and its goodbye, the desktop shortcut
+// (its button, and its rewrite after a shortcut start met another password),
+// the connecting card's wait, and (registered again under a window manager
+// at Qt's scale factor 2) connects that raise no X error.
 #include "connect/ConnectServerHelper.h"
 #include "connect/DialogLoading.h"
 #include "connect/ZelmorDeviceListView.h"
