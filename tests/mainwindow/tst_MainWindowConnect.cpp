@@ -47,7 +47,7 @@ struct Window
     ConnectServerHelper helper;
     std::unique_ptr<ZelmorClientMain> window;
 
-    explicit Window(bool networkCheck = false)
+    explicit Window(bool networkCheck = false, int loadingCardDelayMs = kLoadingCardDelayMs)
     {
         saveClientName(QStringLiteral("test-pc"));
         // The namespace has no adapter with an address: without the check
@@ -57,7 +57,7 @@ struct Window
         options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
         options.startDiscovery = false;
         options.connectHelper = &helper;
-        options.loadingCardDelayMs = kLoadingCardDelayMs;
+        options.loadingCardDelayMs = loadingCardDelayMs;
         window = std::make_unique<ZelmorClientMain>(std::move(options));
         window->show();
     }
@@ -95,6 +95,9 @@ struct Window
         return true;
     }
 };
+
+// How the fake receiver answers a connect.
+enum class Answer { AtOnce, Late, Never };
 
 // Counts the times a widget is shown.
 struct ShowCounter : QObject
@@ -245,9 +248,9 @@ private slots:
     }
 
     // The connecting card waits before it shows: a receiver that answers at
-    // once never gets it (a card mapped and unmapped again at once races the
-    // window manager still framing it), a silent one does, and the card's
-    // Cancel ends the attempt.
+    // once never gets it (no card flashes up), a silent one does, modal each
+    // time it shows, and the card's Cancel ends the attempt and releases the
+    // window.
     void loadingCardOnlyForASlowConnect_data()
     {
         QTest::addColumn<bool>("silent");
@@ -274,36 +277,73 @@ private slots:
             QCOMPARE(counter.shows, 0);
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), 10000);
-        QCOMPARE(counter.shows, 1);
-        QCOMPARE(card->currentPage(), int(DialogLoading::PageCancel));
-        QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("btn_cancel_request")), Qt::LeftButton);
-        QVERIFY(!card->isVisible());
+        // Twice: the card is modal again after its first closing.
+        for (int shown = 1; shown <= 2; ++shown) {
+            if (shown == 2) {
+                w.list({kIp});
+                QVERIFY(w.clickFirstRow());
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), 10000);
+            QCOMPARE(counter.shows, shown);
+            QCOMPARE(card->currentPage(), int(DialogLoading::PageCancel));
+            QCOMPARE(QGuiApplication::modalWindow(), card->windowHandle());
+            QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("btn_cancel_request")), Qt::LeftButton);
+            QVERIFY(!card->isVisible());
+            QVERIFY(!QGuiApplication::modalWindow());
+            QTRY_COMPARE(w.window->currentPageIndex(), int(MainPage::Devices));
+        }
         QTest::qWait(kLoadingCardDelayMs + 200);
-        QCOMPARE(counter.shows, 1);
+        QCOMPARE(counter.shows, 2);
         QVERIFY(!w.connected());
     }
 
     // On an X server with a window manager (the test's X11 registration,
-    // at Qt's scale factor 2), connecting and disconnecting again and again
-    // raises no X error: no card is mapped and unmapped again while the
-    // window manager is still framing it.
+    // at Qt's scale factor 2) connects raise no X error: neither those that
+    // end before the connecting card would show, nor those whose card shows
+    // and is closed when the receiver answers or by its Cancel (hiding a
+    // modal card under the pointer made Qt look for the window under the
+    // pointer while the window manager destroyed the card's frame).
+    void connectsRaiseNoXErrors_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("receiver answers at once") << int(Answer::AtOnce);
+        QTest::newRow("receiver answers late") << int(Answer::Late);
+        QTest::newRow("receiver keeps silent, Cancel") << int(Answer::Never);
+    }
     void connectsRaiseNoXErrors()
     {
+        QFETCH(int, answer);
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server with a window manager (tst_MainWindowConnectX11)");
-        constexpr int kRounds = 12;
+        constexpr int kRounds = 8;
+        constexpr int kCardDelayMs = 100;
+        if (answer == int(Answer::Late))
+            m_rig->commandPort.service()->setReplyDelay(3 * kCardDelayMs);
+        if (answer == int(Answer::Never)) {
+            for (const char *command : {"GETPASSWORDCONFIG", "getServerInfo"})
+                m_rig->commandPort.setBehaviour(QLatin1String(command), FakeCommandPort::Behaviour::Silent);
+        }
         XErrorWatch watch;
-        Window w;
+        Window w(false, answer == int(Answer::AtOnce) ? kLoadingCardDelayMs : kCardDelayMs);
+        auto *card = w.window->findChild<DialogLoading *>();
+        ShowCounter counter(card);
         for (int round = 0; round < kRounds; ++round) {
             w.list({kIp});
             QVERIFY(w.clickFirstRow());
+            if (answer == int(Answer::Never)) {
+                QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), 10000);
+                QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("btn_cancel_request")), Qt::LeftButton);
+                QTRY_VERIFY(!card->isVisible() && w.window->currentPageIndex() == int(MainPage::Devices));
+                continue;
+            }
             QTRY_VERIFY_WITH_TIMEOUT(w.connected(), 10000);
             QTRY_VERIFY(m_rig->linksOpen());
+            QVERIFY(!card->isVisible());
             QVERIFY(w.click("btn_disconnect_device"));
             QTRY_VERIFY(!w.connected() && m_rig->linksClosed());
         }
         QTest::qWait(200);
+        QCOMPARE(counter.shows, answer == int(Answer::AtOnce) ? 0 : kRounds);
         QVERIFY2(watch.errors().isEmpty(), qPrintable(watch.errors().join(QLatin1Char('\n'))));
     }
 
