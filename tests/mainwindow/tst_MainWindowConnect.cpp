@@ -189,6 +189,13 @@ class tst_MainWindowConnect : public QObject
 
     std::unique_ptr<ReceiverRig> m_rig;
 
+    // The receiver leaves a connect's first questions unanswered.
+    void silenceReceiver()
+    {
+        for (const char *command : {"GETPASSWORDCONFIG", "getServerInfo"})
+            m_rig->commandPort.setBehaviour(QLatin1String(command), FakeCommandPort::Behaviour::Silent);
+    }
+
 private slots:
     void initTestCase() { DeviceInfo::registerMetaTypes(); }
 
@@ -260,10 +267,8 @@ private slots:
     void loadingCardOnlyForASlowConnect()
     {
         QFETCH(bool, silent);
-        if (silent) {
-            for (const char *command : {"GETPASSWORDCONFIG", "getServerInfo"})
-                m_rig->commandPort.setBehaviour(QLatin1String(command), FakeCommandPort::Behaviour::Silent);
-        }
+        if (silent)
+            silenceReceiver();
         Window w;
         auto *card = w.window->findChild<DialogLoading *>();
         QVERIFY(card);
@@ -319,10 +324,8 @@ private slots:
         constexpr int kCardDelayMs = 100;
         if (answer == int(Answer::Late))
             m_rig->commandPort.service()->setReplyDelay(3 * kCardDelayMs);
-        if (answer == int(Answer::Never)) {
-            for (const char *command : {"GETPASSWORDCONFIG", "getServerInfo"})
-                m_rig->commandPort.setBehaviour(QLatin1String(command), FakeCommandPort::Behaviour::Silent);
-        }
+        if (answer == int(Answer::Never))
+            silenceReceiver();
         XErrorWatch watch;
         Window w(false, answer == int(Answer::AtOnce) ? kLoadingCardDelayMs : kCardDelayMs);
         auto *card = w.window->findChild<DialogLoading *>();
