@@ -4,61 +4,46 @@
 #include "app/QsLog.h"
 #include "platform/ListeningPorts.h"
 #include "protocol/ReceiverPorts.h"
+#include "widgets/CardForm.h"
 #include "widgets/KitFonts.h"
-#include "widgets/ZLabel.h"
-#include "widgets/ZPushButton.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
-const QString kLabelStyle = QStringLiteral("color:#666666;");
-
-ZLabel *messageLabel(const char *name, const QString &text)
+// A page of the dialog: its message above a row of buttons (3 : 1), the
+// buttons three times as wide as the springs around them.
+QWidget *messagePage(const char *pageName, const char *labelName, const QString &text,
+                     std::initializer_list<std::pair<const char *, QString>> buttons)
 {
-    auto *label = new ZLabel;
-    label->setObjectName(QLatin1String(name));
-    label->setFont(QFont(QStringLiteral("微软雅黑")));
-    label->setStyleSheet(kLabelStyle);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
+    QWidget *holder = nullptr;
+    QWidget *page = CardForm::page(QLatin1String(pageName), QStringLiteral("widget_%1").arg(QLatin1String(pageName)),
+                                   &holder);
+    const QFont uiFont(QString::fromUtf8(KitFonts::uiFamily()));
+    QLabel *label = CardForm::label(holder, QLatin1String(labelName), QStringLiteral("color:#666666;"));
+    label->setFont(uiFont);
     label->setText(text);
-    return label;
-}
-
-ZPushButton *button(const char *name, const QString &text)
-{
-    auto *button = new ZPushButton;
-    button->setObjectName(QLatin1String(name));
-    button->setFont(QFont(QStringLiteral("微软雅黑")));
-    button->setStyleSheet(ShadowFrameDialog::accentButtonStyle());
-    button->setText(text);
-    button->setAutoDefault(false);
-    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    return button;
-}
-
-// The page's label above a row of buttons, with gaps.
-QWidget *page(const char *name, QLabel *label, std::initializer_list<QPushButton *> buttons)
-{
-    auto *page = new QWidget;
-    page->setObjectName(QLatin1String(name));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 10, 20, 20);
-    column->setSpacing(0);
-    column->addWidget(label, 3);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(0);
-    row->addStretch(1);
-    for (QPushButton *button : buttons) {
-        row->addWidget(button, 3);
-        row->addStretch(1);
+    QList<QWidget *> items{nullptr};
+    QList<int> stretch{1};
+    for (const auto &[name, buttonText] : buttons) {
+        const QString objectName = QLatin1String(name);
+        QPushButton *button =
+            CardForm::button(holder, objectName, buttonText, CardForm::accentButtonStyle(objectName));
+        button->setFont(uiFont);
+        button->setAutoDefault(false);
+        items << button << nullptr;
+        stretch << 3 << 1;
     }
-    column->addLayout(row, 1);
+    auto *column = new QVBoxLayout(holder);
+    CardForm::column(column, {label, CardForm::row(holder, QStringLiteral("widget_buttons"), items, stretch)}, {3, 1});
+    column->setContentsMargins(20, 10, 20, 20);
     return page;
 }
 
@@ -103,10 +88,10 @@ void DialogCheckPort::buildForm()
 
     m_pages = new QStackedWidget;
     m_pages->setObjectName(QStringLiteral("stackedWidget"));
-    m_closeServerPage = page("page_close_sever", messageLabel("label_msg", tr("str_close_server")),
-                             {button("btn_cancel", tr("Cancel")), button("btn_ok", tr("OK"))});
-    m_checkPortPage = page("page_check_port", messageLabel("label_request_msg", tr("check portting")),
-                           {button("btn_cancel_request", tr("Cancel"))});
+    m_closeServerPage = messagePage("page_close_sever", "label_msg", tr("str_close_server"),
+                                    {{"btn_cancel", tr("Cancel")}, {"btn_ok", tr("OK")}});
+    m_checkPortPage = messagePage("page_check_port", "label_request_msg", tr("check portting"),
+                                  {{"btn_cancel_request", tr("Cancel")}});
     m_pages->addWidget(m_closeServerPage);
     m_pages->addWidget(m_checkPortPage);
     column->addWidget(m_pages, 9);

@@ -10,14 +10,19 @@
 #include "connect/DialogReconnect.h"
 #include "mainwindow/WindowScale.h"
 
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <array>
 
 namespace {
 
 class ConnectionDialogs : public MainWindowDialogs
 {
 public:
-    ConnectionDialogs(QWidget *window, double scale)
+    ConnectionDialogs(QWidget *window, double scale, int loadingDelayMs)
         : m_window(window)
         , m_scale(scale)
         , m_request(window)
@@ -36,6 +41,52 @@ public:
         connect(&m_reconnect, &DialogReconnect::reconnectCancelSignal, this, &MainWindowDialogs::cancelReconnect);
         connect(&m_password, &DialogPassword::passwordConfirmed, this, &MainWindowDialogs::passwordConfirmed);
         connect(&m_password, &DialogPassword::passwordDeclined, this, &MainWindowDialogs::passwordDeclined);
+        m_loadingDelay.setSingleShot(true);
+        m_loadingDelay.setInterval(loadingDelayMs);
+        connect(&m_loadingDelay, &QTimer::timeout, this, [this] {
+            place(&m_loading);
+            m_loading.setCancelPage(m_loadingCancelPage);
+        });
+        for (QWidget *card : cards())
+            card->installEventFilter(this);
+    }
+
+    // The cards go while every one of them still exists and is watched: a
+    // card shown at the end is hidden as any other (see eventFilter).
+    ~ConnectionDialogs() override
+    {
+        for (QWidget *card : cards())
+            card->hide();
+        if (QWindow *main = m_window->windowHandle())
+            main->removeEventFilter(this);
+        for (QWidget *card : cards())
+            card->removeEventFilter(this);
+    }
+
+    // Qt's X11 window, hiding a modal window, asks the display which window
+    // is now under the pointer, walking down from the root. Under a window
+    // manager that walk meets the frame of the card being hidden just as the
+    // window manager destroys it, and Qt reports an X error (BadWindow from
+    // TranslateCoords). So a card, however it is closed (by this owner or by
+    // its own buttons), stops being modal once Qt has released the blocked
+    // main window (its WindowUnblocked comes between the two), and is made
+    // modal again as it next shows (its Show comes before the window's).
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched != m_window->windowHandle()) {
+            auto *card = static_cast<QWidget *>(watched);
+            if (QWindow *window = card->windowHandle())
+                window->setModality(card->windowModality());
+            if (QWindow *main = m_window->windowHandle())
+                main->installEventFilter(this);
+        } else if (event->type() == QEvent::WindowUnblocked) {
+            for (QWidget *card : cards()) {
+                QWindow *window = card->windowHandle();
+                if (window && !window->isVisible() && window->modality() != Qt::NonModal)
+                    window->setModality(Qt::NonModal);
+            }
+        }
+        return MainWindowDialogs::eventFilter(watched, event);
     }
 
     void showMessage(const QString &title, const QString &text) override
@@ -61,13 +112,21 @@ public:
     }
     bool isConfirmVisible() const override { return m_invite.isVisible(); }
     void closeConfirm(bool accept) override { close(&m_invite, accept); }
+    // The card shows only once the work has taken the delay: work that ends
+    // sooner shows nothing. A card mapped and unmapped again within a few
+    // milliseconds would flash, and would race the window manager, which is
+    // still framing it (Qt then asks about a frame already gone).
     void showLoading(bool cancelPage) override
     {
-        place(&m_loading);
-        m_loading.setCancelPage(cancelPage);
+        m_loadingCancelPage = cancelPage;
+        if (m_loading.isVisible())
+            m_loading.setCancelPage(cancelPage);
+        else if (!m_loadingDelay.isActive())
+            m_loadingDelay.start();
     }
     void closeLoading() override
     {
+        m_loadingDelay.stop();
         if (m_loading.isVisible())
             m_loading.reject();
     }
@@ -105,6 +164,11 @@ private:
             dialog->reject();
     }
 
+    std::array<QWidget *, 6> cards()
+    {
+        return {&m_request, &m_invite, &m_message, &m_loading, &m_reconnect, &m_password};
+    }
+
     void place(QWidget *dialog)
     {
         dialog->move(MainWindowMetrics::dialogPosition(m_window->geometry(), dialog->size(), m_scale));
@@ -116,13 +180,15 @@ private:
     DialogPublic m_invite;
     DialogPublic m_message;
     DialogLoading m_loading;
+    QTimer m_loadingDelay;
+    bool m_loadingCancelPage = true;
     DialogReconnect m_reconnect;
     DialogPassword m_password;
 };
 
 } // namespace
 
-std::unique_ptr<MainWindowDialogs> MainWindowDialogs::create(QWidget *window, double scale)
+std::unique_ptr<MainWindowDialogs> MainWindowDialogs::create(QWidget *window, double scale, int loadingDelayMs)
 {
-    return std::make_unique<ConnectionDialogs>(window, scale);
+    return std::make_unique<ConnectionDialogs>(window, scale, loadingDelayMs);
 }

@@ -30,6 +30,7 @@ public:
     virtual bool isConfirmVisible() const = 0;
     virtual void closeConfirm(bool accept) = 0;
     // The connecting dialog, with a cancel button (cancelConnect) or without.
+    // It shows only when closeLoading has not come within the loading delay.
     virtual void showLoading(bool cancelPage) = 0;
     virtual void closeLoading() = 0;
     virtual void closeReconnect() = 0;
@@ -43,8 +44,9 @@ public:
     virtual void askPassword(const QString &ip, const QString &name, const QString &password, bool autoSubmit) = 0;
     virtual void showPasswordRetry() = 0;
 
-    // The dialogs of the window, with the window's scale factor.
-    static std::unique_ptr<MainWindowDialogs> create(QWidget *window, double scale);
+    // The dialogs of the window, with the window's scale factor; the loading
+    // dialog waits loadingDelayMs before it shows.
+    static std::unique_ptr<MainWindowDialogs> create(QWidget *window, double scale, int loadingDelayMs);
 
 signals:
     void cancelRequest();

@@ -43,7 +43,7 @@ MainWindowMetrics MainWindowMetrics::forArea(const QSize &available)
     const int widest = available.width() - 20;
     const int tallest = (available.height() - kBottomBandHeight - 20) * kDesignWidth / 630;
     const int fitting = std::max(std::min({rule.baseWidth, widest, tallest}), kSmallestBaseWidth);
-    return fitting == rule.baseWidth ? rule : withBaseWidth(fitting);
+    return withBaseWidth(fitting);
 }
 
 MainWindowMetrics MainWindowMetrics::current()

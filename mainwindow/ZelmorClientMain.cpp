@@ -219,7 +219,7 @@ void ZelmorClientMain::initConnections(Options &options)
 
     ui->btn_share_stop->setToolTip(uiText(UiText::StopCastTip, getCastShortcut()));
 
-    m_dialogs = MainWindowDialogs::create(this, m_metrics.scale);
+    m_dialogs = MainWindowDialogs::create(this, m_metrics.scale, options.loadingCardDelayMs);
     const auto emitState = [this](const char *slot, int state) {
         return [this, slot, state] {
             QLOG_INFO() << slot;
@@ -483,13 +483,19 @@ void ZelmorClientMain::showCastingBar(bool casting)
         setConnectedStateText(UiText::StateConnected);
     }
     // What is offered follows the receiver (no extended screen for a
-    // business receiver): the source menu's entry and the picker's tile.
-    const bool extendOffered = isExtendScreenSupported();
+    // business receiver).
+    offerExtendedScreen();
+}
+
+void ZelmorClientMain::offerExtendedScreen()
+{
+    const bool offered = isExtendScreenSupported();
     if (m_extendSource)
-        m_extendSource->setVisible(extendOffered);
+        m_extendSource->setVisible(offered);
     if (m_picker)
-        m_picker->setExtendedScreenAvailable(extendOffered);
-    const bool showSource = !casting && extendOffered;
+        m_picker->setExtendedScreenAvailable(offered);
+    // The casting bar (shown by showCastingBar) takes the source controls' place.
+    const bool showSource = offered && ui->widget_connectedPage_share_bottom->isHidden();
     ui->label_source->setVisible(showSource);
     ui->btn_mirror_select_text->setVisible(showSource);
     ui->btn_mirror_select->setVisible(showSource);

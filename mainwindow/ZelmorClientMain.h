@@ -90,6 +90,9 @@ public:
         quint16 stopListenerPort = kStopListenerPort;
         // The periodic network check's facts; null: the system's.
         NetworkCheck::Probe networkProbe;
+        // How long connecting or an update check runs before the loading
+        // card shows; work that ends sooner shows no card.
+        int loadingCardDelayMs = 250;
     };
 
     explicit ZelmorClientMain(QWidget *parent = nullptr);
@@ -333,6 +336,10 @@ private:
     void resumeCast() override;
     void hideCastSourcePicker() override;
     bool isExtendScreenSupported() const override;
+    // Offers the extended screen where the receiver and the display allow
+    // it: the source menu's entry, the picker's tile and, off a cast, the
+    // connected page's source controls.
+    void offerExtendedScreen();
     void finishStreamLostWait(bool stopOrdered);
     static void raiseWindow(quintptr window);
 

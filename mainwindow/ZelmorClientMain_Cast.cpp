@@ -393,7 +393,7 @@ StartMirror *ZelmorClientMain::ensurePicker()
     m_picker = std::make_shared<StartMirror>();
     StartMirror *picker = m_picker.get();
     // Kept up to date by showCastingBar as receivers come and go.
-    picker->setExtendedScreenAvailable(isExtendScreenSupported());
+    offerExtendedScreen();
     connect(picker, &StartMirror::signalStartMirrorTool, this, &ZelmorClientMain::castWindowSelect);
     connect(picker, &StartMirror::signalSelectedWindowChange, this, &ZelmorClientMain::OnWindowMirrorSelected,
             Qt::QueuedConnection);

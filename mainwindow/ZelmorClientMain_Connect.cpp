@@ -21,7 +21,6 @@
 #include "protocol/ReceiverPorts.h"
 #include "ui_ZelmorClientMain.h"
 
-#include "app/HardInfoManager.h"
 #include "app/SettingsFiles.h"
 
 #include <QEasingCurve>

@@ -103,7 +103,7 @@ void ZelmorClientMain::initSettings()
     addSource(UiText::ShareScreen, &ZelmorClientMain::chooseScreenFromMenu)->setChecked(true);
     addSource(UiText::ShareApplication, &ZelmorClientMain::setAppScreen);
     m_extendSource = addSource(UiText::ShareExtend, &ZelmorClientMain::chooseExtendFromMenu);
-    m_extendSource->setVisible(isExtendScreenSupported());
+    offerExtendedScreen();
 
     // The settings menu. Its height comes from its size hint, so it needs
     // no showing before it opens above its button.
@@ -174,6 +174,7 @@ void ZelmorClientMain::initSettings()
             AudioUtils::instance()->removeLeftoverCastDevice();
             removeLeftoverVirtualMonitor();
         }
+        QLOG_INFO() << "ZelmorClientMain: the start-up clean-up has run";
         autoConnectSingleReceiver();
     });
     QTimer::singleShot(kDisplayChoreDelayMs, this, [this] { setHDRModeNew(false); });

@@ -3,7 +3,7 @@
 #include "app/QsLog.h"
 #include "widgets/DialogPublic.h"
 #include "widgets/MyLineEdit.h"
-#include "platform/ScreenOverlay.h"
+#include "widgets/ScreenScale.h"
 #include "platform/WindowFront.h"
 #include "preview/PreviewDrawWidget.h"
 #include "preview/desktop_eventhelper.h"
@@ -107,7 +107,7 @@ QRect desktop_preview_base::screenArea() const
     if (m_screenOverride.isValid())
         return m_screenOverride;
     // The primary monitor, which need not start at the desktop's origin.
-    const QRect primary = platform::primaryMonitorLogicalGeometry();
+    const QRect primary = ScreenScale::primaryGeometry();
     return primary.isEmpty() ? QRect(0, 0, 1920, 1080) : primary;
 }
 

@@ -1,9 +1,12 @@
 // The window's connect rules in the test's own network namespace, against a
 // fake receiver on the receiver's own ports: the receivers it refuses, the
 // automatic connect to a receiver's own hotspot, the network check's count,
-// an older receiver's connection and its goodbye, and the desktop shortcut
-// (its button, and its rewrite after a shortcut start met another password).
+// an older receiver's connection and its goodbye, the desktop shortcut
+// (its button, and its rewrite after a shortcut start met another password),
+// the connecting card's wait, and (registered again under a window manager
+// at Qt's scale factor 2) connects that raise no X error.
 #include "connect/ConnectServerHelper.h"
+#include "connect/DialogLoading.h"
 #include "connect/ZelmorDeviceListView.h"
 #include "mainwindow/DevicesWidget.h"
 #include "mainwindow/LayoutStateMachine.h"
@@ -17,6 +20,7 @@
 #include "widgets/QuickCastShortcut.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -34,13 +38,16 @@ namespace {
 constexpr const char *kMask = ReceiverRig::kMask;
 constexpr const char *kPasswordMask = "0x11100340";
 const QString kIp = QStringLiteral("127.0.0.1");
+// The connecting card's wait in these tests: long enough for a loopback
+// receiver's answer on a busy machine.
+constexpr int kLoadingCardDelayMs = 1000;
 
 struct Window
 {
     ConnectServerHelper helper;
     std::unique_ptr<ZelmorClientMain> window;
 
-    explicit Window(bool networkCheck = false)
+    explicit Window(bool networkCheck = false, int loadingCardDelayMs = kLoadingCardDelayMs)
     {
         saveClientName(QStringLiteral("test-pc"));
         // The namespace has no adapter with an address: without the check
@@ -50,6 +57,7 @@ struct Window
         options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
         options.startDiscovery = false;
         options.connectHelper = &helper;
+        options.loadingCardDelayMs = loadingCardDelayMs;
         window = std::make_unique<ZelmorClientMain>(std::move(options));
         window->show();
     }
@@ -86,6 +94,50 @@ struct Window
         QTest::mouseClick(button, Qt::LeftButton);
         return true;
     }
+};
+
+// How the fake receiver answers a connect.
+enum class Answer { AtOnce, Late, Never };
+
+// Counts the times a widget is shown.
+struct ShowCounter : QObject
+{
+    int shows = 0;
+    explicit ShowCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+// Collects Qt's reports of X errors while it lives; every message still
+// goes on to the test's own output.
+struct XErrorWatch
+{
+    static QStringList &errors()
+    {
+        static QStringList list;
+        return list;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.contains(QLatin1String("XCB error")))
+            errors() << message;
+        previous()(type, context, message);
+    }
+    XErrorWatch()
+    {
+        errors().clear();
+        previous() = qInstallMessageHandler(handle);
+    }
+    ~XErrorWatch() { qInstallMessageHandler(previous()); }
 };
 
 // A card of the program that shows this text.
@@ -136,6 +188,13 @@ class tst_MainWindowConnect : public QObject
     Q_OBJECT
 
     std::unique_ptr<ReceiverRig> m_rig;
+
+    // The receiver leaves a connect's first questions unanswered.
+    void silenceReceiver()
+    {
+        for (const char *command : {"GETPASSWORDCONFIG", "getServerInfo"})
+            m_rig->commandPort.setBehaviour(QLatin1String(command), FakeCommandPort::Behaviour::Silent);
+    }
 
 private slots:
     void initTestCase() { DeviceInfo::registerMetaTypes(); }
@@ -193,6 +252,102 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(m_rig->controlService()->connectionCount() + m_rig->keepAliveService()->connectionCount(), 0);
         QVERIFY(!m_rig->commandPort.commands().contains(QStringLiteral("CHECKPASSWORD")));
+    }
+
+    // The connecting card waits before it shows: a receiver that answers at
+    // once never gets it (no card flashes up), a silent one does, modal each
+    // time it shows, and the card's Cancel ends the attempt and releases the
+    // window.
+    void loadingCardOnlyForASlowConnect_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("receiver answers at once") << false;
+        QTest::newRow("receiver keeps silent") << true;
+    }
+    void loadingCardOnlyForASlowConnect()
+    {
+        QFETCH(bool, silent);
+        if (silent)
+            silenceReceiver();
+        Window w;
+        auto *card = w.window->findChild<DialogLoading *>();
+        QVERIFY(card);
+        ShowCounter counter(card);
+        w.list({kIp});
+        QVERIFY(w.clickFirstRow());
+        QCOMPARE(counter.shows, 0);
+        if (!silent) {
+            QTRY_VERIFY_WITH_TIMEOUT(w.connected(), 10000);
+            QTest::qWait(kLoadingCardDelayMs + 200);
+            QCOMPARE(counter.shows, 0);
+            return;
+        }
+        // Twice: the card is modal again after its first closing.
+        for (int shown = 1; shown <= 2; ++shown) {
+            if (shown == 2) {
+                w.list({kIp});
+                QVERIFY(w.clickFirstRow());
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), 10000);
+            QCOMPARE(counter.shows, shown);
+            QCOMPARE(card->currentPage(), int(DialogLoading::PageCancel));
+            QCOMPARE(QGuiApplication::modalWindow(), card->windowHandle());
+            QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("btn_cancel_request")), Qt::LeftButton);
+            QVERIFY(!card->isVisible());
+            QVERIFY(!QGuiApplication::modalWindow());
+            QTRY_COMPARE(w.window->currentPageIndex(), int(MainPage::Devices));
+        }
+        QTest::qWait(kLoadingCardDelayMs + 200);
+        QCOMPARE(counter.shows, 2);
+        QVERIFY(!w.connected());
+    }
+
+    // On an X server with a window manager (the test's X11 registration,
+    // at Qt's scale factor 2) connects raise no X error: neither those that
+    // end before the connecting card would show, nor those whose card shows
+    // and is closed when the receiver answers or by its Cancel (hiding a
+    // modal card under the pointer made Qt look for the window under the
+    // pointer while the window manager destroyed the card's frame).
+    void connectsRaiseNoXErrors_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("receiver answers at once") << int(Answer::AtOnce);
+        QTest::newRow("receiver answers late") << int(Answer::Late);
+        QTest::newRow("receiver keeps silent, Cancel") << int(Answer::Never);
+    }
+    void connectsRaiseNoXErrors()
+    {
+        QFETCH(int, answer);
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server with a window manager (tst_MainWindowConnectX11)");
+        constexpr int kRounds = 8;
+        constexpr int kCardDelayMs = 100;
+        if (answer == int(Answer::Late))
+            m_rig->commandPort.service()->setReplyDelay(3 * kCardDelayMs);
+        if (answer == int(Answer::Never))
+            silenceReceiver();
+        XErrorWatch watch;
+        Window w(false, answer == int(Answer::AtOnce) ? kLoadingCardDelayMs : kCardDelayMs);
+        auto *card = w.window->findChild<DialogLoading *>();
+        ShowCounter counter(card);
+        for (int round = 0; round < kRounds; ++round) {
+            w.list({kIp});
+            QVERIFY(w.clickFirstRow());
+            if (answer == int(Answer::Never)) {
+                QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), 10000);
+                QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("btn_cancel_request")), Qt::LeftButton);
+                QTRY_VERIFY(!card->isVisible() && w.window->currentPageIndex() == int(MainPage::Devices));
+                continue;
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(w.connected(), 10000);
+            QTRY_VERIFY(m_rig->linksOpen());
+            QVERIFY(!card->isVisible());
+            QVERIFY(w.click("btn_disconnect_device"));
+            QTRY_VERIFY(!w.connected() && m_rig->linksClosed());
+        }
+        QTest::qWait(200);
+        QCOMPARE(counter.shows, answer == int(Answer::AtOnce) ? 0 : kRounds);
+        QVERIFY2(watch.errors().isEmpty(), qPrintable(watch.errors().join(QLatin1Char('\n'))));
     }
 
     // Only a single listed receiver at an address ending in ".1" (a

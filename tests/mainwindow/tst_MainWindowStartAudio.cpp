@@ -8,6 +8,7 @@
 #include "platform/AudioDevices.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/support/AacTestDecoder.h"
+#include "tests/support/CapturedLog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -105,6 +106,7 @@ private slots:
         const QString cast = QString::fromLatin1(platform::audio::kCastSinkName);
         QVERIFY(platform::audio::sinkByName(cast).isNull());
         saveVirtualAudioEnable(storedOn);
+        CapturedLog log;
         auto window = newWindow();
         QAction *entry = virtualSoundEntry(window.get());
         QVERIFY(entry);
@@ -115,8 +117,8 @@ private slots:
         QCOMPARE(entry->isChecked(), !storedOn);
         QCOMPARE(isVirtualAudioEnabled(), !storedOn);
         QVERIFY(virtualSoundEntry(newWindow().get())->isChecked() == !storedOn);
-        // Past the start-up clean-up (2 s after the window was made).
-        QTest::qWait(2500);
+        // Past the window's start-up clean-up (the second window's went with it).
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("the start-up clean-up has run")), 1, 10000);
         QCOMPARE(!platform::audio::sinkByName(cast).isNull(), deviceMade);
     }
 };

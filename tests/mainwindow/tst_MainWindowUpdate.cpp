@@ -21,7 +21,7 @@
 #include <QtTest>
 
 // The update through the window: the about dialog's update signal shows the
-// checking dialog and posts to the configured service; "newest" and a
+// checking dialog (when the answer takes a while) and posts to the configured service; "newest" and a
 // failure close it with their message; an offer hides the window and the
 // about dialog, and Upgrade ends with the verified package handed to the
 // desktop (caught here by a URL handler) and the exit path.
@@ -95,12 +95,25 @@ private slots:
         setServiceUrl(QStringLiteral("http://127.0.0.1:%1/app_update.php").arg(port));
         Window w;
         w.checkFor();
-        QVERIFY(w.loading()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(w.messageShows(message), 10000);
         QVERIFY(!w.loading()->isVisible());
         QVERIFY(w.window->isVisible());
         if (status)
             QVERIFY(service.request().startsWith("POST /app_update.php "));
+    }
+
+    // The checking card shows while the service keeps silent (an answer
+    // that comes at once closes it before it would show).
+    void checkingCardWhileServiceSilent()
+    {
+        LoopbackHttp service;
+        service.setReply(200, QByteArray(), LoopbackHttp::Mode::Stall);
+        setServiceUrl(QStringLiteral("http://127.0.0.1:%1/app_update.php").arg(service.port()));
+        Window w;
+        w.checkFor();
+        QTRY_VERIFY(w.loading()->isVisible());
+        QCOMPARE(w.loading()->currentPage(), int(DialogLoading::PageLoading));
+        QTRY_VERIFY(service.request().startsWith("POST /app_update.php "));
     }
 
     void offerAndHandOver()
