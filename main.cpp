@@ -11,6 +11,7 @@
 #include "app/StartupWindow.h"
 #include "mainwindow/DrawBoardInstances.h"
 #include "mainwindow/ZelmorClientMain.h"
+#include "widgets/CursorBlinkTimeout.h"
 #include "widgets/KitFonts.h"
 #include "platform/ProcessPriority.h"
 #include "platform/QuitSignals.h"
@@ -103,6 +104,9 @@ int main(int argc, char *argv[])
     // through the window's own exit (the cast stopped, the sound and the
     // display put back), run by the event loop once it runs.
     platform::QuitSignals quitSignals;
+    // The address box keeps the focus while the window waits for receivers:
+    // its cursor blinks for a while after input, then stays.
+    CursorBlinkTimeout cursorBlink;
     ZelmorClientMain::Options options;
     options.board = std::make_unique<DrawBoardInstances>();
     ZelmorClientMain window(std::move(options));

@@ -441,6 +441,7 @@ private:
     QString m_connectionPassword;
     bool m_networkOk = true;
     int m_networkErrorCount = 0;
+    bool m_networkChecked = false;
     QString m_networkText;
     // Every 3000 ms and once at start, on its own worker thread.
     std::unique_ptr<NetworkCheck> m_networkCheck;

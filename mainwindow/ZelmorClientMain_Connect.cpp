@@ -365,6 +365,7 @@ void ZelmorClientMain::sayByebye(const QString &ip)
 void ZelmorClientMain::applyNetworkCheck(const QString &networkName, const QString &localIp)
 {
     m_machine->session().localIp = localIp;
+    const int countBefore = m_networkErrorCount;
     if (localIp.isEmpty())
         ++m_networkErrorCount;
     else
@@ -384,7 +385,11 @@ void ZelmorClientMain::applyNetworkCheck(const QString &networkName, const QStri
     case NetworkCheck::Line::Nothing:
         break;
     }
-    QLOG_DEBUG() << "the network error count " << m_networkErrorCount << " ip " << localIp;
+    // Said at the first check, as the count moves towards the limit and as
+    // it falls back; not every 3 s for as long as the PC has no address.
+    if (!m_networkChecked || (m_networkErrorCount != countBefore && m_networkErrorCount <= kNetworkErrorLimit))
+        QLOG_DEBUG() << "the network error count " << m_networkErrorCount << " ip " << localIp;
+    m_networkChecked = true;
     if (text != m_networkText) {
         m_networkText = text;
         m_devices->setCurrentNet(text);
