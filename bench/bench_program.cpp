@@ -34,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,9 +69,11 @@ using bench::nowMs;
 constexpr double kCpuRatioGoal = 0.7;
 constexpr double kLatencyGoalMs = 10.0;
 constexpr double kStillRatioGoal = 0.3;
-constexpr double kIdlePercentGoal = 0.5;
-// The idle window settles this long before it is measured.
-constexpr int kIdleSettleMs = 3000;
+constexpr double kIdlePercentGoal = 0.3;
+// The idle window settles this long before it is measured: past the start,
+// the first network checks and the text cursor's blinking after the start
+// (it stops 10 s after the last input), as in a window left waiting.
+constexpr int kIdleSettleMs = 12000;
 
 // The machine's one-minute load average, as /proc/loadavg tells it.
 double loadAverage()
@@ -117,6 +120,27 @@ void runFor(int ms)
 // CPU ms of every thread of a process, summed by thread name (threads a
 // thread starts inherit its name, so the encoder's workers count with the
 // cast's video thread).
+// Each thread's time on a CPU in ms, by thread id with its name, from the
+// scheduler's own count in nanoseconds (/proc/<pid>/task/<tid>/schedstat):
+// an idle window runs a few ms a second, below what the clock-tick figures
+// of /proc/<pid>/stat can tell apart.
+std::map<QString, std::pair<std::string, double>> threadRunMs(qint64 pid)
+{
+    std::map<QString, std::pair<std::string, double>> byTid;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+        QFile comm(tasks + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+        if (!stat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const double ns = stat.readAll().split(' ').value(0).toDouble(&ok);
+        if (ok)
+            byTid[tid] = {comm.readAll().trimmed().toStdString(), ns / 1e6};
+    }
+    return byTid;
+}
+
 std::map<std::string, double> threadCpuMs(qint64 pid)
 {
     std::map<std::string, double> byName;
@@ -386,24 +410,31 @@ bool runIdle(int seconds, bool connected, IdleResult &result)
     runFor(kIdleSettleMs);
     result.loadStart = loadAverage();
     const double wallStart = nowMs();
-    const double cpuStart = bench::processCpuMs(pid_t(pid));
-    const std::map<std::string, double> threadsStart = threadCpuMs(pid);
+    const auto threadsStart = threadRunMs(pid);
     runFor(seconds * 1000);
-    const double cpuEnd = bench::processCpuMs(pid_t(pid));
+    const auto threadsEnd = threadRunMs(pid);
     const double wallEnd = nowMs();
-    const std::map<std::string, double> threadsEnd = threadCpuMs(pid);
     result.loadEnd = loadAverage();
+    const bool running = client.state() == QProcess::Running;
     stopClient(client);
-    if (cpuStart < 0 || cpuEnd < 0) {
+    if (!running || threadsStart.empty() || threadsEnd.empty()) {
         std::fprintf(stderr, "the client ended during the run\n");
         printLogTail();
         return false;
     }
-    result.percent = 100.0 * (cpuEnd - cpuStart) / (wallEnd - wallStart);
-    for (const auto &[name, ms] : threadsEnd) {
-        const auto start = threadsStart.find(name);
-        result.threads.emplace_back(ms - (start == threadsStart.end() ? 0 : start->second), name);
+    // A thread that came during the window counts from nothing; one that
+    // ended in it (a pool thread past its expiry) ran next to nothing.
+    double runMs = 0;
+    std::map<std::string, double> byName;
+    for (const auto &[tid, end] : threadsEnd) {
+        const auto start = threadsStart.find(tid);
+        const double ms = end.second - (start == threadsStart.end() ? 0 : start->second.second);
+        runMs += ms;
+        byName[end.first] += ms;
     }
+    result.percent = 100.0 * runMs / (wallEnd - wallStart);
+    for (const auto &[name, ms] : byName)
+        result.threads.emplace_back(ms, name);
     std::sort(result.threads.rbegin(), result.threads.rend());
     return true;
 }
