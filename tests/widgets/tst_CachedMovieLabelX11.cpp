@@ -5,6 +5,7 @@
 // factors 1 and 2 (turns on the server) and 1.96 (a fractional ratio: Qt
 // paints every turn).
 #include "tests/support/TestCompositor.h"
+#include "tests/widgets/PaintCounting.h"
 #include "tests/widgets/RadarCard.h"
 #include "widgets/CachedMovieLabel.h"
 
@@ -20,21 +21,8 @@ namespace {
 using radartest::Card;
 const char *const kRadar = radartest::radarMovie();
 
-template <typename Label>
-class Counting : public Label
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        ++paints;
-        Label::paintEvent(event);
-    }
-};
-using CountingLabel = Counting<CachedMovieLabel>;
-using CountingPlainLabel = Counting<QLabel>;
+using CountingLabel = PaintCounting<CachedMovieLabel>;
+using CountingPlainLabel = PaintCounting<QLabel>;
 
 struct Page
 {

@@ -1,6 +1,7 @@
 // CursorBlinkTimeout: a focused line edit left alone stops repainting once
 // the timeout has passed, with its cursor shown; input makes it blink again,
 // and the application's flash time is put back at the end.
+#include "tests/widgets/PaintCounting.h"
 #include "widgets/CursorBlinkTimeout.h"
 
 #include <QApplication>
@@ -8,18 +9,7 @@
 #include <QtTest>
 
 namespace {
-class CountingLineEdit : public QLineEdit
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        ++paints;
-        QLineEdit::paintEvent(event);
-    }
-};
+using CountingLineEdit = PaintCounting<QLineEdit>;
 
 // Repaints of a focused line edit over a stretch of time.
 int paintsOver(CountingLineEdit &edit, int ms)
