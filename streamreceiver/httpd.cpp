@@ -21,7 +21,9 @@
 
 namespace {
 constexpr int kReadBytes = 1024;
-constexpr int kPollTimeoutMs = 1005;
+// No timeout: the loop has nothing to do on a clock, and httpd_shutdown ends the
+// wait through the waker.
+constexpr int kPollTimeoutMs = -1;
 constexpr int kListenBacklog = 5;
 constexpr size_t kUrlSearchBytes = 1023;
 // How long a peer that stops reading may hold the server thread (and so

@@ -18,7 +18,9 @@
 
 namespace {
 constexpr int kReadBytes = 1024;
-constexpr int kPollTimeoutMs = 1005;
+// No timeout: the loop has nothing to do on a clock, and tcpserver_stop ends the
+// wait through the waker.
+constexpr int kPollTimeoutMs = -1;
 constexpr int kListenBacklog = 5;
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "streamreceiver/rtsp_request.h"
 #include "streamreceiver/rtsp_response.h"
 #include "tests/support/RawClient.h"
+#include "tests/support/ThreadWakeups.h"
 
 #include <QtTest>
 
@@ -121,6 +122,7 @@ private slots:
     void shutdownWhilePeerStopsReading();
     void peerThatStopsReadingIsClosedAndLogged();
     void fullConnectionTableIsLogged();
+    void idleServerSleeps();
 
 private:
     raop_logger *m_logger = nullptr;
@@ -285,7 +287,7 @@ void tst_httpd::listenTwiceAndShutdown()
     QElapsedTimer timer;
     timer.start();
     httpd_shutdown(other);
-    QVERIFY2(timer.elapsed() < 900, "shutdown waits for the 1005 ms poll time-out");
+    QVERIFY2(timer.elapsed() < 900, "shutdown waits for a poll time-out");
     QVERIFY(!httpd_is_running(other));
     QVERIFY(client.waitClosed());
     httpd_free(other);
@@ -345,6 +347,19 @@ void tst_httpd::fullConnectionTableIsLogged()
     QTRY_COMPARE(g_open.load(), 2);
     QVERIFY2(logLines().contains("Raop all 2 connections are in use: new senders wait (peer 127.0.0.2)"),
              qPrintable(logLines().join('\n')));
+}
+
+// A listening server with nobody connected sleeps until a peer or a
+// shutdown comes: no wake-up on a clock.
+void tst_httpd::idleServerSleeps()
+{
+    QVERIFY(httpd_is_running(m_server));
+    qint64 before = -1;
+    // The thread names itself once it runs.
+    QTRY_VERIFY((before = threadwakeups::voluntarySwitches(QStringLiteral("rtsp-control"))) >= 0);
+    QTest::qWait(2500);
+    const qint64 wakeups = threadwakeups::voluntarySwitches(QStringLiteral("rtsp-control")) - before;
+    QVERIFY2(wakeups <= 1, qPrintable(QString::number(wakeups)));
 }
 
 QTEST_GUILESS_MAIN(tst_httpd)

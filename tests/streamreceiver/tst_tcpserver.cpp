@@ -3,6 +3,7 @@
 #include "tests/streamreceiver/CallbackRecorder.h"
 #include "tests/streamreceiver/FrameBytes.h"
 #include "tests/support/RawClient.h"
+#include "tests/support/ThreadWakeups.h"
 
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private slots:
     void oversizedFrameClosesItsConnection();
     void senderNotAllowedIsRefused();
     void stopReturnsPromptly();
+    void idleServerSleeps();
 
 private:
     bool start(const stream_accept_filter &filter = stream_accept_filter());
@@ -145,9 +147,22 @@ void tst_tcpserver::stopReturnsPromptly()
     QElapsedTimer timer;
     timer.start();
     tcpserver_stop(m_server.get());
-    QVERIFY2(timer.elapsed() < 900, "stop waits for the 1005 ms poll time-out");
+    QVERIFY2(timer.elapsed() < 900, "stop waits for a poll time-out");
     QVERIFY(sender.waitClosed());
     QCOMPARE(tcpserver_connection_count(m_server.get()), 0);
+}
+
+// A listening server with nobody connected sleeps until a sender or a stop
+// comes: no wake-up on a clock.
+void tst_tcpserver::idleServerSleeps()
+{
+    QVERIFY(start());
+    qint64 before = -1;
+    // The thread names itself once it runs.
+    QTRY_VERIFY((before = threadwakeups::voluntarySwitches(QStringLiteral("mirror-data"))) >= 0);
+    QTest::qWait(2500);
+    const qint64 wakeups = threadwakeups::voluntarySwitches(QStringLiteral("mirror-data")) - before;
+    QVERIFY2(wakeups <= 1, qPrintable(QString::number(wakeups)));
 }
 
 QTEST_GUILESS_MAIN(tst_tcpserver)
