@@ -19,6 +19,20 @@ int paintsOver(CountingLineEdit &edit, int ms)
     QTest::qWait(ms);
     return edit.paints - before;
 }
+// Whether the text cursor is drawn: its rectangle in a picture of the
+// empty line edit holds the text colour (the cursor is one or two pixels
+// wide, on either side of the rectangle's left edge).
+bool cursorShown(QLineEdit &edit)
+{
+    const QRect cursor = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QImage picture = edit.grab().toImage();
+    const QRgb text = edit.palette().color(QPalette::Text).rgb();
+    for (int y = cursor.top(); y <= cursor.bottom(); ++y)
+        for (int x = cursor.left() - 1; x <= cursor.right() + 1; ++x)
+            if (picture.valid(x, y) && picture.pixel(x, y) == text)
+                return true;
+    return false;
+}
 } // namespace
 
 class tst_CursorBlinkTimeout : public QObject
@@ -42,6 +56,7 @@ private slots:
             QTRY_VERIFY(!blink.blinking());
             QCOMPARE(QApplication::cursorFlashTime(), 0);
             QCOMPARE(paintsOver(edit, 500), 0);
+            QVERIFY(cursorShown(edit));
 
             QTest::keyClick(&edit, Qt::Key_A);
             QVERIFY(blink.blinking());
@@ -49,6 +64,11 @@ private slots:
             QCOMPARE(edit.text(), QStringLiteral("a"));
             QVERIFY(paintsOver(edit, 400) >= 2);
             QTRY_VERIFY(!blink.blinking());
+            edit.clear();
+            QVERIFY(cursorShown(edit));
+            // Without the focus there is no cursor to show.
+            edit.clearFocus();
+            QVERIFY(!cursorShown(edit));
         }
         // Gone while stopped: the flash time it found is back.
         QCOMPARE(QApplication::cursorFlashTime(), 200);
