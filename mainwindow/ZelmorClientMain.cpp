@@ -188,6 +188,7 @@ void ZelmorClientMain::initConnections(Options &options)
         m_discovery->startSearch();
     }
     m_networkCheck = std::make_unique<NetworkCheck>(std::move(options.networkProbe));
+    m_networkCheckMs = options.networkCheckMs;
     connect(m_networkCheck.get(), &NetworkCheck::checked, this, &ZelmorClientMain::applyNetworkCheck);
     connect(m_devices, &DevicesWidget::signalShowEmpty, this, &ZelmorClientMain::showEmptyEvent);
     connect(m_devices, &DevicesWidget::showHistorySignal, this, &ZelmorClientMain::showHistoryEvent);

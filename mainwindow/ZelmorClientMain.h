@@ -90,6 +90,8 @@ public:
         quint16 stopListenerPort = kStopListenerPort;
         // The periodic network check's facts; null: the system's.
         NetworkCheck::Probe networkProbe;
+        // How often the network check runs.
+        int networkCheckMs = 3000;
         // How long connecting or an update check runs before the loading
         // card shows; work that ends sooner shows no card.
         int loadingCardDelayMs = 250;
@@ -442,6 +444,7 @@ private:
     bool m_networkOk = true;
     int m_networkErrorCount = 0;
     bool m_networkChecked = false;
+    int m_networkCheckMs = 3000;
     QString m_networkText;
     // Every 3000 ms and once at start, on its own worker thread.
     std::unique_ptr<NetworkCheck> m_networkCheck;

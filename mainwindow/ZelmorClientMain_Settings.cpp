@@ -37,7 +37,6 @@ namespace {
 constexpr int kClientNameChars = 13;
 constexpr int kUnmutedVolume = 50;
 constexpr int kDisplayChoreDelayMs = 500;
-constexpr int kNetworkCheckMs = 3000;
 constexpr int kAutoConnectDelayMs = 2000;
 
 const char kVolumeSheet[] =
@@ -162,7 +161,7 @@ void ZelmorClientMain::initSettings()
     checkClientName();
     initFileExchange();
 
-    m_networkCheck->start(kNetworkCheckMs);
+    m_networkCheck->start(m_networkCheckMs);
     QTimer::singleShot(kAutoConnectDelayMs, this, [this] {
         // A run that ended mid-cast (a crash, a kill) left the default
         // output on the cast device and the device loaded, and the extended

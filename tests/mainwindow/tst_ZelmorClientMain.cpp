@@ -34,6 +34,9 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 // The window as a whole, in this process: size rule, log-folder presses,
 // dragging, and a connection to a fake receiver on loopback through the
 // real command port, keep-alive and control channel, ended by a receiver
@@ -54,10 +57,11 @@ private:
         FakeSleepNotifier *sleep = nullptr;
         std::unique_ptr<ZelmorClientMain> window;
 
-        explicit Window(NetworkCheck::Probe networkProbe = {})
+        explicit Window(NetworkCheck::Probe networkProbe = {}, int networkCheckMs = 3000)
         {
             ZelmorClientMain::Options options;
             options.networkProbe = std::move(networkProbe);
+            options.networkCheckMs = networkCheckMs;
             auto notifier = std::make_unique<FakeSleepNotifier>();
             sleep = notifier.get();
             options.sleepNotifier = std::move(notifier);
@@ -212,6 +216,33 @@ private slots:
         QCOMPARE(listLine->text(), line);
         QCOMPARE(emptyPageLine->text(), line);
         QSettings(settingsfiles::settingsIniPath(), QSettings::IniFormat).remove(QStringLiteral("network_check"));
+    }
+
+    // The check's error count is logged at the first check, as it climbs to
+    // the limit and as it falls back; not at every check while the PC stays
+    // without an address, nor while it has one.
+    void networkCountLoggedAsItMoves()
+    {
+        CapturedLog log;
+        auto checks = std::make_shared<std::atomic<int>>(0);
+        Window w(
+            [checks] {
+                const int n = ++*checks;
+                return NetworkCheck::Facts{QStringLiteral("Ethernet"), n <= 6 ? QString() : QStringLiteral("10.0.0.2")};
+            },
+            20);
+        QTRY_VERIFY(*checks >= 14);
+        static const QRegularExpression count(QStringLiteral("the network error count\\D*(\\d+)"));
+        const auto logged = [&log] {
+            QList<int> counts;
+            for (const QString &line : log.lines()) {
+                const QRegularExpressionMatch m = count.match(line);
+                if (m.hasMatch())
+                    counts << m.captured(1).toInt();
+            }
+            return counts;
+        };
+        QTRY_COMPARE(logged(), (QList<int>{1, 2, 3, 0}));
     }
 
     // A receiver code is its receiver's password: typed into the address
