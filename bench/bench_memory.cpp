@@ -12,6 +12,7 @@
 // loopback.
 #include "bench/BenchLoop.h"
 #include "protocol/ReceiverPorts.h"
+#include "bench/BenchReceiver.h"
 #include "tests/support/FakeWholeReceiver.h"
 #include "tests/support/RtpAudioPort.h"
 #include "tests/support/TestHelpers.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr const char *kFeatureMask = "0x11100300";
 constexpr quint16 kApiPort = 47111;
 constexpr quint16 kFrameType = 257;
 // Frames of each cast before it is stopped.
@@ -168,17 +168,9 @@ int main(int argc, char **argv)
     }
 
     FakeWholeReceiver receiver;
-    if (!receiver.start(ReceiverPorts::kCommand, ReceiverPorts::kCursor))
+    if (!bench::startOpenReceiver(receiver))
         return 1;
-    receiver.commandPort()->setPasswordConfigReply("nopass");
-    receiver.commandPort()->setServerInfo(
-        FakeCommandPort::serverInfoJson(QStringLiteral("Room 1"), QString::fromLatin1(kFeatureMask)));
-    FakeControlChannel *control = receiver.controlChannel();
-    QObject::connect(control, &FakeControlChannel::lineReceived, control,
-                     [control](const FakeControlChannel::Line &line) {
-                         if (line.object.contains(QStringLiteral("reportClientInfo")))
-                             control->sendMessage({{QStringLiteral("castMode"), 1}}, line.connection);
-                     });
+    bench::letCastWithoutAsking(receiver);
     RtpAudioPort audio;
     receiver.cast()->setAudioSetupReply(audio.port(), 0, ReceiverPorts::kCursor);
 

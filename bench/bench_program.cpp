@@ -27,6 +27,7 @@
 #include "bench/ScreenAnimator.h"
 #include "cast/desktop_namager.h"
 #include "protocol/ReceiverPorts.h"
+#include "bench/BenchReceiver.h"
 #include "tests/support/FakeWholeReceiver.h"
 #include "tests/support/RtpAudioPort.h"
 #include "tests/support/TestHelpers.h"
@@ -57,7 +58,6 @@ extern "C" {
 namespace {
 
 // Control channel, keep-alive, server information and the port report.
-constexpr const char *kFeatureMask = "0x11100300";
 constexpr int kFirstFrameTimeoutMs = 30000;
 // Connection, encoder start and the first key frame stay out of the figures.
 constexpr int kWarmUpMs = 2000;
@@ -261,18 +261,9 @@ void printLogTail()
 bool runProgram(int seconds, int askedFps, ProgramResult &result)
 {
     FakeWholeReceiver receiver;
-    if (!receiver.start(ReceiverPorts::kCommand, ReceiverPorts::kCursor))
+    if (!bench::startOpenReceiver(receiver))
         return false;
-    receiver.commandPort()->setPasswordConfigReply("nopass");
-    receiver.commandPort()->setServerInfo(
-        FakeCommandPort::serverInfoJson(QStringLiteral("Room 1"), QString::fromLatin1(kFeatureMask)));
-    // The receiver lets this client cast without asking, once it knows it.
-    FakeControlChannel *control = receiver.controlChannel();
-    QObject::connect(control, &FakeControlChannel::lineReceived, control,
-                     [control](const FakeControlChannel::Line &line) {
-                         if (line.object.contains(QStringLiteral("reportClientInfo")))
-                             control->sendMessage({{QStringLiteral("castMode"), 1}}, line.connection);
-                     });
+    bench::letCastWithoutAsking(receiver);
     if (askedFps > 0) {
         receiver.cast()->setVideoSetupReply({{QStringLiteral("casting_win_width"), QStringLiteral("1920")},
                                              {QStringLiteral("casting_win_height"), QStringLiteral("1080")},
@@ -380,17 +371,9 @@ bool runIdle(int seconds, bool connected, IdleResult &result)
     FakeWholeReceiver receiver;
     bool reported = false;
     if (connected) {
-        if (!receiver.start(ReceiverPorts::kCommand, ReceiverPorts::kCursor))
+        if (!bench::startOpenReceiver(receiver))
             return false;
-        receiver.commandPort()->setPasswordConfigReply("nopass");
-        receiver.commandPort()->setServerInfo(
-            FakeCommandPort::serverInfoJson(QStringLiteral("Room 1"), QString::fromLatin1(kFeatureMask)));
-        FakeControlChannel *control = receiver.controlChannel();
-        QObject::connect(control, &FakeControlChannel::lineReceived, control,
-                         [&reported](const FakeControlChannel::Line &line) {
-                             if (line.object.contains(QStringLiteral("reportClientInfo")))
-                                 reported = true;
-                         });
+        bench::onClientReport(receiver, [&reported](const FakeControlChannel::Line &) { reported = true; });
     }
     QProcess client;
     startClient(client, connected ? QStringList{QStringLiteral("127.0.0.1")} : QStringList{});
