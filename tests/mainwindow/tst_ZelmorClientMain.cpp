@@ -71,6 +71,16 @@ private:
         }
     };
 
+    // The window shown on the connected page of a receiver.
+    static void showConnected(Window &w, const QString &name, const QString &ip)
+    {
+        w.window->show();
+        ReceiverSession &s = w.window->stateMachine()->session();
+        s.receiverName = name;
+        s.receiverIp = ip;
+        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+    }
+
     static DeviceInfo record(const QString &ip)
     {
         DeviceInfo d;
@@ -468,11 +478,7 @@ private slots:
     void castStartClosesAStaleMessageCard()
     {
         Window w;
-        w.window->show();
-        ReceiverSession &s = w.window->stateMachine()->session();
-        s.receiverName = QStringLiteral("Room 1");
-        s.receiverIp = QStringLiteral("192.168.7.7");
-        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+        showConnected(w, QStringLiteral("Room 1"), QStringLiteral("192.168.7.7"));
         const QString text = QStringLiteral("Request timeout!");
         w.window->showMessage(QStringLiteral("cast result"), text);
         QWidget *card = nullptr;
@@ -489,11 +495,7 @@ private slots:
     void sharedWindowClosedIsTold()
     {
         Window w;
-        w.window->show();
-        ReceiverSession &s = w.window->stateMachine()->session();
-        s.receiverName = QStringLiteral("Room 1");
-        s.receiverIp = QStringLiteral("192.168.7.7");
-        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+        showConnected(w, QStringLiteral("Room 1"), QStringLiteral("192.168.7.7"));
         w.window->castWindowSelect(MirrorAppWindow);
         w.window->updateLayoutStatus(LayoutStatus::STATUS_MIRROR_SUCCESS);
         const QString text = uiText(UiText::SharedWindowClosed);
@@ -526,10 +528,7 @@ private slots:
         w.window->devicesWidget()->setCurrentNet(name);
         QCOMPARE(renderedAsMarkup(QStringLiteral("<b>7</b>")), QString());
 
-        ReceiverSession &s = w.window->stateMachine()->session();
-        s.receiverName = name;
-        s.receiverIp = QStringLiteral("192.168.7.7<i>");
-        w.window->updateLayoutStatus(LayoutStatus::STATUS_CONNECTED);
+        showConnected(w, name, QStringLiteral("192.168.7.7<i>"));
         QCOMPARE(w.window->currentPageIndex(), int(MainPage::Connected));
         auto *header = w.window->findChild<QLabel *>(QStringLiteral("label_name"));
         QCOMPARE(header->text(), name);
