@@ -3,6 +3,7 @@
 #include "platform/MonitorControl.h"
 
 #include "platform/linux/XcbDisplay.h"
+#include "platform/linux/XcbAtom.h"
 #include "platform/linux/XcbReply.h"
 
 #include <xcb/randr.h>
@@ -154,12 +155,7 @@ public:
 private:
     xcb_atom_t internAtom(const QString &name)
     {
-        const QByteArray bytes = name.toUtf8();
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            m_connection,
-            xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(bytes.size()), bytes.constData()),
-            nullptr));
-        return reply ? reply->atom : 0;
+        return x11::internAtom(m_connection, name.toUtf8().constData());
     }
 
     xcb_connection_t *m_connection = nullptr;

@@ -1,4 +1,5 @@
 #include "platform/WindowFront.h"
+#include "platform/linux/XcbAtom.h"
 
 #include <QGuiApplication>
 #include <QX11Info>
@@ -6,23 +7,12 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
 
 namespace {
 
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                              nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
+using x11::internAtom;
 
 // EWMH client message to the root window, as pagers and task bars send them.
 void sendRootMessage(xcb_connection_t *c, xcb_window_t root, xcb_window_t window,

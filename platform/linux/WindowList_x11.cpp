@@ -1,6 +1,7 @@
 #include "platform/WindowList.h"
 
 #include "platform/WindowCapture.h"
+#include "platform/linux/XcbAtom.h"
 #include "platform/linux/XcbReply.h"
 
 #include <QFile>
@@ -75,9 +76,7 @@ private:
         const auto found = m_atoms.constFind(QByteArray(name));
         if (found != m_atoms.constEnd())
             return found.value();
-        XcbReply<xcb_intern_atom_reply_t> r(
-            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr));
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        const xcb_atom_t a = x11::internAtom(m_c, name);
         m_atoms.insert(QByteArray(name), a);
         return a;
     }

@@ -1,4 +1,5 @@
 #include "platform/WindowMoveResize.h"
+#include "platform/linux/XcbAtom.h"
 
 #include <QGuiApplication>
 #include <QX11Info>
@@ -6,7 +7,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
 
@@ -18,15 +18,10 @@ constexpr uint32_t kDirectionMove = 8;
 constexpr uint32_t kButtonLeft = 1;
 constexpr uint32_t kSourceApplication = 1;
 
+// Only an atom some client (the window manager) has interned already.
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
+    return x11::internAtom(c, name, true);
 }
 
 // Where no window manager can take a drag (another windowing system, or no

@@ -1,6 +1,7 @@
 // EWMH: _NET_WM_STATE_ABOVE asked of the window manager for mapped windows,
 // set as the initial state on windows not mapped yet.
 #include "platform/WindowStacking.h"
+#include "platform/linux/XcbAtom.h"
 
 #include <QGuiApplication>
 #include <QVector>
@@ -9,7 +10,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
 
@@ -17,13 +17,7 @@ namespace {
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t a = reply->atom;
-    std::free(reply);
-    return a;
+    return x11::internAtom(c, name);
 }
 
 xcb_connection_t *connectionFor(quintptr windowId, bool *viewable)

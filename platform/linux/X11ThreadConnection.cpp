@@ -1,4 +1,5 @@
 #include "platform/linux/X11ThreadConnection.h"
+#include "platform/linux/XcbAtom.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -6,7 +7,6 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 
-#include <cstdlib>
 
 namespace platform::x11 {
 
@@ -70,10 +70,7 @@ xcb_atom_t atom(const char *name)
     xcb_connection_t *conn = threadConnection();
     if (!conn)
         return XCB_ATOM_NONE;
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, uint16_t(key.size()), key.constData()), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
+    const xcb_atom_t value = internAtom(conn, name);
     if (value != XCB_ATOM_NONE)
         c.atoms.insert(key, value);
     return value;

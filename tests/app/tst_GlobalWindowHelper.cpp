@@ -2,6 +2,7 @@
 // without taking the focus, and placing the registered tool window.
 #include "app/GlobalVarStorage.h"
 #include "app/GlobalWindowHelper.h"
+#include "platform/linux/XcbAtom.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,19 +14,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
 
 xcb_atom_t atom(const char *name)
 {
-    xcb_connection_t *c = QX11Info::connection();
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
+    return platform::x11::internAtom(QX11Info::connection(), name);
 }
 
 QVector<xcb_atom_t> atomsOf(xcb_window_t window, const char *property, xcb_atom_t type)

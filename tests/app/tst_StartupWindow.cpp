@@ -3,6 +3,7 @@
 // the window that covered it (a command is also handed on, cut at a zero
 // byte); any other message leaves the window where it is.
 #include "app/StartupWindow.h"
+#include "platform/linux/XcbAtom.h"
 
 #include <QX11Info>
 #include <QWidget>
@@ -11,19 +12,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
 
 xcb_atom_t atom(const char *name)
 {
-    xcb_connection_t *c = QX11Info::connection();
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
+    return platform::x11::internAtom(QX11Info::connection(), name);
 }
 
 // The window manager's stacking order of its clients, bottom first.
