@@ -60,6 +60,22 @@ private:
     QTcpServer m_server;
 };
 
+// A receiver with a camera service on loopback, and this PC's webcams.
+struct CameraRig
+{
+    FakeVirtualWebcam webcam;
+    CameraService service;
+    ReceiverRig rig;
+
+    // The PC has the one webcam device path (name); the receiver listens.
+    bool start(const QString &path, const QString &name)
+    {
+        webcam.install();
+        webcam.addDevice(path, name);
+        return rig.listen(QHostAddress::LocalHost, 0, 0, 0);
+    }
+};
+
 class FakeBoardWindow : public QObject
 {
     Q_OBJECT
@@ -205,16 +221,12 @@ private slots:
 
     void cameraHiddenWithoutWebcam()
     {
-        FakeVirtualWebcam webcam;
-        webcam.install();
-        webcam.addDevice(QStringLiteral("/dev/video4"), QStringLiteral("Some Camera"));   // not the bridge's
-        CameraService service;
-        ReceiverRig rig;
-        QVERIFY(rig.listen(QHostAddress::LocalHost, 0, 0, 0));
-        Window w(service.port());
+        CameraRig c;
+        QVERIFY(c.start(QStringLiteral("/dev/video4"), QStringLiteral("Some Camera"))); // not the bridge's
+        Window w(c.service.port());
         QVERIFY(!w.window->isCameraBridgeAvailable());
         QVERIFY(w.button("btn_camera")->isHidden());
-        QVERIFY(connectTo(w, rig, "0x11100300"));
+        QVERIFY(connectTo(w, c.rig, "0x11100300"));
         QVERIFY(!w.window->cameraMonitor());
     }
 
@@ -223,20 +235,16 @@ private slots:
     // The webcam failing to open tells the user and closes the button.
     void cameraButton()
     {
-        FakeVirtualWebcam webcam;
-        webcam.install();
-        webcam.addDevice(QStringLiteral("/dev/video7"), QStringLiteral("Ridi Doraror Camera"));
-        CameraService service;
-        ReceiverRig rig;
-        QVERIFY(rig.listen(QHostAddress::LocalHost, 0, 0, 0));
-        Window w(service.port());
+        CameraRig c;
+        QVERIFY(c.start(QStringLiteral("/dev/video7"), QStringLiteral("Ridi Doraror Camera")));
+        Window w(c.service.port());
         QPushButton *camera = w.button("btn_camera");
         QVERIFY(!camera->isHidden());
         QVERIFY(!camera->isEnabled());
         QCOMPARE(camera->toolTip(), QStringLiteral("camera is disable"));
         QVERIFY(camera->styleSheet().contains("ic_camera_disable.png"));
 
-        QVERIFY(connectTo(w, rig, "0x11100300"));
+        QVERIFY(connectTo(w, c.rig, "0x11100300"));
         QVERIFY(w.window->cameraMonitor());
         QTRY_VERIFY(camera->isEnabled());
         QVERIFY(camera->styleSheet().contains("ic_camera_close.png"));
@@ -246,24 +254,24 @@ private slots:
         QVERIFY(camera->styleSheet().contains("ic_camera_open.png"));
         QVERIFY(!w.window->cameraHost()->isCameraRunning());
         QTRY_VERIFY(w.window->cameraHost()->isCameraRunning());
-        QTRY_VERIFY(service.raw.contains(CamereProMonitor::kCameraStart));
-        QVERIFY(webcam.openCount() >= 1);
+        QTRY_VERIFY(c.service.raw.contains(CamereProMonitor::kCameraStart));
+        QVERIFY(c.webcam.openCount() >= 1);
 
         camera->click();
         QVERIFY(!w.window->cameraHost()->isCameraRunning());
         QVERIFY(camera->styleSheet().contains("ic_camera_close.png"));
-        QTRY_VERIFY(service.raw.contains(CamereProMonitor::kCameraStop));
+        QTRY_VERIFY(c.service.raw.contains(CamereProMonitor::kCameraStop));
 
         // The webcam disappears: opening it fails.
         FakeVirtualWebcam gone;
         gone.install();
-        service.raw.clear();
+        c.service.raw.clear();
         camera->click();
         QTRY_VERIFY(messageShown(QStringLiteral("camera open fail")));
         QVERIFY(!w.window->cameraHost()->isCameraRunning());
         QVERIFY(camera->styleSheet().contains("ic_camera_close.png"));
         QVERIFY(camera->isEnabled());
-        QVERIFY(!service.raw.contains(CamereProMonitor::kCameraStart));
+        QVERIFY(!c.service.raw.contains(CamereProMonitor::kCameraStart));
 
         w.window->on_btn_disconnect_device_clicked();
         QTRY_VERIFY(!w.window->isConnectionOpen());
@@ -276,25 +284,21 @@ private slots:
     // delay; the webcam feed stays on meanwhile.
     void cameraRestart()
     {
-        FakeVirtualWebcam webcam;
-        webcam.install();
-        webcam.addDevice(QStringLiteral("/dev/video7"), QStringLiteral("Ridi Doraror Camera"));
-        CameraService service;
-        ReceiverRig rig;
-        QVERIFY(rig.listen(QHostAddress::LocalHost, 0, 0, 0));
-        Window w(service.port());
-        QVERIFY(connectTo(w, rig, "0x11100300"));
+        CameraRig c;
+        QVERIFY(c.start(QStringLiteral("/dev/video7"), QStringLiteral("Ridi Doraror Camera")));
+        Window w(c.service.port());
+        QVERIFY(connectTo(w, c.rig, "0x11100300"));
         QPushButton *camera = w.button("btn_camera");
         QTRY_VERIFY(camera->isEnabled());
         camera->click();
-        QTRY_VERIFY(service.raw.contains(CamereProMonitor::kCameraStart));
+        QTRY_VERIFY(c.service.raw.contains(CamereProMonitor::kCameraStart));
         QTRY_VERIFY(w.window->cameraHost()->isCameraRunning());
 
-        service.raw.clear();
+        c.service.raw.clear();
         emit w.window->cameraHost()->previewByomRequestAgainSignal();
-        QTRY_VERIFY(service.raw.contains(CamereProMonitor::kCameraStop));
-        QTRY_VERIFY_WITH_TIMEOUT(service.raw.indexOf(CamereProMonitor::kCameraStart)
-                                     > service.raw.indexOf(CamereProMonitor::kCameraStop),
+        QTRY_VERIFY(c.service.raw.contains(CamereProMonitor::kCameraStop));
+        QTRY_VERIFY_WITH_TIMEOUT(c.service.raw.indexOf(CamereProMonitor::kCameraStart)
+                                     > c.service.raw.indexOf(CamereProMonitor::kCameraStop),
                                  ZelmorClientMain::kCameraRestartDelayMs + 5000);
         QVERIFY(w.window->cameraHost()->isCameraRunning());
         QVERIFY(camera->styleSheet().contains("ic_camera_open.png"));
