@@ -4,6 +4,7 @@
 #include "connect/DeviceInfo.h"
 #include "connect/ReceiverFeature.h"
 #include "widgets/KitFonts.h"
+#include "widgets/ModalWhileShown.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>
@@ -48,6 +49,7 @@ PassWorddialog::PassWorddialog(QWidget *parent)
     : QDialog(parent)
 {
     KitFonts::installAliases();
+    ModalWhileShown::install(this);
     setObjectName(QStringLiteral("PassWorddialog"));
     setWindowTitle(tr("Dialog"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint

@@ -10,10 +10,8 @@
 #include "connect/DialogReconnect.h"
 #include "mainwindow/WindowScale.h"
 
-#include <QEvent>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <array>
 
@@ -47,46 +45,14 @@ public:
             place(&m_loading);
             m_loading.setCancelPage(m_loadingCancelPage);
         });
-        for (QWidget *card : cards())
-            card->installEventFilter(this);
     }
 
-    // The cards go while every one of them still exists and is watched: a
-    // card shown at the end is hidden as any other (see eventFilter).
+    // The cards go while every one of them still exists and is guarded: a
+    // card shown at the end is hidden as any other (see ModalWhileShown).
     ~ConnectionDialogs() override
     {
         for (QWidget *card : cards())
             card->hide();
-        if (QWindow *main = m_window->windowHandle())
-            main->removeEventFilter(this);
-        for (QWidget *card : cards())
-            card->removeEventFilter(this);
-    }
-
-    // Qt's X11 window, hiding a modal window, asks the display which window
-    // is now under the pointer, walking down from the root. Under a window
-    // manager that walk meets the frame of the card being hidden just as the
-    // window manager destroys it, and Qt reports an X error (BadWindow from
-    // TranslateCoords). So a card, however it is closed (by this owner or by
-    // its own buttons), stops being modal once Qt has released the blocked
-    // main window (its WindowUnblocked comes between the two), and is made
-    // modal again as it next shows (its Show comes before the window's).
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched != m_window->windowHandle()) {
-            auto *card = static_cast<QWidget *>(watched);
-            if (QWindow *window = card->windowHandle())
-                window->setModality(card->windowModality());
-            if (QWindow *main = m_window->windowHandle())
-                main->installEventFilter(this);
-        } else if (event->type() == QEvent::WindowUnblocked) {
-            for (QWidget *card : cards()) {
-                QWindow *window = card->windowHandle();
-                if (window && !window->isVisible() && window->modality() != Qt::NonModal)
-                    window->setModality(Qt::NonModal);
-            }
-        }
-        return MainWindowDialogs::eventFilter(watched, event);
     }
 
     void showMessage(const QString &title, const QString &text) override

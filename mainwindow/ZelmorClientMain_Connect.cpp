@@ -387,8 +387,9 @@ void ZelmorClientMain::applyNetworkCheck(const QString &networkName, const QStri
     }
     // Said at the first check, as the count moves towards the limit and as
     // it falls back; not every 3 s for as long as the PC has no address.
-    if (!m_networkChecked || (m_networkErrorCount != countBefore && m_networkErrorCount <= kNetworkErrorLimit))
+    if (!m_networkChecked || (m_networkErrorCount != countBefore && m_networkErrorCount <= kNetworkErrorLimit)) {
         QLOG_DEBUG() << "the network error count " << m_networkErrorCount << " ip " << localIp;
+    }
     m_networkChecked = true;
     if (text != m_networkText) {
         m_networkText = text;

@@ -3,6 +3,7 @@
 #include "widgets/ConnectScale.h"
 #include "platform/Compositing.h"
 #include "widgets/KitFonts.h"
+#include "widgets/ModalWhileShown.h"
 #include "widgets/UiScaler.h"
 
 #include <QPainter>
@@ -48,6 +49,7 @@ CardDialog::CardDialog(QWidget *parent, double factor, int basePixels, Qt::Windo
     setFont(font);
     m_geometry = geometryFor(ConnectScale::desktopLongSide(), factor, basePixels);
     resize(m_geometry.size);
+    ModalWhileShown::install(this);
 }
 
 void CardDialog::setVisible(bool visible)
