@@ -5,12 +5,16 @@
 // whenever the window is exposed again.
 //
 // GUI thread only: it sends its requests on the GUI's own display connection.
+// An animation started by animate() turns on a thread and a connection of its
+// own, so that a turn wakes nothing of the GUI.
 #pragma once
 
 #include <QPoint>
 #include <QRegion>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 class QImage;
 class QWindow;
@@ -33,6 +37,39 @@ public:
     // no picture or the window's native window is no longer the one the
     // pictures were made for.
     virtual bool show(int key, QPoint topLeft, const QRegion &clip) = 0;
+
+    // One picture of an animation and how long it stays on the screen.
+    struct Turn
+    {
+        int key = -1;
+        int delayMs = 0;
+    };
+    // Pictures turning in the window without the GUI thread: turns[i + 1]
+    // follows turns[i] after its delay, the last is followed by the first.
+    // Stop it (or destroy it) before its pictures are replaced or dropped.
+    class Animation
+    {
+    public:
+        virtual ~Animation() = default;
+        // Ends the turns; when it returns, the server has drawn every copy
+        // the animation sent. Returns the index (in turns) of the picture on
+        // the screen. Only the first call stops; later ones return the same.
+        virtual int stop() = 0;
+        // The index of the picture on the screen now (any thread).
+        virtual int current() const = 0;
+        // True once the server refused a copy (the window has gone, say):
+        // nothing turns any more.
+        virtual bool failed() const = 0;
+    };
+    // Turns the pictures as show() would show them, turns[first] being on
+    // the screen since shownAt. Null, nothing started, when a key holds no
+    // picture, a delay is not positive, the window's native window is no
+    // longer the one the pictures were made for, or no second connection to
+    // the display server could be made.
+    virtual std::unique_ptr<Animation> animate(const std::vector<Turn> &turns, size_t first,
+                                               std::chrono::steady_clock::time_point shownAt, QPoint topLeft,
+                                               const QRegion &clip)
+        = 0;
 
     // Pictures for window's native window (which must exist); null where
     // they cannot work: another platform than X11 (xcb), or a window whose

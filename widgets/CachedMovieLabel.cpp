@@ -2,6 +2,7 @@
 
 #include "platform/ServerPictures.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QMovie>
@@ -45,15 +46,24 @@ CachedMovieLabel::CachedMovieLabel(QWidget *parent)
 
 CachedMovieLabel::~CachedMovieLabel()
 {
+    if (m_ownTurns) {
+        m_ownTurns.reset();
+        qApp->removeEventFilter(this);
+    }
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
 }
 
 void CachedMovieLabel::setMovie(QMovie *movie)
 {
+    stopOwnTurns();
+    m_resumeAt = -1;
     if (m_movie)
-        disconnect(m_movie, &QMovie::updated, this, nullptr);
+        disconnect(m_movie, nullptr, this, nullptr);
     dropCachedFrames();
+    m_delays.clear();
+    m_lastFrame = -1;
+    m_wrapped = false;
     QLabel::setMovie(movie);
     m_movie = movie;
     if (!movie)
@@ -64,6 +74,17 @@ void CachedMovieLabel::setMovie(QMovie *movie)
     // frames are only kept.
     m_ownsTurns = disconnect(movie, SIGNAL(updated(QRect)), this, SLOT(_q_movieUpdated(QRect)));
     connect(movie, &QMovie::updated, this, &CachedMovieLabel::movieUpdated);
+    // Paused or stopped by its owner, or gone: the thread's turns end too.
+    connect(movie, &QMovie::stateChanged, this, [this](QMovie::MovieState state) {
+        if (state != QMovie::Running)
+            stopOwnTurns();
+    });
+    connect(movie, &QObject::destroyed, this, &CachedMovieLabel::stopOwnTurns);
+}
+
+bool CachedMovieLabel::turnsOnOwnThread() const
+{
+    return m_ownTurns != nullptr;
 }
 
 bool CachedMovieLabel::turnsOnServer() const
@@ -81,6 +102,7 @@ int CachedMovieLabel::cachedFrames() const
 
 void CachedMovieLabel::dropCachedFrames()
 {
+    stopOwnTurns();
     m_frames.clear();
     m_serverFrames.reset();
     m_serverFramesTried = false;
@@ -94,12 +116,17 @@ bool CachedMovieLabel::cacheStillFits() const
     return m_posInWindow == mapTo(window(), QPoint()) && m_size == size() && m_pixelRatio == devicePixelRatioF();
 }
 
+int CachedMovieLabel::shownFrameNumber() const
+{
+    if (m_ownTurns)
+        return m_ownTurns->current();
+    const QMovie *movie = QLabel::movie();
+    return movie ? movie->currentFrameNumber() : -1;
+}
+
 const QImage *CachedMovieLabel::cachedFrame() const
 {
-    const QMovie *movie = QLabel::movie();
-    if (!movie)
-        return nullptr;
-    const int frame = movie->currentFrameNumber();
+    const int frame = shownFrameNumber();
     if (frame < 0 || frame >= m_frames.size() || m_frames.at(frame).isNull())
         return nullptr;
     return &m_frames.at(frame);
@@ -134,9 +161,119 @@ void CachedMovieLabel::movieUpdated(const QRect &rect)
     if (!movie || movie != m_movie)
         return;
     const int frame = movie->currentFrameNumber();
+    if (m_ownTurns) {
+        // The slowed movie's turn, once in a while: a chance to look at
+        // what no event tells (a failed thread, say).
+        QWindow *handle = window()->windowHandle();
+        if (m_ownTurns->failed() || !isVisible() || !cacheStillFits() || !handle || !handle->isExposed()
+            || coveredInWindow(QRect(m_posInWindow, m_size)))
+            stopOwnTurns();
+        return;
+    }
+    noteTurn(frame);
     const bool kept = keepFrame(frame);
-    if (!m_ownsTurns || !kept || !showOnServer(frame))
-        QMetaObject::invokeMethod(this, "_q_movieUpdated", Qt::DirectConnection, Q_ARG(QRect, rect));
+    if (m_ownsTurns && kept && showOnServer(frame)) {
+        startOwnTurns(frame);
+        return;
+    }
+    QMetaObject::invokeMethod(this, "_q_movieUpdated", Qt::DirectConnection, Q_ARG(QRect, rect));
+}
+
+void CachedMovieLabel::noteTurn(int frame)
+{
+    if (frame < 0 || frame >= kMaxCachedFrames)
+        return;
+    if (frame >= m_delays.size())
+        m_delays.resize(frame + 1);
+    m_delays[frame] = m_movie->nextFrameDelay();
+    if (frame < m_lastFrame)
+        m_wrapped = true;
+    m_lastFrame = frame;
+}
+
+void CachedMovieLabel::startOwnTurns(int frame)
+{
+    QMovie *movie = m_movie;
+    // A movie that ends, or reads its frames again on every turn, keeps
+    // its own turns.
+    if (!m_serverFrames || !m_wrapped || !movie || movie->state() != QMovie::Running
+        || movie->cacheMode() != QMovie::CacheAll || movie->loopCount() != -1 || movie->speed() <= 1)
+        return;
+    const int frames = movie->frameCount();
+    if (frames < 2 || frames > m_delays.size())
+        return;
+    std::vector<platform::ServerPictures::Turn> turns;
+    turns.reserve(size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        if (!m_serverFrames->contains(i) || m_delays.at(i) <= 0)
+            return;
+        turns.push_back({i, m_delays.at(i)});
+    }
+    const int ratio = int(std::round(m_pixelRatio));
+    m_ownTurns = m_serverFrames->animate(turns, size_t(frame), std::chrono::steady_clock::now(),
+                                         m_posInWindow * ratio, QRegion(visibleDeviceRect()));
+    if (!m_ownTurns)
+        return;
+    m_resumeAt = -1;
+    // The movie stays running, so that its owner sees no change; it waits
+    // a hundred times its delays meanwhile.
+    m_speedBefore = movie->speed();
+    movie->setSpeed(1);
+    // Widgets of the window shown, moved or resized over the label.
+    qApp->installEventFilter(this);
+}
+
+void CachedMovieLabel::stopOwnTurns()
+{
+    if (!m_ownTurns)
+        return;
+    const int shown = m_ownTurns->stop();
+    m_ownTurns.reset();
+    qApp->removeEventFilter(this);
+    m_backingStoreBehind = true;
+    if (!m_movie)
+        return;
+    m_movie->setSpeed(m_speedBefore);
+    // Queued: this may run inside a paint or the movie's own signal.
+    m_resumeAt = shown;
+    QMetaObject::invokeMethod(this, &CachedMovieLabel::resumeMovie, Qt::QueuedConnection);
+}
+
+void CachedMovieLabel::resumeMovie()
+{
+    const int at = m_resumeAt;
+    m_resumeAt = -1;
+    QMovie *movie = m_movie;
+    if (at < 0 || !movie || m_ownTurns || movie->state() == QMovie::NotRunning)
+        return;
+    // The movie goes on from the frame on the screen. jumpToFrame() starts
+    // the movie's wait afresh only when the frame changes: on the frame
+    // already, it goes on with the next one.
+    const int frames = movie->frameCount();
+    movie->jumpToFrame(movie->currentFrameNumber() == at && frames > 0 ? (at + 1) % frames : at);
+}
+
+bool CachedMovieLabel::reachesLabel(QObject *watched, QEvent *event) const
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+    case QEvent::ParentChange:
+        break;
+    default:
+        return false;
+    }
+    if (!watched->isWidgetType())
+        return false;
+    const auto *widget = static_cast<const QWidget *>(watched);
+    const QWidget *top = window();
+    // The window moving on the desktop moves nothing within it.
+    if (widget == top)
+        return event->type() != QEvent::Move;
+    return widget->window() == top;
 }
 
 bool CachedMovieLabel::keepFrame(int frame)
@@ -202,9 +339,14 @@ void CachedMovieLabel::watchWindow()
 
 bool CachedMovieLabel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_ownTurns && watched != m_watchedWindow && reachesLabel(watched, event))
+        stopOwnTurns();
     if (watched == m_watchedWindow) {
         switch (event->type()) {
         case QEvent::Expose:
+            // Uncovered, hidden or moved to another screen: the movie's own
+            // turns paint and check again.
+            stopOwnTurns();
             // The window is about to be flushed from its backing store, which
             // holds the frame Qt painted last: paint the current one first.
             if (m_backingStoreBehind)
@@ -226,21 +368,26 @@ bool CachedMovieLabel::showOnServer(int frame)
 {
     if (!m_serverFrames || !m_serverFrames->contains(frame) || !updatesEnabled())
         return false;
-    QWidget *top = window();
-    QWindow *handle = top->windowHandle();
+    QWindow *handle = window()->windowHandle();
     if (!handle || handle != m_watchedWindow || !handle->isExposed())
         return false;
+    const int ratio = int(std::round(m_pixelRatio));
+    if (!m_serverFrames->show(frame, m_posInWindow * ratio, QRegion(visibleDeviceRect())))
+        return false;
+    m_backingStoreBehind = true;
+    return true;
+}
+
+QRect CachedMovieLabel::visibleDeviceRect() const
+{
     // What the ancestors let show of the label (keepFrame() found nothing
     // over it).
+    const QWidget *top = window();
     QRect visible(m_posInWindow, m_size);
     for (const QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
         visible &= QRect(w->mapTo(top, QPoint()), w->size());
     const int ratio = int(std::round(m_pixelRatio));
-    const QRect device(visible.topLeft() * ratio, visible.size() * ratio);
-    if (!m_serverFrames->show(frame, m_posInWindow * ratio, QRegion(device)))
-        return false;
-    m_backingStoreBehind = true;
-    return true;
+    return QRect(visible.topLeft() * ratio, visible.size() * ratio);
 }
 
 // Whether something painted by Qt would have to show over the label: a child

@@ -5,7 +5,12 @@
 // Frames are kept only while nothing of the window covers the label and at a
 // whole device-pixel ratio. Where the display server can keep the copies
 // (X11), a turn is a copy on the server into the window, without any
-// repaint. GUI thread only.
+// repaint; and once a running movie that loops for ever has shown every
+// frame so, its turns go on from a thread of their own, the movie itself
+// slowed down meanwhile: the GUI thread is then not woken for them. Any
+// change of the window that could reach the label (a widget shown, moved
+// or resized, an expose, the movie paused) hands the turns back to the
+// movie at the frame on the screen. GUI thread only.
 #pragma once
 
 #include <QImage>
@@ -18,12 +23,10 @@
 
 #include <memory>
 
+#include "platform/ServerPictures.h"
+
 class QMovie;
 class QWindow;
-
-namespace platform {
-class ServerPictures;
-}
 
 class CachedMovieLabel : public QLabel
 {
@@ -42,6 +45,9 @@ public:
     // Whether kept frames are also kept by the display server, so turns
     // need no repaint (for tests and the benchmark's explanation).
     bool turnsOnServer() const;
+    // Whether the turns run on their own thread now (for tests and the
+    // benchmark's explanation).
+    bool turnsOnOwnThread() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,6 +66,19 @@ private:
     bool keepFrame(int frame);
     // Called only after keepFrame() returned true for the frame.
     bool showOnServer(int frame);
+    // The label's device rectangle in the window that its ancestors let show.
+    QRect visibleDeviceRect() const;
+    // Notes the delay after frame and whether the movie has wrapped round.
+    void noteTurn(int frame);
+    // After frame was shown on the server: hands the turns to a thread when
+    // every frame is kept there and the movie loops for ever.
+    void startOwnTurns(int frame);
+    // Takes the turns back from the thread; the movie goes on (queued) from
+    // the frame on the screen.
+    void stopOwnTurns();
+    void resumeMovie();
+    // Whether a widget event may reach what the label shows.
+    bool reachesLabel(QObject *watched, QEvent *event) const;
     // inWindow: the label's rectangle in the window, its corner at
     // m_posInWindow (as keepFrame() has just set it).
     bool coveredInWindow(const QRect &inWindow) const;
@@ -71,6 +90,8 @@ private:
     QImage renderFrame() const;
     bool cacheStillFits() const;
     const QImage *cachedFrame() const;
+    // The frame on the screen: the thread's while it turns, else the movie's.
+    int shownFrameNumber() const;
 
     QVector<QImage> m_frames; // by frame number; a null image: not kept (yet)
     QPoint m_posInWindow;
@@ -87,4 +108,11 @@ private:
     // backing store holds an older frame.
     bool m_backingStoreBehind = false;
     QPointer<QWindow> m_watchedWindow;
+
+    QVector<int> m_delays; // by frame number, ms after it as the movie waited; 0: not seen
+    int m_lastFrame = -1;
+    bool m_wrapped = false; // the movie has gone from its last frame to its first
+    std::unique_ptr<platform::ServerPictures::Animation> m_ownTurns;
+    int m_speedBefore = 100; // the movie's speed before the thread took its turns
+    int m_resumeAt = -1;     // the frame the movie goes on from (queued), -1: none
 };

@@ -1,6 +1,8 @@
 // Pixmaps of the window's depth on the X server, filled by PutImage (ZPixmap,
 // in row bands no longer than the server's request limit) and copied into
-// the window by CopyArea through a GC clipped to the caller's region.
+// the window by CopyArea through a GC clipped to the caller's region. An
+// animation copies them from a thread with a display connection of its own:
+// X resources are the server's, any client may draw with them.
 #include "platform/ServerPictures.h"
 
 #include "platform/linux/XcbReply.h"
@@ -12,9 +14,17 @@
 #include <QWindow>
 #include <QX11Info>
 
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <thread>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcServerPictures, "client.platform.pictures")
@@ -86,6 +96,153 @@ bool onXcb(QWindow *window)
     return window && window->handle() && QGuiApplication::platformName() == QLatin1String("xcb")
         && QX11Info::isPlatformX11() && QX11Info::connection();
 }
+
+std::vector<xcb_rectangle_t> clipRectangles(const QRegion &clip)
+{
+    std::vector<xcb_rectangle_t> rectangles;
+    rectangles.reserve(size_t(clip.rectCount()));
+    for (const QRect &r : clip)
+        rectangles.push_back({qint16(r.x()), qint16(r.y()), quint16(r.width()), quint16(r.height())});
+    return rectangles;
+}
+
+// The display the GUI's connection went to (a -display argument included).
+QByteArray guiDisplayName()
+{
+    Display *display = QX11Info::display();
+    const char *name = display ? DisplayString(display) : nullptr;
+    return name ? QByteArray(name) : qgetenv("DISPLAY");
+}
+
+class X11Animation : public ServerPictures::Animation
+{
+public:
+    struct Frame
+    {
+        xcb_pixmap_t pixmap = 0;
+        quint16 width = 0;
+        quint16 height = 0;
+        std::chrono::milliseconds delay{0};
+    };
+
+    // Takes the connection and the stop descriptor (closed with the
+    // animation) and starts turning.
+    X11Animation(xcb_connection_t *c, int stopFd, xcb_window_t window, std::vector<Frame> frames, size_t first,
+                 std::chrono::steady_clock::time_point shownAt, QPoint topLeft, const QRegion &clip)
+        : m_connection(c)
+        , m_stopFd(stopFd)
+        , m_window(window)
+        , m_frames(std::move(frames))
+        , m_topLeft(topLeft)
+        , m_current(int(first))
+    {
+        const quint32 values[] = {0}; // no GraphicsExpose/NoExpose events
+        m_gc = xcb_generate_id(c);
+        xcb_create_gc(c, m_gc, window, XCB_GC_GRAPHICS_EXPOSURES, values);
+        const std::vector<xcb_rectangle_t> rectangles = clipRectangles(clip);
+        xcb_set_clip_rectangles(c, XCB_CLIP_ORDERING_UNSORTED, m_gc, 0, 0, quint32(rectangles.size()),
+                                rectangles.data());
+        xcb_flush(c);
+        m_thread = std::thread([this, first, shownAt] { run(first, shownAt); });
+    }
+
+    ~X11Animation() override
+    {
+        stop();
+        xcb_disconnect(m_connection);
+        close(m_stopFd);
+    }
+
+    int stop() override
+    {
+        if (m_thread.joinable()) {
+            const uint64_t one = 1;
+            while (write(m_stopFd, &one, sizeof(one)) < 0 && errno == EINTR) {
+            }
+            m_thread.join();
+        }
+        return m_current.load();
+    }
+
+    int current() const override { return m_current.load(); }
+    bool failed() const override { return m_failed.load(); }
+
+private:
+    void run(size_t index, std::chrono::steady_clock::time_point shownAt)
+    {
+        pthread_setname_np(pthread_self(), "ServerTurns");
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point due = shownAt + m_frames[index].delay;
+        size_t sinceCheck = 0;
+        // One system call a wait: the stop descriptor, with the turn's
+        // time as the time-out.
+        while (waitUntil(due)) {
+            index = (index + 1) % m_frames.size();
+            const Frame &frame = m_frames[index];
+            xcb_copy_area(m_connection, frame.pixmap, m_window, m_gc, 0, 0, qint16(m_topLeft.x()),
+                          qint16(m_topLeft.y()), frame.width, frame.height);
+            xcb_flush(m_connection);
+            m_current.store(int(index));
+            // Keeps to the movie's clock; after a stall (a suspended
+            // machine, a starved thread) it goes on from now instead of
+            // catching up with a burst of turns.
+            due += frame.delay;
+            const Clock::time_point now = Clock::now();
+            if (due < now)
+                due = now + frame.delay;
+            // Errors come back as events; reading them once a cycle keeps
+            // the connection's buffer small and tells a vanished window.
+            if (++sinceCheck >= m_frames.size()) {
+                sinceCheck = 0;
+                if (refused()) {
+                    m_failed = true;
+                    break;
+                }
+            }
+        }
+        // Every copy sent is drawn before stop() returns: a reply comes
+        // after everything the connection asked before it.
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    // False when stop() asked (or the wait failed).
+    bool waitUntil(std::chrono::steady_clock::time_point due)
+    {
+        pollfd stop = {m_stopFd, POLLIN, 0};
+        for (;;) {
+            const auto left = std::max(due - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(0));
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+            const timespec timeout = {time_t(seconds.count()),
+                                      long(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+            const int ready = ppoll(&stop, 1, &timeout, nullptr);
+            if (ready == 0)
+                return true;
+            if (ready > 0 || errno != EINTR)
+                return false;
+        }
+    }
+
+    bool refused()
+    {
+        bool error = xcb_connection_has_error(m_connection) != 0;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            if (event->response_type == 0)
+                error = true;
+            free(event);
+        }
+        return error;
+    }
+
+    xcb_connection_t *const m_connection;
+    const int m_stopFd;
+    const xcb_window_t m_window;
+    const std::vector<Frame> m_frames;
+    const QPoint m_topLeft;
+    xcb_gcontext_t m_gc = 0;
+    std::atomic<int> m_current;
+    std::atomic<bool> m_failed{false};
+    std::thread m_thread;
+};
 
 class X11ServerPictures : public ServerPictures
 {
@@ -179,10 +336,7 @@ public:
         if (!contains(key) || !m_qwindow || !m_qwindow->handle() || m_qwindow->winId() != m_window)
             return false;
         const Picture &picture = m_pictures[size_t(key)];
-        std::vector<xcb_rectangle_t> rectangles;
-        rectangles.reserve(size_t(clip.rectCount()));
-        for (const QRect &r : clip)
-            rectangles.push_back({qint16(r.x()), qint16(r.y()), quint16(r.width()), quint16(r.height())});
+        const std::vector<xcb_rectangle_t> rectangles = clipRectangles(clip);
         if (rectangles.empty())
             return true;
         xcb_set_clip_rectangles(m_connection, XCB_CLIP_ORDERING_UNSORTED, m_copyGc, 0, 0,
@@ -191,6 +345,39 @@ public:
                       picture.width, picture.height);
         xcb_flush(m_connection);
         return true;
+    }
+
+    std::unique_ptr<Animation> animate(const std::vector<Turn> &turns, size_t first,
+                                       std::chrono::steady_clock::time_point shownAt, QPoint topLeft,
+                                       const QRegion &clip) override
+    {
+        if (turns.empty() || first >= turns.size() || clip.isEmpty() || !m_qwindow || !m_qwindow->handle()
+            || m_qwindow->winId() != m_window)
+            return nullptr;
+        std::vector<X11Animation::Frame> frames;
+        frames.reserve(turns.size());
+        for (const Turn &turn : turns) {
+            if (!contains(turn.key) || turn.delayMs <= 0)
+                return nullptr;
+            const Picture &picture = m_pictures[size_t(turn.key)];
+            frames.push_back({picture.pixmap, picture.width, picture.height, std::chrono::milliseconds(turn.delayMs)});
+        }
+        // The pictures must exist before the other connection names them.
+        xcb_flush(m_connection);
+        xcb_connection_t *c = xcb_connect(guiDisplayName().constData(), nullptr);
+        if (!c || xcb_connection_has_error(c)) {
+            if (c)
+                xcb_disconnect(c);
+            qCWarning(lcServerPictures) << "no second connection to the display: the animation turns through the GUI";
+            return nullptr;
+        }
+        const int stopFd = eventfd(0, EFD_CLOEXEC);
+        if (stopFd < 0) {
+            xcb_disconnect(c);
+            return nullptr;
+        }
+        return std::make_unique<X11Animation>(c, stopFd, m_window, std::move(frames), first, shownAt, topLeft,
+                                              clip);
     }
 
 private:

@@ -1,9 +1,11 @@
 // CachedMovieLabel on a real X server: once its frames are kept there, a turn
 // is a copy on the server that puts the same pixels on the screen as Qt's
 // own paint and repaints nothing; a widget of the window over the label, or
-// an expose of the window, brings Qt's paint back. Registered at the scale
-// factors 1 and 2 (turns on the server) and 1.96 (a fractional ratio: Qt
-// paints every turn).
+// an expose of the window, brings Qt's paint back. A running movie's turns
+// go on from a thread of their own while the GUI thread sleeps, and come
+// back to the movie when the window changes under them. Registered at the
+// scale factors 1 and 2 (turns on the server) and 1.96 (a fractional ratio:
+// Qt paints every turn).
 #include "tests/support/TestCompositor.h"
 #include "tests/widgets/PaintCounting.h"
 #include "tests/widgets/RadarCard.h"
@@ -15,7 +17,11 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <set>
+#include <thread>
 
 namespace {
 using radartest::Card;
@@ -108,6 +114,53 @@ bool turnsOnServerExpected(const QWidget &w)
     const qreal ratio = w.devicePixelRatioF();
     return std::abs(ratio - std::round(ratio)) < 1e-9;
 }
+
+using ImageKeys = std::set<qint64>;
+qint64 imageKey(const QImage &image)
+{
+    return qint64(qHashBits(image.constBits(), size_t(image.sizeInBytes())));
+}
+
+// The plain label's pictures of every frame, as Qt paints them.
+ImageKeys everyFrame(Pair &pair)
+{
+    ImageKeys frames;
+    for (int frame = 0; frame < pair.plain.movie.frameCount(); ++frame) {
+        if (!pair.turnTo(frame))
+            return {};
+        QCoreApplication::processEvents();
+        frames.insert(imageKey(labelArea(pair.plain)));
+    }
+    return frames;
+}
+
+// Shots of the label's area taken while the GUI thread does nothing else:
+// no event is handled between them.
+std::vector<QImage> shotsWithoutEvents(const Page &page, int count, int intervalMs)
+{
+    std::vector<QImage> shots;
+    for (int i = 0; i < count; ++i) {
+        shots.push_back(labelArea(page));
+        std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+    }
+    return shots;
+}
+
+int distinct(const std::vector<QImage> &shots)
+{
+    ImageKeys keys;
+    for (const QImage &shot : shots)
+        keys.insert(imageKey(shot));
+    return int(keys.size());
+}
+
+// Starts the cached page's movie and waits until its turns run on the
+// label's own thread (after one turn round the cycle).
+bool runOnOwnThread(Pair &pair)
+{
+    pair.cached.movie.start();
+    return QTest::qWaitFor([&] { return pair.cachedLabel->turnsOnOwnThread(); }, 10000);
+}
 } // namespace
 
 class tst_CachedMovieLabelX11 : public QObject
@@ -119,6 +172,11 @@ private slots:
     void exposeShowsTheCurrentFrame();
     void widgetOverTheLabelIsKept();
     void translucentWindowOnACompositor();
+    void runningMovieTurnsWithoutTheGuiThread();
+    void changesHandTheTurnsBack_data();
+    void changesHandTheTurnsBack();
+    void uncoveredWindowTurnsOn();
+    void movieDeletedWhileTurning();
 };
 
 void tst_CachedMovieLabelX11::initTestCase()
@@ -238,6 +296,149 @@ void tst_CachedMovieLabelX11::translucentWindowOnACompositor()
     }
     if (onServer)
         QCOMPARE(pair.cachedLabel->paints, labelPaints);
+}
+
+// Once round the cycle, the turns go on while the GUI thread sleeps, each
+// picture one that Qt paints for a frame; the movie meanwhile stays running.
+void tst_CachedMovieLabelX11::runningMovieTurnsWithoutTheGuiThread()
+{
+    Pair pair;
+    QVERIFY(pair.show());
+    if (!turnsOnServerExpected(pair.cached.card))
+        QSKIP("Qt paints every turn at a fractional ratio");
+    QCOMPARE(pair.cached.movie.loopCount(), -1);
+    const ImageKeys frames = everyFrame(pair);
+    QCOMPARE(int(frames.size()), pair.cached.movie.frameCount());
+    QVERIFY(runOnOwnThread(pair));
+    QCOMPARE(pair.cached.movie.state(), QMovie::Running);
+    const int paints = pair.cachedLabel->paints + pair.cached.card.paints;
+    // 25 shots 20 ms apart: about eight turns of 60 ms.
+    const std::vector<QImage> shots = shotsWithoutEvents(pair.cached, 25, 20);
+    QVERIFY2(distinct(shots) >= 5, qPrintable(QString::number(distinct(shots))));
+    for (const QImage &shot : shots)
+        QVERIFY(frames.count(imageKey(shot)));
+    QCoreApplication::processEvents();
+    QCOMPARE(pair.cachedLabel->paints + pair.cached.card.paints, paints);
+}
+
+// What can reach the label ends the thread's turns at once: nothing it
+// draws lands on a widget shown over the label, or where the label was, or
+// on a paused movie's frame; the movie then turns the label again.
+void tst_CachedMovieLabelX11::changesHandTheTurnsBack_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("widget shown over the label") << "sibling";
+    QTest::newRow("the label's parent moved") << "move";
+    QTest::newRow("movie paused") << "pause";
+}
+
+void tst_CachedMovieLabelX11::changesHandTheTurnsBack()
+{
+    QFETCH(QString, change);
+    Pair pair;
+    QWidget sibling(&pair.cached.card);
+    sibling.setAutoFillBackground(true);
+    sibling.setPalette(QPalette(Qt::red));
+    sibling.setGeometry(150, 60, 60, 40); // over the label's right part
+    sibling.hide();
+    // The label in a holder of its own: moving the holder moves the label
+    // within the window without a move event of the label's.
+    auto *holder = new QWidget(&pair.cached.card);
+    holder->setGeometry(0, 0, 240, 160);
+    pair.cachedLabel->setParent(holder);
+    sibling.raise();
+    QVERIFY(pair.show());
+    if (!turnsOnServerExpected(pair.cached.card))
+        QSKIP("Qt paints every turn at a fractional ratio");
+    QVERIFY(runOnOwnThread(pair));
+
+    const qreal ratio = pair.cached.card.devicePixelRatioF();
+    const QPoint inSibling = (QPointF(170, 70) * ratio).toPoint();
+    const QPoint leftBehind = (QPointF(45, 35) * ratio).toPoint(); // in the label before it moves
+    if (change == "sibling")
+        sibling.show();
+    else if (change == "move")
+        holder->move(20, 20);
+    else
+        pair.cached.movie.setPaused(true);
+    QVERIFY(!pair.cachedLabel->turnsOnOwnThread());
+    QCOMPARE(pair.cached.movie.speed(), 100);
+    QTest::qWait(150); // Qt's repaints
+    const QImage settled = pair.cached.shot();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const QImage later = pair.cached.shot();
+    if (change == "sibling")
+        QCOMPARE(QColor(later.pixel(inSibling)), QColor(Qt::red));
+    else if (change == "move")
+        QCOMPARE(QColor(later.pixel(leftBehind)), QColor(settled.pixel(leftBehind)));
+    else
+        QCOMPARE(later, settled);
+
+    if (change == "pause") {
+        QTest::qWait(300);
+        QCOMPARE(pair.cached.shot(), settled);
+        pair.cached.movie.setPaused(false);
+    }
+    // The movie turns the label again; with nothing over it, it hands its
+    // turns to the thread once more.
+    const QImage before = labelArea(pair.cached);
+    QTRY_VERIFY(labelArea(pair.cached) != before);
+    if (change == "sibling") {
+        QCOMPARE(QColor(pair.cached.shot().pixel(inSibling)), QColor(Qt::red));
+        QTest::qWait(2000);
+        QVERIFY(!pair.cachedLabel->turnsOnOwnThread());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(pair.cachedLabel->turnsOnOwnThread(), 10000);
+    }
+}
+
+// Covered and uncovered while the thread turns: the window shows turning
+// frames again, each one Qt paints, and not the backing store's old one.
+void tst_CachedMovieLabelX11::uncoveredWindowTurnsOn()
+{
+    Pair pair;
+    QVERIFY(pair.show());
+    if (!turnsOnServerExpected(pair.cached.card))
+        QSKIP("Qt paints every turn at a fractional ratio");
+    const ImageKeys frames = everyFrame(pair);
+    QVERIFY(runOnOwnThread(pair));
+    {
+        QWidget cover;
+        cover.setAutoFillBackground(true);
+        cover.setPalette(QPalette(Qt::black));
+        cover.setGeometry(pair.cached.card.geometry());
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QTRY_COMPARE(QColor(labelArea(pair.cached).pixel(5, 5)), QColor(Qt::black));
+    }
+    QTRY_VERIFY(frames.count(imageKey(labelArea(pair.cached))));
+    QTRY_VERIFY_WITH_TIMEOUT(pair.cachedLabel->turnsOnOwnThread(), 10000);
+    const std::vector<QImage> shots = shotsWithoutEvents(pair.cached, 15, 20);
+    QVERIFY(distinct(shots) >= 3);
+    for (const QImage &shot : shots)
+        QVERIFY(frames.count(imageKey(shot)));
+}
+
+// The movie goes while its turns run on the thread: they end with it.
+void tst_CachedMovieLabelX11::movieDeletedWhileTurning()
+{
+    auto *label = new CountingLabel;
+    Page page(label, QPoint(0, 0));
+    auto *movie = new QMovie(QString::fromLatin1(kRadar));
+    movie->setCacheMode(QMovie::CacheAll);
+    label->setMovie(movie);
+    page.card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.card));
+    if (!turnsOnServerExpected(page.card))
+        QSKIP("Qt paints every turn at a fractional ratio");
+    movie->start();
+    QTRY_VERIFY_WITH_TIMEOUT(label->turnsOnOwnThread(), 10000);
+    delete movie;
+    QVERIFY(!label->turnsOnOwnThread());
+    QTest::qWait(100);
+    const QImage still = labelArea(page);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QCOMPARE(labelArea(page), still);
 }
 
 QTEST_MAIN(tst_CachedMovieLabelX11)
