@@ -1,23 +1,70 @@
 #include "connect/NetworkCheck.h"
 
-#include "app/HardInfoManager.h"
 #include "app/WorkerThread.h"
+#include "platform/NetworkChanges.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 
+namespace {
+// The system's own answers; no change notices (every ask lists).
+NetworkCheck::System realSystem()
+{
+    NetworkCheck::System system;
+    system.listAdapters = [] { return platform::listNetworkAdapters().value_or(HardInfoManager::AdapterList()); };
+    system.networkManager = [] { return platform::queryNetworkManager(HardInfoManager::kNetworkManagerTimeoutMs); };
+    system.wirelessName = &platform::wirelessNetworkName;
+    system.changed = [] { return true; };
+    return system;
+}
+} // namespace
+
 NetworkCheck::Facts NetworkCheck::systemFacts()
 {
-    // The rules of HardInfoManager's getNetworkName() and getLocalIP() over
-    // one look at the adapters: each getter would list them again.
-    const HardInfoManager::AdapterList adapters =
-        platform::listNetworkAdapters().value_or(HardInfoManager::AdapterList());
-    std::optional<platform::NetworkState> state =
-        platform::queryNetworkManager(HardInfoManager::kNetworkManagerTimeoutMs);
-    if (!state)
-        state = HardInfoManager::networkStateFromAdapters(adapters, &platform::wirelessNetworkName);
-    return {HardInfoManager::selectNetworkName(*state), HardInfoManager::selectLocalIP(adapters)};
+    return systemProbe(realSystem())();
+}
+
+NetworkCheck::Probe NetworkCheck::systemProbe(System system, int relistMs)
+{
+    struct Kept
+    {
+        HardInfoManager::AdapterList adapters;
+        std::optional<platform::NetworkState> fromAdapters; // made when no network manager answers
+        QElapsedTimer listed;                               // invalid: never listed
+    };
+    auto kept = std::make_shared<Kept>();
+    return [system = std::move(system), relistMs, kept] {
+        // Asked every time, so that the notices read stay current.
+        const bool changed = system.changed();
+        if (changed || !kept->listed.isValid() || kept->listed.elapsed() >= relistMs) {
+            kept->adapters = system.listAdapters();
+            kept->fromAdapters.reset();
+            kept->listed.start();
+        }
+        std::optional<platform::NetworkState> state = system.networkManager();
+        if (!state) {
+            if (!kept->fromAdapters)
+                kept->fromAdapters = HardInfoManager::networkStateFromAdapters(kept->adapters, system.wirelessName);
+            state = kept->fromAdapters;
+        }
+        return Facts{HardInfoManager::selectNetworkName(*state), HardInfoManager::selectLocalIP(kept->adapters)};
+    };
+}
+
+NetworkCheck::Probe NetworkCheck::systemProbe()
+{
+    // The notices are read on the worker thread: the socket is made there,
+    // at the first check.
+    auto changes = std::make_shared<std::unique_ptr<platform::NetworkChanges>>();
+    System system = realSystem();
+    system.changed = [changes] {
+        if (!*changes)
+            *changes = platform::NetworkChanges::create();
+        return (*changes)->changedSinceLastAsk();
+    };
+    return systemProbe(std::move(system));
 }
 
 NetworkCheck::Line NetworkCheck::lineFor(const Facts &facts, bool checkEnabled)
@@ -32,7 +79,7 @@ NetworkCheck::Line NetworkCheck::lineFor(const Facts &facts, bool checkEnabled)
 
 NetworkCheck::NetworkCheck(Probe probe, QObject *parent)
     : QObject(parent)
-    , m_probe(probe ? std::move(probe) : Probe(systemFacts))
+    , m_probe(probe ? std::move(probe) : systemProbe())
 {
 }
 

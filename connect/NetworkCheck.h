@@ -8,10 +8,13 @@
 // the probe runs on the worker; checked() reaches the owner queued.
 #pragma once
 
+#include "app/HardInfoManager.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QThread;
 
@@ -24,11 +27,31 @@ public:
         QString networkName; // "Ethernet", a wireless network's name, or "NULL" when offline
         QString localIp;     // empty when the PC has no usable address
     };
-    // Runs on the worker thread; the default is systemFacts().
+    // Runs on the worker thread; the default is systemProbe().
     using Probe = std::function<Facts()>;
     // HardInfoManager's network name and local address, from one look at
     // the adapters (and the network manager where one answers).
     static Facts systemFacts();
+
+    // What a probe needs of the system, apart for tests.
+    struct System
+    {
+        std::function<HardInfoManager::AdapterList()> listAdapters;
+        // The network name and bearer where a network manager answers.
+        std::function<std::optional<platform::NetworkState>()> networkManager;
+        // The name of the wireless network an adapter is on.
+        std::function<QString(const QString &)> wirelessName;
+        // Whether the adapters may have changed since the last ask.
+        std::function<bool()> changed;
+    };
+    // systemFacts() for a check that runs again and again: the adapters are
+    // listed again only after a change notice, and at least every relistMs
+    // (a wireless network's name can change without one); the network
+    // manager, where one answers, is asked every time. Not thread-safe: one
+    // probe per worker.
+    static Probe systemProbe(System system, int relistMs = kRelistMs);
+    static Probe systemProbe();
+    static constexpr int kRelistMs = 30000;
 
     // What the line under the list says for a check's facts.
     enum class Line { Ethernet, NetworkName, NetworkError, Nothing };

@@ -3,6 +3,7 @@
 #include "app/HardInfoManager.h"
 #include "platform/ActiveNetworks.h"
 #include "platform/NetworkAdapters.h"
+#include "platform/NetworkChanges.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
@@ -150,6 +151,29 @@ private slots:
         QVERIFY(ip({"link", "set", "vxpeer0", "down"}));
         QTRY_COMPARE_WITH_TIMEOUT(HardInfoManager::getAllLocalIPs(), QStringList(), 10000);
         QCOMPARE(sideAddress(), QString("0.0.0.0"));
+        QVERIFY(ip({"link", "set", "vxpeer0", "up"}));
+        QTRY_COMPARE_WITH_TIMEOUT(sideAddress(), kAddress, 10000);
+    }
+
+    // The kernel's notices tell a link going down and an address added; with
+    // nothing happening, the next ask says nothing changed.
+    void changeNotices()
+    {
+        const std::unique_ptr<platform::NetworkChanges> changes = platform::NetworkChanges::create();
+        // QTRY_VERIFY evaluates its condition once more at the end.
+        bool seen = false;
+        const auto noticed = [&] { return seen = seen || changes->changedSinceLastAsk(); };
+        QVERIFY(changes->changedSinceLastAsk()); // the first ask
+        QVERIFY(!changes->changedSinceLastAsk());
+        QVERIFY(ip({"link", "set", "vxpeer0", "down"}));
+        QTRY_VERIFY(noticed());
+        QTest::qWait(200);
+        changes->changedSinceLastAsk(); // the carrier's late notices
+        QVERIFY(!changes->changedSinceLastAsk());
+        QVERIFY(ip({"address", "add", "10.213.9.2/24", "dev", "vxpeer0"}));
+        seen = false;
+        QTRY_VERIFY(noticed());
+        QVERIFY(ip({"address", "del", "10.213.9.2/24", "dev", "vxpeer0"}));
         QVERIFY(ip({"link", "set", "vxpeer0", "up"}));
         QTRY_COMPARE_WITH_TIMEOUT(sideAddress(), kAddress, 10000);
     }

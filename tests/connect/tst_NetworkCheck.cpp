@@ -6,6 +6,8 @@
 #include "app/HardInfoManager.h"
 
 #include <QMutex>
+
+#include <utility>
 #include <QSet>
 #include <QtTest>
 
@@ -49,6 +51,77 @@ private slots:
         const NetworkCheck::Facts facts = NetworkCheck::systemFacts();
         QCOMPARE(facts.networkName, name);
         QCOMPARE(facts.localIp, ip);
+    }
+
+    // The repeated check lists the adapters again only after a change
+    // notice or once the relist time is over; the network manager is asked
+    // every time, and the wireless network's name only with a new list.
+    void probeListsAgainOnlyAfterAChange()
+    {
+        auto adapter = [](const QString &name, int type, const QString &address) {
+            HardInfoManager::Adapter a;
+            a.name = name;
+            a.description = QStringLiteral("test adapter");
+            a.type = type;
+            a.ipAddress = address;
+            return a;
+        };
+        HardInfoManager::AdapterList now{adapter("wl0", platform::AdapterTypeWireless, "10.0.0.2")};
+        bool changed = true;
+        bool managerAnswers = false;
+        int lists = 0, managerAsks = 0, wirelessAsks = 0;
+        NetworkCheck::System system;
+        system.listAdapters = [&] {
+            ++lists;
+            return now;
+        };
+        system.networkManager = [&]() -> std::optional<platform::NetworkState> {
+            ++managerAsks;
+            if (!managerAnswers)
+                return std::nullopt;
+            platform::NetworkState state;
+            state.online = true;
+            state.active.append({platform::ActiveNetwork::Bearer::Wlan, QStringLiteral("Office")});
+            return state;
+        };
+        system.wirelessName = [&](const QString &) {
+            ++wirelessAsks;
+            return QStringLiteral("Home");
+        };
+        system.changed = [&] { return std::exchange(changed, false); };
+        const int relistMs = 300;
+        const NetworkCheck::Probe probe = NetworkCheck::systemProbe(system, relistMs);
+
+        NetworkCheck::Facts facts = probe();
+        QCOMPARE(facts.networkName, QString("Home"));
+        QCOMPARE(facts.localIp, QString("10.0.0.2"));
+        QCOMPARE(lists, 1);
+
+        // No notice: the list is not read, what it held stands.
+        now = {adapter("eth0", platform::AdapterTypeEthernet, "10.0.0.9")};
+        facts = probe();
+        QCOMPARE(facts.localIp, QString("10.0.0.2"));
+        QCOMPARE(facts.networkName, QString("Home"));
+        QCOMPARE(lists, 1);
+        QCOMPARE(wirelessAsks, 1);
+
+        changed = true;
+        facts = probe();
+        QCOMPARE(facts.localIp, QString("10.0.0.9"));
+        QCOMPARE(facts.networkName, QString("Ethernet"));
+        QCOMPARE(lists, 2);
+
+        // A network manager's answer goes first, and it is asked each time.
+        managerAnswers = true;
+        QCOMPARE(probe().networkName, QString("Office"));
+        QCOMPARE(managerAsks, 4);
+        QCOMPARE(lists, 2);
+
+        // Past the relist time the adapters are listed without a notice.
+        now = {};
+        QTest::qWait(relistMs + 50);
+        QCOMPARE(probe().localIp, QString());
+        QCOMPARE(lists, 3);
     }
 
     void checksRunOnOneLongLivedWorker()
