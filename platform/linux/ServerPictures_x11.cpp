@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -126,15 +127,14 @@ public:
     };
 
     // Takes the connection and the stop descriptor (closed with the
-    // animation) and starts turning.
-    X11Animation(xcb_connection_t *c, int stopFd, xcb_window_t window, std::vector<Frame> frames, size_t first,
-                 std::chrono::steady_clock::time_point shownAt, QPoint topLeft, const QRegion &clip)
+    // animation); start() starts the turns.
+    X11Animation(xcb_connection_t *c, int stopFd, xcb_window_t window, std::vector<Frame> frames, QPoint topLeft,
+                 const QRegion &clip)
         : m_connection(c)
         , m_stopFd(stopFd)
         , m_window(window)
         , m_frames(std::move(frames))
         , m_topLeft(topLeft)
-        , m_current(int(first))
     {
         const quint32 values[] = {0}; // no GraphicsExpose/NoExpose events
         m_gc = xcb_generate_id(c);
@@ -143,7 +143,20 @@ public:
         xcb_set_clip_rectangles(c, XCB_CLIP_ORDERING_UNSORTED, m_gc, 0, 0, quint32(rectangles.size()),
                                 rectangles.data());
         xcb_flush(c);
-        m_thread = std::thread([this, first, shownAt] { run(first, shownAt); });
+    }
+
+    // frames[first] has been on the screen since shownAt. False when no
+    // thread could be started.
+    bool start(size_t first, std::chrono::steady_clock::time_point shownAt)
+    {
+        m_current = int(first);
+        try {
+            m_thread = std::thread([this, first, shownAt] { run(first, shownAt); });
+        } catch (const std::system_error &error) {
+            qCWarning(lcServerPictures) << "no thread for the animation:" << error.what();
+            return false;
+        }
+        return true;
     }
 
     ~X11Animation() override
@@ -239,7 +252,7 @@ private:
     const std::vector<Frame> m_frames;
     const QPoint m_topLeft;
     xcb_gcontext_t m_gc = 0;
-    std::atomic<int> m_current;
+    std::atomic<int> m_current{0};
     std::atomic<bool> m_failed{false};
     std::thread m_thread;
 };
@@ -376,8 +389,10 @@ public:
             xcb_disconnect(c);
             return nullptr;
         }
-        return std::make_unique<X11Animation>(c, stopFd, m_window, std::move(frames), first, shownAt, topLeft,
-                                              clip);
+        auto animation = std::make_unique<X11Animation>(c, stopFd, m_window, std::move(frames), topLeft, clip);
+        if (!animation->start(first, shownAt))
+            return nullptr;
+        return animation;
     }
 
 private:
