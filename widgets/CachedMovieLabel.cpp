@@ -48,7 +48,8 @@ CachedMovieLabel::~CachedMovieLabel()
 {
     if (m_ownTurns) {
         m_ownTurns.reset();
-        qApp->removeEventFilter(this);
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(this);
     }
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
@@ -220,7 +221,7 @@ void CachedMovieLabel::startOwnTurns(int frame)
     m_speedBefore = movie->speed();
     movie->setSpeed(1);
     // Widgets of the window shown, moved or resized over the label.
-    qApp->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void CachedMovieLabel::stopOwnTurns()
@@ -229,7 +230,8 @@ void CachedMovieLabel::stopOwnTurns()
         return;
     const int shown = m_ownTurns->stop();
     m_ownTurns.reset();
-    qApp->removeEventFilter(this);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
     m_backingStoreBehind = true;
     if (!m_movie)
         return;
