@@ -1,12 +1,14 @@
 // The searching radar's turns in a shown window, against a bare timer of the
 // same period in the same window, side by side in one run (alternating
-// rounds, the median round printed): the GUI thread's CPU a turn, and how
-// much of it is the wake-up alone. Needs an X server; run it as
+// rounds, the median round printed): the process's CPU a turn (the turns
+// run on the label's own thread once every frame is kept), and a bare
+// wake-up of the GUI thread's event loop. Needs an X server; run it as
 //   tests/support/run-test.sh --x11 -- build/bench/bench_radar [rounds]
 #include "connect/DevieceNotFoundWidget.h"
 #include "widgets/CachedMovieLabel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QMovie>
 #include <QTimer>
@@ -19,12 +21,18 @@
 
 namespace {
 
-// This thread's CPU time in µs (scheduler statistics: nanoseconds on the CPU).
-double threadCpuUs()
+// The process's CPU time in µs, every thread's (scheduler statistics:
+// nanoseconds on the CPU).
+double processCpuUs()
 {
-    std::ifstream in("/proc/thread-self/schedstat");
     double ns = 0;
-    in >> ns;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        std::ifstream in(QStringLiteral("/proc/self/task/%1/schedstat").arg(task).toStdString());
+        double taskNs = 0;
+        if (in >> taskNs)
+            ns += taskNs;
+    }
     return ns / 1000.0;
 }
 
@@ -55,37 +63,41 @@ int main(int argc, char **argv)
     window.resize(page->size());
     window.show();
     QMovie *movie = page->movie();
-    int turns = 0;
-    QObject::connect(movie, &QMovie::frameChanged, [&turns] { ++turns; });
+    const int frameMs = movie->nextFrameDelay() > 0 ? movie->nextFrameDelay() : 60;
     runFor(3000); // every frame kept once
+    const auto *label = page->findChild<CachedMovieLabel *>();
+    // The movie's own turns slow down while the label's thread turns: the
+    // turns of a round are the animation's rate times its length.
+    const int turns = kRoundMs / frameMs;
 
     QTimer bare;
-    bare.setInterval(movie->nextFrameDelay() > 0 ? movie->nextFrameDelay() : 60);
+    bare.setInterval(frameMs);
     int ticks = 0;
     QObject::connect(&bare, &QTimer::timeout, [&ticks] { ++ticks; });
 
     std::vector<double> radar, timer;
+    bool ownThread = true;
     for (int r = 0; r < rounds; ++r) {
-        turns = 0;
-        double start = threadCpuUs();
+        runFor(200); // back on the label's thread after the pause
+        ownThread = ownThread && label && label->turnsOnOwnThread();
+        double start = processCpuUs();
         runFor(kRoundMs);
-        radar.push_back((threadCpuUs() - start) / std::max(1, turns));
+        radar.push_back((processCpuUs() - start) / turns);
 
         movie->setPaused(true);
         ticks = 0;
         bare.start();
-        start = threadCpuUs();
+        start = processCpuUs();
         runFor(kRoundMs);
-        timer.push_back((threadCpuUs() - start) / std::max(1, ticks));
+        timer.push_back((processCpuUs() - start) / std::max(1, ticks));
         bare.stop();
         movie->setPaused(false);
     }
-    std::printf("GUI thread CPU a turn (median of %d rounds of %d ms, %d ms a frame):\n", rounds, kRoundMs,
-                bare.interval());
-    const auto *label = page->findChild<CachedMovieLabel *>();
-    std::printf("  frames kept %d, turned by copies on the X server: %s\n", label ? label->cachedFrames() : 0,
-                label && label->turnsOnServer() ? "yes" : "no");
-    std::printf("  radar turn %.1f us, bare timer wake-up %.1f us, the turn's own work %.1f us\n", median(radar),
-                median(timer), median(radar) - median(timer));
+    std::printf("process CPU a turn (median of %d rounds of %d ms, %d ms a frame):\n", rounds, kRoundMs, frameMs);
+    std::printf("  frames kept %d, turned by copies on the X server: %s, from the label's own thread: %s\n",
+                label ? label->cachedFrames() : 0, label && label->turnsOnServer() ? "yes" : "no",
+                ownThread ? "yes" : "no");
+    std::printf("  radar turn %.1f us, a bare timer wake-up of the GUI thread %.1f us\n", median(radar),
+                median(timer));
     return 0;
 }
