@@ -63,8 +63,6 @@ void CachedMovieLabel::setMovie(QMovie *movie)
         disconnect(m_movie, nullptr, this, nullptr);
     dropCachedFrames();
     m_delays.clear();
-    m_lastFrame = -1;
-    m_wrapped = false;
     QLabel::setMovie(movie);
     m_movie = movie;
     if (!movie)
@@ -187,9 +185,6 @@ void CachedMovieLabel::noteTurn(int frame)
     if (frame >= m_delays.size())
         m_delays.resize(frame + 1);
     m_delays[frame] = m_movie->nextFrameDelay();
-    if (frame < m_lastFrame)
-        m_wrapped = true;
-    m_lastFrame = frame;
 }
 
 void CachedMovieLabel::startOwnTurns(int frame)
@@ -197,9 +192,10 @@ void CachedMovieLabel::startOwnTurns(int frame)
     QMovie *movie = m_movie;
     // A movie that ends, or reads its frames again on every turn, keeps
     // its own turns.
-    if (!m_serverFrames || !m_wrapped || !movie || movie->state() != QMovie::Running
+    if (!m_serverFrames || !movie || movie->state() != QMovie::Running
         || movie->cacheMode() != QMovie::CacheAll || movie->loopCount() != -1 || movie->speed() <= 1)
         return;
+    // Every frame has been shown once: kept on the server, its delay noted.
     const int frames = movie->frameCount();
     if (frames < 2 || frames > m_delays.size())
         return;

@@ -68,7 +68,7 @@ private:
     bool showOnServer(int frame);
     // The label's device rectangle in the window that its ancestors let show.
     QRect visibleDeviceRect() const;
-    // Notes the delay after frame and whether the movie has wrapped round.
+    // Notes the delay the movie waits after frame.
     void noteTurn(int frame);
     // After frame was shown on the server: hands the turns to a thread when
     // every frame is kept there and the movie loops for ever.
@@ -110,8 +110,6 @@ private:
     QPointer<QWindow> m_watchedWindow;
 
     QVector<int> m_delays; // by frame number, ms after it as the movie waited; 0: not seen
-    int m_lastFrame = -1;
-    bool m_wrapped = false; // the movie has gone from its last frame to its first
     std::unique_ptr<platform::ServerPictures::Animation> m_ownTurns;
     int m_speedBefore = 100; // the movie's speed before the thread took its turns
     int m_resumeAt = -1;     // the frame the movie goes on from (queued), -1: none
