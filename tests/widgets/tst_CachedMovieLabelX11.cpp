@@ -101,6 +101,32 @@ struct Pair
     }
 };
 
+// A red widget of the card over the label's right part.
+struct RedSibling : QWidget
+{
+    explicit RedSibling(QWidget *card)
+        : QWidget(card)
+    {
+        setAutoFillBackground(true);
+        setPalette(QPalette(Qt::red));
+        setGeometry(150, 60, 60, 40);
+    }
+    // A device pixel of the window inside it.
+    QPoint inside() const { return (QPointF(170, 70) * devicePixelRatioF()).toPoint(); }
+};
+
+// A black window over another one, shown.
+struct Cover : QWidget
+{
+    explicit Cover(const QRect &geometry)
+    {
+        setAutoFillBackground(true);
+        setPalette(QPalette(Qt::black));
+        setGeometry(geometry);
+        show();
+    }
+};
+
 // The label's own pixels on the screen.
 QImage labelArea(const Page &page)
 {
@@ -223,11 +249,7 @@ void tst_CachedMovieLabelX11::exposeShowsTheCurrentFrame()
     for (int frame : {frames / 2, frames / 2 + 1}) {
         QVERIFY(pair.turnTo(frame));
         QTRY_COMPARE(pair.cached.shot(), pair.plain.shot());
-        QWidget cover;
-        cover.setAutoFillBackground(true);
-        cover.setPalette(QPalette(Qt::black));
-        cover.setGeometry(pair.cached.card.geometry());
-        cover.show();
+        Cover cover(pair.cached.card.geometry());
         QVERIFY(QTest::qWaitForWindowExposed(&cover));
         QTRY_VERIFY(pair.cached.shot() != pair.plain.shot());
         cover.hide();
@@ -241,17 +263,13 @@ void tst_CachedMovieLabelX11::exposeShowsTheCurrentFrame()
 void tst_CachedMovieLabelX11::widgetOverTheLabelIsKept()
 {
     Pair pair;
-    QWidget sibling(&pair.cached.card);
-    sibling.setAutoFillBackground(true);
-    sibling.setPalette(QPalette(Qt::red));
-    sibling.setGeometry(150, 60, 60, 40); // over the label's right part
+    RedSibling sibling(&pair.cached.card);
     sibling.show();
     QVERIFY(pair.show());
     QVERIFY(pair.turnCycle());
     // Kept, the frames would show the sibling after it has gone.
     QCOMPARE(pair.cachedLabel->cachedFrames(), 0);
-    const qreal ratio = pair.cached.card.devicePixelRatioF();
-    const QPoint inSibling = (QPointF(170, 70) * ratio).toPoint();
+    const QPoint inSibling = sibling.inside();
     const int frames = pair.cached.movie.frameCount();
     const int labelPaints = pair.cachedLabel->paints;
     for (int frame = 0; frame < frames; frame += 5) {
@@ -328,6 +346,7 @@ void tst_CachedMovieLabelX11::changesHandTheTurnsBack_data()
 {
     QTest::addColumn<QString>("change");
     QTest::newRow("widget shown over the label") << "sibling";
+    QTest::newRow("widget under the label raised") << "raise";
     QTest::newRow("the label's parent moved") << "move";
     QTest::newRow("movie paused") << "pause";
 }
@@ -336,27 +355,31 @@ void tst_CachedMovieLabelX11::changesHandTheTurnsBack()
 {
     QFETCH(QString, change);
     Pair pair;
-    QWidget sibling(&pair.cached.card);
-    sibling.setAutoFillBackground(true);
-    sibling.setPalette(QPalette(Qt::red));
-    sibling.setGeometry(150, 60, 60, 40); // over the label's right part
-    sibling.hide();
+    RedSibling sibling(&pair.cached.card);
     // The label in a holder of its own: moving the holder moves the label
     // within the window without a move event of the label's.
     auto *holder = new QWidget(&pair.cached.card);
     holder->setGeometry(0, 0, 240, 160);
     pair.cachedLabel->setParent(holder);
-    sibling.raise();
+    // Hidden above the label, or shown under it (in the kept frames'
+    // backdrop) to be raised.
+    sibling.setVisible(change == "raise");
+    if (change == "raise")
+        sibling.lower();
+    else
+        sibling.raise();
     QVERIFY(pair.show());
     if (!turnsOnServerExpected(pair.cached.card))
         QSKIP("Qt paints every turn at a fractional ratio");
     QVERIFY(runOnOwnThread(pair));
 
     const qreal ratio = pair.cached.card.devicePixelRatioF();
-    const QPoint inSibling = (QPointF(170, 70) * ratio).toPoint();
+    const QPoint inSibling = sibling.inside();
     const QPoint leftBehind = (QPointF(45, 35) * ratio).toPoint(); // in the label before it moves
     if (change == "sibling")
         sibling.show();
+    else if (change == "raise")
+        sibling.raise();
     else if (change == "move")
         holder->move(20, 20);
     else
@@ -367,7 +390,7 @@ void tst_CachedMovieLabelX11::changesHandTheTurnsBack()
     const QImage settled = pair.cached.shot();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const QImage later = pair.cached.shot();
-    if (change == "sibling")
+    if (change == "sibling" || change == "raise")
         QCOMPARE(QColor(later.pixel(inSibling)), QColor(Qt::red));
     else if (change == "move")
         QCOMPARE(QColor(later.pixel(leftBehind)), QColor(settled.pixel(leftBehind)));
@@ -383,7 +406,7 @@ void tst_CachedMovieLabelX11::changesHandTheTurnsBack()
     // turns to the thread once more.
     const QImage before = labelArea(pair.cached);
     QTRY_VERIFY(labelArea(pair.cached) != before);
-    if (change == "sibling") {
+    if (change == "sibling" || change == "raise") {
         QCOMPARE(QColor(pair.cached.shot().pixel(inSibling)), QColor(Qt::red));
         QTest::qWait(2000);
         QVERIFY(!pair.cachedLabel->turnsOnOwnThread());
@@ -403,11 +426,7 @@ void tst_CachedMovieLabelX11::uncoveredWindowTurnsOn()
     const ImageKeys frames = everyFrame(pair);
     QVERIFY(runOnOwnThread(pair));
     {
-        QWidget cover;
-        cover.setAutoFillBackground(true);
-        cover.setPalette(QPalette(Qt::black));
-        cover.setGeometry(pair.cached.card.geometry());
-        cover.show();
+        Cover cover(pair.cached.card.geometry());
         QVERIFY(QTest::qWaitForWindowExposed(&cover));
         QTRY_COMPARE(QColor(labelArea(pair.cached).pixel(5, 5)), QColor(Qt::black));
     }
