@@ -60,14 +60,18 @@ bool removeLeftoverVirtualMonitor()
     if (!control)
         return false;
     // Ours only, by its exact name: monitors of the driver's other names
-    // belong to someone else.
+    // belong to someone else. And only one that no output shows, as the one
+    // the client makes: a user may give a real output this name (README).
     QRect leftover;
     QRect others;
     for (const platform::MonitorInfo &m : control->monitors()) {
-        if (m.name == QLatin1String(kVirtualMonitorName))
+        if (m.name == QLatin1String(kVirtualMonitorName) && m.outputs == 0) {
             leftover = m.geometry;
-        else
+        } else {
+            if (m.name == QLatin1String(kVirtualMonitorName))
+                QLOG_INFO() << "virtual monitor: the one at" << m.geometry << "shows on an output: kept";
             others |= m.geometry;
+        }
     }
     if (leftover.isNull())
         return false;

@@ -26,8 +26,10 @@ int cancelVirtualMonitorWait();
 // At start-up: the monitor of this client's name that a run ended without
 // removing it (a crash, a kill) left behind is removed, and the desktop,
 // grown for it, shrinks back to the monitors that remain, on each side the
-// monitor reached the desktop's edge. Nothing happens while this process has
-// a monitor of its own. True when a leftover was removed.
+// monitor reached the desktop's edge. Only a monitor that no output shows
+// counts, as the client makes it: one on a real output that a user named so
+// stays. Nothing happens while this process has a monitor of its own. True
+// when a leftover was removed.
 bool removeLeftoverVirtualMonitor();
 
 // Gives the virtual monitor the size: 0 (also when the display refused,

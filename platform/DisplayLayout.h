@@ -15,6 +15,7 @@ struct MonitorInfo
     QString name;      // the monitor's name (an output name, or a name given to a virtual monitor)
     QRect geometry;    // in desktop coordinates
     bool primary = false;  // set on the monitor that stands for the primary one
+    int outputs = 0;       // the outputs that show it; 0: an area of the desktop alone
 };
 
 // The monitors, the primary one first (when the display marks none, the

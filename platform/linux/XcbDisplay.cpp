@@ -38,6 +38,7 @@ QList<MonitorInfo> randrMonitors(xcb_connection_t *c, xcb_window_t root)
         info.name = atomName(c, it.data->name);
         info.geometry = QRect(it.data->x, it.data->y, it.data->width, it.data->height);
         info.primary = it.data->primary;
+        info.outputs = it.data->nOutput;
         if (info.primary) {
             list.prepend(info);
             standIn = -2;

@@ -91,33 +91,38 @@ void tst_VirtualMonitor::noMonitor()
     QCOMPARE(grabber.grabFrame(), grabber.frameBuffer());
 }
 
-// A monitor left by an earlier run: ours (by its exact name) goes, and the
-// desktop gives back what was grown for it.
+// A monitor left by an earlier run: ours (by its exact name, on no output)
+// goes, and the desktop gives back what was grown for it.
 void tst_VirtualMonitor::leftoverRemoved_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("outputs");
     QTest::addColumn<QSize>("desktop");
     QTest::addColumn<bool>("removed");
     QTest::addColumn<QSize>("desktopAfter");
     const QString ours = QString::fromLatin1(kVirtualMonitorName);
-    QTest::newRow("beside the primary") << ours << QRect(1920, 0, 1920, 1080) << QSize(3840, 1080) << true
+    QTest::newRow("beside the primary") << ours << QRect(1920, 0, 1920, 1080) << 0 << QSize(3840, 1080) << true
                                         << QSize(1920, 1080);
-    QTest::newRow("taller than the primary") << ours << QRect(1920, 0, 2560, 1440) << QSize(4480, 1440) << true
-                                             << QSize(1920, 1080);
-    QTest::newRow("the desktop's own height stays") << ours << QRect(1920, 0, 1280, 720) << QSize(3200, 1440)
+    QTest::newRow("taller than the primary") << ours << QRect(1920, 0, 2560, 1440) << 0 << QSize(4480, 1440)
+                                             << true << QSize(1920, 1080);
+    QTest::newRow("the desktop's own height stays") << ours << QRect(1920, 0, 1280, 720) << 0 << QSize(3200, 1440)
                                                     << true << QSize(1920, 1440);
-    QTest::newRow("inside the desktop") << ours << QRect(960, 0, 960, 1080) << QSize(1920, 1080) << true
+    QTest::newRow("inside the desktop") << ours << QRect(960, 0, 960, 1080) << 0 << QSize(1920, 1080) << true
                                         << QSize(1920, 1080);
-    QTest::newRow("another program's name") << QStringLiteral("ZELMOR") << QRect(1920, 0, 1920, 1080)
+    // A user's real output given our name (the README suggests it).
+    QTest::newRow("on a real output") << ours << QRect(1920, 0, 1920, 1080) << 1 << QSize(3840, 1080) << false
+                                      << QSize(3840, 1080);
+    QTest::newRow("another program's name") << QStringLiteral("ZELMOR") << QRect(1920, 0, 1920, 1080) << 0
                                             << QSize(3840, 1080) << false << QSize(3840, 1080);
-    QTest::newRow("none") << QString() << QRect() << QSize(1920, 1080) << false << QSize(1920, 1080);
+    QTest::newRow("none") << QString() << QRect() << 0 << QSize(1920, 1080) << false << QSize(1920, 1080);
 }
 
 void tst_VirtualMonitor::leftoverRemoved()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
+    QFETCH(int, outputs);
     QFETCH(QSize, desktop);
     QFETCH(bool, removed);
     QFETCH(QSize, desktopAfter);
@@ -125,7 +130,7 @@ void tst_VirtualMonitor::leftoverRemoved()
     FakeDisplay &d = *fake.display();
     d.desktop = desktop;
     if (!name.isEmpty())
-        d.monitors.append({name, geometry, false});
+        d.monitors.append({name, geometry, false, outputs});
     const int before = d.monitors.size();
     QCOMPARE(removeLeftoverVirtualMonitor(), removed);
     QCOMPARE(d.monitors.size(), before - (removed ? 1 : 0));
