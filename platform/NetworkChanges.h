@@ -12,8 +12,10 @@ class NetworkChanges
 {
 public:
     virtual ~NetworkChanges() = default;
-    // True at the first ask, after any notice since the previous ask, and
-    // whenever the notices could not be read (lost to an overflow, say).
+    // True at the first ask, after any notice since the previous ask, when
+    // an ask stopped at its bounded batch with more waiting, and whenever the
+    // notices could not be read (lost to an overflow, say). Only the system's
+    // own notices count, not what other processes write to the same socket.
     virtual bool changedSinceLastAsk() = 0;
 
     // Never null: where the system gives no notices, every ask says true.
