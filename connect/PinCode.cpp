@@ -1,5 +1,6 @@
 #include "connect/PinCode.h"
 
+#include "protocol/Ipv4Address.h"
 #include "protocol/PeerJson.h"
 #include "app/QsLog.h"
 #include "app/SettingsFiles.h"
@@ -172,9 +173,9 @@ void PinCode::checkFinish(QNetworkReply *reply)
         emit pincode_status(StatusBadReply);
         return;
     }
-    // The address comes from outside: only a literal address is connected to.
-    const QHostAddress address(ip);
-    if (address.isNull()) {
+    // The address comes from outside: only a dotted quad is connected to
+    // ("127.0.0.010" is no octal 8, "127.1" no short form).
+    if (!Ipv4Address::isDottedQuad(ip)) {
         QLOG_WARN() << "PinCode::checkFinish" << "lookup reply holds no address:" << ip.left(64);
         emit pincode_status(StatusBadReply);
         return;

@@ -128,6 +128,18 @@ private slots:
         QTest::newRow("address is no address") << QByteArray("200 OK")
                                                << QByteArray("{\"status\": \"OK\", \"ipAddress\": \"$(reboot)\"}")
                                                << true << QList<int>{0, -3};
+        // Only a decimal dotted quad: no octal octet, no short form, no other family.
+        QTest::newRow("octet with a zero in front")
+            << QByteArray("200 OK") << QByteArray("{\"status\": \"OK\", \"ipAddress\": \"127.0.0.010\"}") << true
+            << QList<int>{0, -3};
+        QTest::newRow("short form") << QByteArray("200 OK")
+                                    << QByteArray("{\"status\": \"OK\", \"ipAddress\": \"127.1\"}") << true
+                                    << QList<int>{0, -3};
+        QTest::newRow("IPv6") << QByteArray("200 OK") << QByteArray("{\"status\": \"OK\", \"ipAddress\": \"::1\"}")
+                              << true << QList<int>{0, -3};
+        QTest::newRow("blank around it")
+            << QByteArray("200 OK") << QByteArray("{\"status\": \"OK\", \"ipAddress\": \" 127.0.0.1\"}") << true
+            << QList<int>{0, -3};
         QTest::newRow("not JSON") << QByteArray("200 OK") << QByteArray("OK 127.0.0.1") << true << QList<int>{0, -3};
         QTest::newRow("not an object") << QByteArray("200 OK") << QByteArray("[\"OK\"]") << true << QList<int>{0, -3};
         QTest::newRow("server error") << QByteArray("500 Internal Server Error") << QByteArray("{}") << true
