@@ -20,6 +20,7 @@
 
 #include "app/WorkerWait.h"
 #include "connect/DeviceInfo.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QAtomicInt>
 #include <QHostAddress>
@@ -35,7 +36,7 @@ class desktop_mdns : public QThread
 {
     Q_OBJECT
 public:
-    static constexpr quint16 kDiscoveryPort = 48689;
+    static constexpr quint16 kDiscoveryPort = ReceiverPorts::kDiscovery;
     static constexpr int kProbeIntervalMs = 4000;
     // Replies that arrive within this time of the first one are read in the
     // same pass (one notifyResults); it also bounds how often passes run.

@@ -46,8 +46,6 @@
 
 using namespace LayoutStatus;
 
-static_assert(ZelmorClientMain::kStopListenerPort == LocalConmunicationReceiver::kDefaultPort,
-              "the window starts the listener on its own port");
 static_assert(LocalConmunicationReceiver::kExitAppStatus == STATUS_EXIT_APP,
               "a stop request is the exit state");
 

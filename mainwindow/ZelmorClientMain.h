@@ -16,6 +16,7 @@
 
 #include "app/WorkerThread.h"
 #include "connect/NetworkCheck.h"
+#include "localstop/LocalConmunicationReceiver.h"
 #include "mainwindow/CastObjects.h"
 #include "mainwindow/CommandInfo.h"
 #include "mainwindow/DrawBoardAccess.h"
@@ -24,6 +25,7 @@
 #include "mainwindow/ReceiverViewer.h"
 #include "mainwindow/ViewerControl.h"
 #include "mainwindow/WindowScale.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -63,7 +65,6 @@ class desktop_preview;
 class desktop_preview_v2;
 class UpdateManager;
 class StartMirror;
-class LocalConmunicationReceiver;
 class DialogCheckPort;
 struct DeviceInfo;
 
@@ -71,9 +72,6 @@ class ZelmorClientMain : public QMainWindow, private LayoutEffects
 {
     Q_OBJECT
 public:
-    // Other programs on this PC ask the client to exit here (UDP).
-    static constexpr quint16 kStopListenerPort = 48700;
-
     // What the window is built with; the defaults are the real ones. Tests
     // hand in a sleep notifier they can fire and leave discovery off.
     struct Options
@@ -84,10 +82,11 @@ public:
         // The annotation board; null: none (the pen entry opens nothing).
         std::unique_ptr<DrawBoardAccess> board;
         // The receiver's camera service port.
-        quint16 cameraPort = 8600;
-        // The UDP port of the stop-request listener; 0: a free one (tests
-        // read it from stopListener()).
-        quint16 stopListenerPort = kStopListenerPort;
+        quint16 cameraPort = ReceiverPorts::kCamera;
+        // The UDP port of the stop-request listener, where other programs on
+        // this PC ask the client to exit; 0: a free one (tests read it from
+        // stopListener()).
+        quint16 stopListenerPort = LocalConmunicationReceiver::kDefaultPort;
         // The periodic network check's facts; null: the system's.
         NetworkCheck::Probe networkProbe;
         // How often the network check runs.
@@ -404,7 +403,7 @@ private:
     std::unique_ptr<DrawBoardAccess> m_board;
     QTimer *m_cameraConnectedTimer = nullptr;
     QTimer *m_cameraRestartTimer = nullptr;
-    quint16 m_cameraPort = 8600;
+    quint16 m_cameraPort = ReceiverPorts::kCamera;
     bool m_cameraBridgeAvailable = false;
     // While set, the camera button carries its "camera is disable" tip.
     bool m_cameraDisabled = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/desktop_thread.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QAtomicInt>
 #include <QByteArray>
@@ -18,7 +19,7 @@ class CamereProMonitor : public desktop_thread
 {
     Q_OBJECT
 public:
-    static constexpr quint16 kDefaultPort = 8600;
+    static constexpr quint16 kDefaultPort = ReceiverPorts::kCamera;
     static constexpr int kConnectTimeoutMs = 6000;
     static constexpr int kReplyTimeoutMs = 2000;
     static constexpr int kCheckIntervalMs = 1500;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/desktop_thread.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,7 +48,7 @@ class ImageLoader : public desktop_thread
 {
     Q_OBJECT
 public:
-    static constexpr quint16 kDefaultPort = 48689;
+    static constexpr quint16 kDefaultPort = ReceiverPorts::kDiscovery;
     static constexpr int kRequestIntervalMs = 200;
     static constexpr int kReceiveBufferBytes = 307200;
     static constexpr int kRequestBytes = 50;

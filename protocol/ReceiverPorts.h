@@ -17,6 +17,11 @@ struct ReceiverPorts
     static constexpr quint16 kCommand = 8121;
     // UDP: the cursor's position and picture during a cast.
     static constexpr quint16 kCursor = 51050;
+    // UDP: discovery (probes are sent from and answered to this port on this
+    // PC as well), and the stills of the receiver's screen ("getScreenCap").
+    static constexpr quint16 kDiscovery = 48689;
+    // TCP: the receiver's camera and microphone switch.
+    static constexpr quint16 kCamera = 8600;
 
     // Defaults of the port table.
     static constexpr quint16 kVideoData = 51030;   // TCP: the cast's mirror data
