@@ -56,9 +56,10 @@ if [ "$net" = 1 ] && [ "$inner" = 0 ] && { [ "$own" = 1 ] || ! isolated; }; then
   echo "SKIP: cannot create a network namespace; network tests never use the host network" >&2
   exit 77
 fi
-if [ "$net" = 1 ]; then
+if [ "$net" = 1 ] || isolated; then
   # Isolated here, whoever made the namespace: this script, the suite runner
-  # or the caller (unshare --net ctest). Each step holds when done twice.
+  # or the caller (unshare --net ctest), whose loopback may still be down
+  # for a test without --net too. Each step holds when done twice.
   ip link set lo up 2>/dev/null || true
   "$(dirname "$0")/reserve-ports.sh"
   ip route add broadcast 255.255.255.255 dev lo table local 2>/dev/null || true

@@ -37,24 +37,28 @@ class tst_RunTest : public QObject
 {
     Q_OBJECT
 private slots:
-    // --net: the test is told its namespace is isolated, and its loopback
-    // is up, whether the runner made the namespace or found one made.
+    // The test is told its namespace is isolated, and its loopback is up,
+    // whether the runner made the namespace (--net) or found one made.
     void netTestsToldIsolated_data()
     {
         QTest::addColumn<bool>("callerMadeNamespace");
-        QTest::newRow("made by the caller") << true;
-        QTest::newRow("made by the runner or the suite") << false;
+        QTest::addColumn<bool>("net");
+        QTest::newRow("made by the caller") << true << true;
+        QTest::newRow("made by the runner or the suite") << false << true;
+        QTest::newRow("made by the caller, test without --net") << true << false;
     }
 
     void netTestsToldIsolated()
     {
         QFETCH(bool, callerMadeNamespace);
+        QFETCH(bool, net);
         const QStringList unshare = unshareNet();
         if (unshare.isEmpty())
             QSKIP("no network namespace can be made here");
-        QStringList command{kRunner, QStringLiteral("--net"), QStringLiteral("--"), QStringLiteral("sh"),
-                            QStringLiteral("-c"),
+        QStringList command{kRunner, QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
                             QStringLiteral("echo \"told=$VEXOCAST_TEST_NETNS\"; ip -o link show lo")};
+        if (net)
+            command.insert(1, QStringLiteral("--net"));
         if (callerMadeNamespace)
             command = unshare + command;
         QProcess test;
