@@ -1,9 +1,10 @@
 # Checks the generated link lines of the test programs in the given build
 # folders: none may link a library whose name matches FORBIDDEN. Run as
-#   cmake -DBUILD_DIR=<build> -DFOLDERS=<a;b> -DFORBIDDEN=<regex> -P CheckLinkLines.cmake
+#   cmake -DBUILD_DIR=<build> -DGENERATOR=<CMAKE_GENERATOR> -DFOLDERS=<a;b>
+#         -DFORBIDDEN=<regex> -P CheckLinkLines.cmake
 # It reads build.ninja (Ninja) or the link.txt files (Makefiles), so it sees
 # what the linker really gets, static libraries' dependencies included.
-foreach(var BUILD_DIR FOLDERS FORBIDDEN)
+foreach(var BUILD_DIR GENERATOR FOLDERS FORBIDDEN)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "CheckLinkLines: ${var} is not set")
   endif()
@@ -12,12 +13,12 @@ endforeach()
 # <target path> -> <link libraries>, as two parallel lists.
 set(targets)
 set(lines)
-if(EXISTS "${BUILD_DIR}/build.ninja")
+if(GENERATOR STREQUAL "Ninja")
   # Each executable's build statement is followed by its LINK_LIBRARIES.
-  file(STRINGS "${BUILD_DIR}/build.ninja" ninja REGEX "^build [^:]+: CXX_EXECUTABLE_LINKER|^  LINK_LIBRARIES = ")
+  file(STRINGS "${BUILD_DIR}/build.ninja" ninja REGEX "^build [^:]+: [A-Z]+_EXECUTABLE_LINKER|^  LINK_LIBRARIES = ")
   set(current)
   foreach(line IN LISTS ninja)
-    if(line MATCHES "^build ([^:]+): CXX_EXECUTABLE_LINKER")
+    if(line MATCHES "^build ([^:]+): [A-Z]+_EXECUTABLE_LINKER")
       set(current "${CMAKE_MATCH_1}")
     elseif(current AND line MATCHES "^  LINK_LIBRARIES = (.*)$")
       list(APPEND targets "${current}")
@@ -26,18 +27,29 @@ if(EXISTS "${BUILD_DIR}/build.ninja")
       set(current)
     endif()
   endforeach()
-else()
+elseif(GENERATOR MATCHES "Makefiles$")
+  # <folder>[/<sub>]/CMakeFiles/<target>.dir/link.txt holds the commands
+  # that link <target>; a static library's are the archiver's, without -o.
   foreach(folder IN LISTS FOLDERS)
-    file(GLOB_RECURSE link_files "${BUILD_DIR}/${folder}/*.dir/link.txt")
+    file(GLOB_RECURSE link_files "${BUILD_DIR}/${folder}/*/link.txt")
     foreach(file IN LISTS link_files)
+      file(RELATIVE_PATH path "${BUILD_DIR}" "${file}")
+      if(NOT path MATCHES "^(.*)/CMakeFiles/([^/]+)[.]dir/link[.]txt$")
+        continue()
+      endif()
+      set(target "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
       file(READ "${file}" text)
-      string(REGEX REPLACE "^.*/([^/]+)[.]dir/link[.]txt$" "\\1" name "${file}")
+      if(NOT text MATCHES " -o ")
+        continue()
+      endif()
       string(REPLACE ";" " " text "${text}")
       string(REPLACE "\n" " " text "${text}")
-      list(APPEND targets "${folder}/${name}")
+      list(APPEND targets "${target}")
       list(APPEND lines "${text}")
     endforeach()
   endforeach()
+else()
+  message(FATAL_ERROR "CheckLinkLines: reads the link lines of Ninja and Makefiles builds, not of ${GENERATOR}")
 endif()
 
 set(failures)

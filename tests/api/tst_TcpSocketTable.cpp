@@ -1,4 +1,5 @@
 #include "platform/linux/TcpSocketTable.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QtTest>
 
@@ -41,7 +42,7 @@ private slots:
     void initTestCase()
     {
         if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
-            QSKIP("the fixtures hold addresses as a little-endian PC prints them");
+            testhelpers::skipProgram("the fixtures hold addresses as a little-endian PC prints them");
     }
 
     void rowsDecoded()

@@ -49,6 +49,25 @@ xcb_window_t activeWindow()
     return v.isEmpty() ? 0 : v.first();
 }
 
+xcb_window_t inputFocus()
+{
+    xcb_connection_t *c = QX11Info::connection();
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus;
+}
+
+// The window manager is done with w's focus: the X server's input focus is
+// on w, and the manager names w active. The manager gives the focus first
+// and names the window only once the focus has arrived, so on a loaded
+// machine a window it is focusing shows as focused but not yet active, and
+// the window it names active meanwhile is about to lose the focus.
+bool focusSettledOn(xcb_window_t w)
+{
+    return inputFocus() == w && activeWindow() == w;
+}
+
 std::unique_ptr<QWidget> shownWindow(const QString &title)
 {
     auto w = std::make_unique<QWidget>();
@@ -77,16 +96,21 @@ private slots:
     {
         auto focused = shownWindow(QStringLiteral("focused"));
         auto other = shownWindow(QStringLiteral("other"));
+        QVERIFY(QTest::qWaitForWindowExposed(focused.get()));
         QVERIFY(QTest::qWaitForWindowExposed(other.get()));
-        // The window manager may drop an activation request that comes while
-        // it is still placing the windows of a loaded machine: ask again.
+        // The window manager focuses each new window; let it finish with
+        // both before asking for the first. It may drop an activation
+        // request that comes while it is still placing the windows of a
+        // loaded machine: ask again.
+        const auto settled = [] { return activeWindow() != XCB_NONE && focusSettledOn(activeWindow()); };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 15000);
         QElapsedTimer asking;
         asking.start();
-        while (activeWindow() != xcb_window_t(focused->winId()) && asking.elapsed() < 15000) {
+        while (!focusSettledOn(xcb_window_t(focused->winId())) && asking.elapsed() < 15000) {
             focused->activateWindow();
             QTest::qWait(200);
         }
-        QCOMPARE(activeWindow(), xcb_window_t(focused->winId()));
+        QVERIFY(focusSettledOn(xcb_window_t(focused->winId())));
 
         GlobalWindowHelper *helper = GlobalWindowHelper::instance();
         QCOMPARE(helper->setWindowTopMost(other->winId()), 0);

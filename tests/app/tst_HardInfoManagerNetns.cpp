@@ -4,6 +4,7 @@
 #include "platform/ActiveNetworks.h"
 #include "platform/NetworkAdapters.h"
 #include "platform/NetworkChanges.h"
+#include "tests/support/ProgramSkip.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
@@ -77,15 +78,15 @@ private slots:
     void initTestCase()
     {
         if (!testhelpers::inIsolatedNetwork())
-            QSKIP("not in an isolated network namespace");
+            testhelpers::skipProgram("not in an isolated network namespace");
         if (!m_ownNamespace)
-            QSKIP("cannot make a network namespace of this test's own");
+            testhelpers::skipProgram("cannot make a network namespace of this test's own");
         if (ipTool().isEmpty())
-            QSKIP("no ip tool");
+            testhelpers::skipProgram("no ip tool");
         QVERIFY(ip({"link", "set", "lo", "up"}));
         m_side = sysfsDeviceName();
         if (!ip({"link", "add", m_side, "type", "veth", "peer", "name", "vxpeer0"}))
-            QSKIP("cannot create a veth pair here");
+            testhelpers::skipProgram("cannot create a veth pair here");
         QVERIFY(ip({"address", "add", kAddress + "/24", "dev", m_side}));
         QVERIFY(ip({"link", "set", m_side, "up"}));
         QVERIFY(ip({"link", "set", "vxpeer0", "up"}));

@@ -1,5 +1,6 @@
 // Key injection under a private X server, observed by a window of the test.
 #include "app/KeyInjection.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -62,7 +63,7 @@ private slots:
     void initTestCase()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server");
+            testhelpers::skipProgram("needs an X server");
         m_window.setWindowTitle("key target");
         m_window.resize(200, 100);
         m_window.show();

@@ -2,6 +2,7 @@
 // private bus on which the test plays systemd.
 #include "app/QtServiceController.h"
 #include "platform/ServiceManager.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -83,7 +84,7 @@ private slots:
     {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
-            QSKIP("no dbus-daemon");
+            testhelpers::skipProgram("no dbus-daemon");
         const QString config = m_dir.path() + QStringLiteral("/bus.conf");
         QFile f(config);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -6,6 +6,7 @@
 #include "board/DrawWindow.h"
 #include "board/RemoteDesktopWidget.h"
 #include "board/ScribbleArea.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -61,7 +62,7 @@ private slots:
     void initTestCase()
     {
         if (!QX11Info::isPlatformX11())
-            QSKIP("no X11 display");
+            testhelpers::skipProgram("no X11 display");
         Q_INIT_RESOURCE(res);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
     }

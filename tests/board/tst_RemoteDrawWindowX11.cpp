@@ -14,6 +14,7 @@
 #include "board/RemoteScribbleArea.h"
 #include "platform/ScreenOverlay.h"
 #include "tests/board/BoardTestRecord.h"
+#include "tests/support/ProgramSkip.h"
 #include "tests/support/RootPicture.h"
 #include "tests/support/TestCompositor.h"
 
@@ -161,7 +162,7 @@ private slots:
     void initTestCase()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server");
+            testhelpers::skipProgram("needs an X server");
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1920, 1080));
     }
 

@@ -5,6 +5,7 @@
 #include "connect/desktop_mdns.h"
 #include "tests/support/FakeDiscoveryReceiver.h"
 #include "tests/support/NetnsPeer.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QtTest>
 
@@ -35,10 +36,12 @@ private slots:
     {
         QString why;
         if (!NetnsPeer::isolateProcess(&why))
-            QSKIP(qPrintable(why));
+            testhelpers::skipProgram(why);
         m_peer = std::make_unique<NetnsPeer>();
-        if (!m_peer->start(&why))
-            QSKIP(qPrintable(why));
+        if (!m_peer->start(&why)) {
+            m_peer.reset(); // its namespace holder ends with it
+            testhelpers::skipProgram(why);
+        }
         m_fake = std::make_unique<FakeDiscoveryReceiver>();
         bool bound = false;
         QVERIFY2(m_peer->runInside([&] { bound = m_fake->bind(QHostAddress::AnyIPv4, desktop_mdns::kDiscoveryPort); }, &why),

@@ -3,6 +3,7 @@
 #include "protocol/ReceiverPorts.h"
 #include "tests/mainwindow/CastingReceiverRig.h"
 #include "tests/support/AacTestDecoder.h"
+#include "tests/support/ProgramSkip.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QProcess>
@@ -67,7 +68,7 @@ private slots:
                      "1080"})
             || !xrandr({"--addmode", "screen", "1920x1080"})
             || !xrandr({"--output", "screen", "--mode", "1920x1080", "--fb", "1920x1080"}))
-            QSKIP("xrandr cannot narrow the output");
+            testhelpers::skipProgram("xrandr cannot narrow the output");
         QTRY_COMPARE(screenSize(), kScreen);
         QVERIFY(m_rig.start(kCommandPort, kCursorPort));
     }

@@ -4,6 +4,7 @@
 #include "platform/DisplayLayout.h"
 #include "platform/MonitorControl.h"
 #include "tests/mainwindow/ConnectedWindow.h"
+#include "tests/support/ProgramSkip.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QAction>
@@ -72,9 +73,9 @@ private slots:
     void initTestCase()
     {
         if (!testhelpers::inIsolatedNetwork())
-            QSKIP("needs the isolated network of the test runner");
+            testhelpers::skipProgram("needs the isolated network of the test runner");
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs the X server of the test runner");
+            testhelpers::skipProgram("needs the X server of the test runner");
         auto control = platform::MonitorControl::create();
         QVERIFY2(control, "the display lists no monitors");
         QCOMPARE(control->maximumDesktopSize(), QSize(1920, 1080));

@@ -54,7 +54,9 @@ private:
 private slots:
     void initTestCase()
     {
-        TAKE_OWN_NETWORK_OR_SKIP();
+        const QString notOwn = testhelpers::takeOwnNetwork();
+        if (!notOwn.isEmpty())
+            testhelpers::skipProgram(notOwn);
     }
 
     // Accepted: the dialog shows the decoded name, the user's place gets

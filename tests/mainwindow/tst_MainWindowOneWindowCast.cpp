@@ -5,6 +5,7 @@
 #include "platform/WindowCapture.h"
 #include "platform/WindowState.h"
 #include "tests/mainwindow/ConnectedWindow.h"
+#include "tests/support/ProgramSkip.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QAction>
@@ -46,9 +47,9 @@ private slots:
     void initTestCase()
     {
         if (!testhelpers::inIsolatedNetwork())
-            QSKIP("needs the isolated network of the test runner");
+            testhelpers::skipProgram("needs the isolated network of the test runner");
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs the X server of the test runner");
+            testhelpers::skipProgram("needs the X server of the test runner");
     }
 
     void castsTheChosenWindowUntilItCloses()

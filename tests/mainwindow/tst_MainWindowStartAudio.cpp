@@ -9,6 +9,7 @@
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/support/AacTestDecoder.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QAction>
 #include <QMenu>
@@ -42,7 +43,7 @@ private slots:
     void initTestCase()
     {
         if (!platform::audio::serverAvailable())
-            QSKIP("no sound server (run under the test runner's --pulse)");
+            testhelpers::skipProgram("no sound server (run under the test runner's --pulse)");
     }
 
     void castDeviceOfAnEarlierRunIsRemoved()

@@ -18,6 +18,7 @@
 #include "mainwindow/ZelmorClientMain.h"
 #include "platform/Compositing.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
+#include "tests/support/ProgramSkip.h"
 #include "tests/support/TestCompositor.h"
 #include "tests/support/TwoMonitors.h"
 
@@ -130,7 +131,7 @@ private slots:
     void initTestCase()
     {
         if (!QX11Info::isPlatformX11())
-            QSKIP("no X11 display");
+            testhelpers::skipProgram("no X11 display");
         registerPictures();
         DeviceInfo::registerMetaTypes();
         QVERIFY(!platform::isCompositingManagerRunning());

@@ -11,6 +11,7 @@
 #include "platform/WindowState.h"
 #include "tests/support/ColourWindow.h"
 #include "tests/support/CoreDrawnWindow.h"
+#include "tests/support/ProgramSkip.h"
 #include "tests/support/XTestKeyboard.h"
 #include "tests/support/XTestPointer.h"
 
@@ -78,7 +79,7 @@ private slots:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs the X server of the test runner");
+            testhelpers::skipProgram("needs the X server of the test runner");
         registerMirrorTypes();
         m_main = makeWindow(QStringLiteral("main window"), Qt::gray, {50, 50, 200, 150});
         m_main->show();

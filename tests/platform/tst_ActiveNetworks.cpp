@@ -1,6 +1,7 @@
 // The network manager client against a stand-in NetworkManager on a private
 // message bus that this test starts and names as the system bus.
 #include "platform/ActiveNetworks.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -66,7 +67,7 @@ private slots:
     {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
-            QSKIP("no dbus-daemon");
+            testhelpers::skipProgram("no dbus-daemon");
         m_daemon.start(daemon, {"--session", "--nofork", "--nopidfile", "--print-address=1"});
         QVERIFY(m_daemon.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 10000);

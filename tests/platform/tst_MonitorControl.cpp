@@ -3,6 +3,7 @@
 // resized, and is gone once removed.
 #include "platform/DisplayLayout.h"
 #include "platform/MonitorControl.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -30,7 +31,7 @@ private slots:
     void initTestCase()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server");
+            testhelpers::skipProgram("needs an X server");
     }
 
     void setMoveRemove()

@@ -1,5 +1,6 @@
 #include "platform/SleepNotifier.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -21,7 +22,7 @@ private slots:
     {
         QString why;
         if (!m_bus.start(&why))
-            QSKIP(qPrintable(why));
+            testhelpers::skipProgram(why);
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus.address().toUtf8());
     }
 

@@ -4,6 +4,7 @@
 #include "platform/WindowState.h"
 #include "tests/support/ColourWindow.h"
 #include "tests/support/CoreDrawnWindow.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -63,7 +64,7 @@ private slots:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs the X server of the test runner");
+            testhelpers::skipProgram("needs the X server of the test runner");
     }
 
     void readsTheManagedWindows()

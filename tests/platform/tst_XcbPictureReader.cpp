@@ -2,6 +2,7 @@
 // core requests, which leave the fourth byte 0), through shared memory and
 // through the connection: the colours as drawn, and the fourth byte as asked.
 #include "platform/linux/XcbPictureReader.h"
+#include "tests/support/ProgramSkip.h"
 
 #include <QtTest>
 
@@ -35,10 +36,10 @@ private slots:
     {
         m_connection = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(m_connection))
-            QSKIP("no X server");
+            testhelpers::skipProgram("no X server");
         m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         if (m_screen->root_depth != 24)
-            QSKIP("the screen is not of depth 24");
+            testhelpers::skipProgram("the screen is not of depth 24");
         m_pixmap = xcb_generate_id(m_connection);
         xcb_create_pixmap(m_connection, 24, m_pixmap, m_screen->root, kWidth, kHeight);
         fill(QRect(0, 0, kWidth / 2, kHeight), kLeft);

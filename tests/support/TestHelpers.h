@@ -1,6 +1,8 @@
 // Small helpers shared by the tests.
 #pragma once
 
+#include "tests/support/ProgramSkip.h"
+
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
@@ -54,13 +56,14 @@ QString takeOwnNetwork();
     } while (false)
 
 QString prepareClientTest(bool ownNetwork, bool *skip);
-// The same inside a test function: skips it or fails it when not ready.
+// The same in initTestCase(): skips the whole program or fails it when not
+// ready.
 #define PREPARE_CLIENT_TEST(ownNetwork)                                                  \
     do {                                                                                 \
         bool skip_ = false;                                                              \
         const QString notReady_ = testhelpers::prepareClientTest((ownNetwork), &skip_); \
         if (skip_)                                                                       \
-            QSKIP(qPrintable(notReady_));                                                \
+            testhelpers::skipProgram(notReady_);                                         \
         QVERIFY2(notReady_.isEmpty(), qPrintable(notReady_));                            \
     } while (false)
 

@@ -56,8 +56,11 @@ if [ "$net" = 1 ] && [ "$inner" = 0 ] && { [ "$own" = 1 ] || ! isolated; }; then
   echo "SKIP: cannot create a network namespace; network tests never use the host network" >&2
   exit 77
 fi
-if [ "$inner" = 1 ]; then
-  ip link set lo up
+if [ "$net" = 1 ] || isolated; then
+  # Isolated here, whoever made the namespace: this script, the suite runner
+  # or the caller (unshare --net ctest), whose loopback may still be down
+  # for a test without --net too. Each step holds when done twice.
+  ip link set lo up 2>/dev/null || true
   "$(dirname "$0")/reserve-ports.sh"
   ip route add broadcast 255.255.255.255 dev lo table local 2>/dev/null || true
   ip route add 255.255.255.255/32 dev lo src 127.0.0.1 2>/dev/null || true

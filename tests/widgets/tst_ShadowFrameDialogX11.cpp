@@ -3,6 +3,7 @@
 // (not black), with one (xcompmgr) it is translucent and the dark window
 // shows through it.
 #include "platform/Compositing.h"
+#include "tests/support/ProgramSkip.h"
 #include "tests/support/TestCompositor.h"
 #include "widgets/DialogAbout.h"
 
@@ -17,7 +18,7 @@ private slots:
     void initTestCase()
     {
         if (!QX11Info::isPlatformX11())
-            QSKIP("no X11 display");
+            testhelpers::skipProgram("no X11 display");
         QVERIFY(!platform::isCompositingManagerRunning());
     }
 
