@@ -25,12 +25,22 @@ ApiMessageHandler::~ApiMessageHandler()
     disconnect(m_target, &ApiCommandTarget::sendMsg, this, &ApiMessageHandler::write);
 }
 
+void ApiMessageHandler::RawLine::append(const char *data, qint64 size)
+{
+    const qint64 room = kRawHeadBytes - head.size();
+    if (room > 0)
+        head.append(data, int(qMin(room, size)));
+    bytes += size;
+}
+
 void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
 {
     if (m_dropping)
         return;
     const int nul = data.indexOf('\0');
     QByteArray text = nul >= 0 ? data.left(nul) : data;
+    // The bytes of data ahead of text: the tail of an overlong line.
+    int skipped = 0;
     if (m_droppingLine) {
         // The rest of a line too long to keep goes up to its line end: its
         // tail is no message of its own.
@@ -38,10 +48,12 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
         if (end < 0)
             return;
         text.remove(0, end + 1);
+        skipped = end + 1;
         m_droppingLine = false;
     }
     // The text kept from earlier reads holds no line end: only the new text
     // is searched, so a long line arriving in many pieces costs its length.
+    // Text at m_pending[i], i >= searchFrom, is data[skipped + i - searchFrom].
     const int searchFrom = m_pending.size();
     m_pending.append(text);
     int start = 0;
@@ -49,6 +61,13 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
         const int length = end - start;
         const int lineStart = start;
         start = end + 1;
+        // The first line of this read began after the last line end of an
+        // earlier one: the bytes kept since then come first.
+        RawLine raw;
+        if (lineStart <= searchFrom)
+            raw = m_raw;
+        const int rawFrom = qMax(lineStart, searchFrom);
+        raw.append(data.constData() + skipped + rawFrom - searchFrom, end - rawFrom);
         // The cap holds per line, whether the line came in one read or in
         // many, and whatever was kept of it before this read.
         if (length > kMaxPendingBytes) {
@@ -59,13 +78,18 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
         const QByteArray line = m_pending.mid(lineStart, length);
         // An empty line, or one of blanks only (a CRLF client's empty line).
         if (!line.trimmed().isEmpty())
-            handleLine(line);
+            handleLine(line, raw);
         if (m_dropping)
             return;
     }
     if (start > 0) {
         m_pending.remove(0, start);
         m_scan = PendingScan();
+        m_raw = RawLine();
+        const int rawFrom = skipped + start - searchFrom;
+        m_raw.append(data.constData() + rawFrom, data.size() - rawFrom);
+    } else {
+        m_raw.append(data.constData() + skipped, data.size() - skipped);
     }
     if (m_pending.isEmpty())
         return;
@@ -79,9 +103,11 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
             QJsonObject object;
             if (PeerJson::parseObject(m_pending, &object)) {
                 const QByteArray line = m_pending;
+                const RawLine raw = m_raw;
                 m_pending.clear();
+                m_raw = RawLine();
                 m_scan = PendingScan();
-                handleLine(line);
+                handleLine(line, raw);
                 return;
             }
         }
@@ -89,6 +115,7 @@ void ApiMessageHandler::dealMessage(QTcpSocket *, const QByteArray &data)
         QLOG_ERROR() << "ApiMessageHandler: a message of more than" << kMaxPendingBytes
                      << "bytes without a line end from" << m_key << "- dropped up to its line end";
         m_pending.clear();
+        m_raw = RawLine();
         m_scan = PendingScan();
         m_droppingLine = true;
     }
@@ -131,15 +158,19 @@ void ApiMessageHandler::scanPending()
         scan.scanned = size;
 }
 
-void ApiMessageHandler::handleLine(const QByteArray &line)
+void ApiMessageHandler::handleLine(const QByteArray &line, const RawLine &raw)
 {
     // Through the guarded reader: Qt's parser keeps the values of a repeated
     // key, so a client repeating keys line after line would grow us.
     QJsonDocument document;
     QString error;
     if (!PeerJson::parse(line, &document, &error)) {
-        QLOG_ERROR() << "JsonParseError::" << error;
-        QLOG_ERROR() << api::maskSecrets(QString::fromUtf8(line));
+        // Shown from the bytes sent, the NULs left out: a key that NULs or
+        // the drop after one cut in two is whole again, and its value masked.
+        QByteArray sent = raw.head;
+        sent.replace(QByteArray(1, '\0'), QByteArray());
+        QLOG_ERROR() << "JsonParseError::" << error << "in"
+                     << QsLogging::Excerpt(api::maskSecrets(QString::fromUtf8(sent)), raw.bytes);
         return;
     }
     if (!document.isObject()) {
@@ -157,7 +188,7 @@ void ApiMessageHandler::handleLine(const QByteArray &line)
             dropConnection();
             return;
         }
-        QLOG_INFO() << "Message: " << api::maskedMessage(document.object());
+        QLOG_INFO() << "Message: " << QsLogging::Excerpt(api::maskedMessage(document.object()), line.size());
         m_target->postCommand(name, parameters, m_queued, cost);
     }
 }
@@ -189,6 +220,7 @@ void ApiMessageHandler::dropConnection()
 {
     m_dropping = true;
     m_pending.clear();
+    m_raw = RawLine();
     m_scan = PendingScan();
     QMetaObject::invokeMethod(m_socket, &QAbstractSocket::abort, Qt::QueuedConnection);
 }

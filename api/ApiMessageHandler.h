@@ -56,7 +56,19 @@ public slots:
     void write(QByteArray Data);
 
 private:
-    void handleLine(const QByteArray &line);
+    // The bytes the client sent since the last line end that the framing
+    // saw, NULs and the rest of a read after a NUL included: the log shows a
+    // broken line from these, so a key that the drop after a NUL cut in two
+    // is still seen whole, and masked. Only the first kRawHeadBytes are kept.
+    struct RawLine
+    {
+        static constexpr int kRawHeadBytes = 4096;
+        QByteArray head;
+        qint64 bytes = 0;
+        void append(const char *data, qint64 size);
+    };
+
+    void handleLine(const QByteArray &line, const RawLine &raw);
     void scanPending();
     void dropConnection();
 
@@ -75,6 +87,7 @@ private:
     QTcpSocket *m_socket;
     QString m_key;
     QByteArray m_pending;
+    RawLine m_raw; // the bytes sent since the last line end
     PendingScan m_scan;
     bool m_droppingLine = false; // the rest of an overlong line is still coming
     bool m_dropping = false;     // the connection is being closed (see write(), handleLine())

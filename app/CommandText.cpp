@@ -60,17 +60,19 @@ QString redactArgument(const QString &argument)
 
 QString redactCommandText(const QString &text)
 {
+    // Once a password has begun, no later token can be told from a piece
+    // of it (a piece may hold "pin:" too), except a mode word.
     QStringList out;
-    bool inPassword = false;
+    bool afterPassword = false;
     for (const QString &token : text.split(kTokenSeparator)) {
-        if (token.contains(kPinPrefix, Qt::CaseInsensitive)) {
+        if (afterPassword) {
+            if (isModeWord(token))
+                out << token;
+        } else if (token.contains(kPinPrefix, Qt::CaseInsensitive)) {
             out << redactArgument(token);
-            inPassword = true;
-        } else if (inPassword && !isModeWord(token)) {
-            continue; // part of the password or after it: already shown as "***"
+            afterPassword = true;
         } else {
             out << token;
-            inPassword = false;
         }
     }
     return out.join(kTokenSeparator);

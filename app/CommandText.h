@@ -30,7 +30,8 @@ QStringList commandStringParts(const QString &text);
 // "pin:***", whatever its password holds (blanks, "&&", dotted quads).
 QString redactArgument(const QString &argument);
 
-// A command string ("&&" between tokens) for a log line: the password of a
-// "pin:" token becomes "***", and so does every later token that is not a
-// mode word, since the password itself may have held "&&".
+// A command string ("&&" between tokens) for a log line: the password of the
+// first "pin:" token becomes "***", and every later token that is not a mode
+// word is left out (a later "pin:" token too), since the password itself may
+// have held "&&".
 QString redactCommandText(const QString &text);

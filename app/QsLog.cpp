@@ -114,12 +114,71 @@ void writeLine(int level, const QString &message)
     LogDispatcher::instance()->dispatch(line, level);
 }
 
+namespace {
+
+// A letter of the key words as the rules' case-blind match sees it: ASCII
+// letters in lower case, and the two other letters that match one of them
+// (LATIN SMALL LETTER LONG S matches "s", KELVIN SIGN matches "k"). 0 for
+// anything else.
+inline ushort foldedLetter(ushort c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? ushort(c + ('a' - 'A')) : c;
+    if (c == 0x017F)
+        return 's';
+    if (c == 0x212A)
+        return 'k';
+    return 0;
+}
+
+// Whether the rest of a word, after its first letter, stands at from.
+inline bool restAt(const QChar *text, int size, int from, const char *rest)
+{
+    for (; *rest; ++rest, ++from) {
+        if (from >= size || foldedLetter(text[from].unicode()) != ushort(*rest))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool mayHoldSecret(const QString &line)
+{
+    const QChar *text = line.constData();
+    const int size = line.size();
+    for (int i = 0; i < size; ++i) {
+        // Only p, t and s begin a word: anything else costs one test.
+        const ushort unit = text[i].unicode();
+        ushort first = 0;
+        if (unit < 0x80)
+            first = unit | 0x20; // lower case for letters; no other unit becomes p, t or s
+        else if (unit == 0x017F)
+            first = 's';
+        switch (first) {
+        case 'p':
+            if (restAt(text, size, i + 1, "in") || restAt(text, size, i + 1, "ass") || restAt(text, size, i + 1, "wd"))
+                return true;
+            break;
+        case 't':
+            if (restAt(text, size, i + 1, "oken"))
+                return true;
+            break;
+        case 's':
+            if (restAt(text, size, i + 1, "ecret"))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 QString redactSecrets(const QString &line)
 {
-    // Most lines hold none of the words; they pay for one scan each.
-    static const QRegularExpression worth(QStringLiteral("pin|pass|pwd|token|secret"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (!line.contains(worth))
+    // Most lines hold none of the words; they pay for one plain scan each.
+    if (!mayHoldSecret(line))
         return line;
     const QString keys = QStringLiteral("(?:password|passwd|pwd|pin|pincode|pin_code|tv_pin_code|token|secret)");
     static const struct {
@@ -158,6 +217,30 @@ QString redactSecrets(const QString &line)
     for (const auto &rule : rules)
         out.replace(rule.pattern, rule.replacement);
     return out;
+}
+
+Excerpt::Excerpt(const QByteArray &bytes)
+    : Excerpt(QString::fromUtf8(bytes.constData(), bytes.size()), bytes.size()) // NULs and all
+{
+}
+
+Excerpt::Excerpt(const QString &head, qint64 wholeBytes)
+    : m_bytes(wholeBytes)
+{
+    const QString masked = redactSecrets(head);
+    m_cut = masked.size() > kExcerptChars;
+    m_head = m_cut ? masked.left(kExcerptChars) : masked;
+}
+
+QDebug operator<<(QDebug debug, const Excerpt &excerpt)
+{
+    debug << excerpt.head();
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << '(' << excerpt.bytes() << " bytes";
+    if (excerpt.isCut())
+        debug << ", the first " << Excerpt::kExcerptChars << " characters shown";
+    debug << ')';
+    return debug;
 }
 
 namespace {

@@ -97,6 +97,40 @@ void writeLine(int level, const QString &message);
 // - form and query fields of those names ("tv_pin_code=1234") -> "=***";
 // - the parameter line of a command-port "CHECKPASSWORD" request -> "***".
 QString redactSecrets(const QString &line);
+// Whether the line holds one of the words every rule above needs ("pin",
+// "pass", "pwd", "token", "secret"), in any case the rules match, long s and
+// Kelvin sign included: a line without them is written as it is, without
+// running the rules.
+bool mayHoldSecret(const QString &line);
+
+// Outside text for a log line (a refused line, a datagram, a message from a
+// local client): at most its first kExcerptChars characters, then its whole
+// length, so a peer cannot write long lines into the log:
+//     QLOG_ERROR() << "refused:" << QsLogging::Excerpt(line);
+//  -> refused: "{\"a\":1,..." (65536 bytes, the first 200 characters shown)
+// Secrets in the text given are masked (redactSecrets) before it is cut, so
+// the cut cannot leave a piece of one in a form the rules miss.
+class Excerpt
+{
+public:
+    static constexpr int kExcerptChars = 200;
+
+    // Bytes as UTF-8; the length counts bytes.
+    explicit Excerpt(const QByteArray &bytes);
+    // The first part of a text of wholeBytes bytes, as text.
+    Excerpt(const QString &head, qint64 wholeBytes);
+
+    QString head() const { return m_head; }
+    qint64 bytes() const { return m_bytes; }
+    bool isCut() const { return m_cut; }
+
+private:
+    QString m_head;
+    qint64 m_bytes = 0;
+    bool m_cut = false;
+};
+
+QDebug operator<<(QDebug debug, const Excerpt &excerpt);
 
 // Routes the toolkit's messages (qDebug, qInfo, qWarning, qCritical, qFatal
 // and their category forms) into the logger at DEBUG, INFO, WARN, ERROR and

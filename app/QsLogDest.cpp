@@ -38,9 +38,30 @@ DestinationPtr makeFileDestination(const QString &filePath, int rotation,
     return DestinationPtr(new FileDestination(filePath, strategy));
 }
 
+const char *const kStderrLevelVariable = "VEXOCAST_LOG_STDERR";
+
+namespace {
+
+LogLevel stderrLevelFromEnvironment()
+{
+    const QByteArray asked = qgetenv(kStderrLevelVariable).trimmed().toLower();
+    static const struct {
+        const char *name;
+        LogLevel level;
+    } names[] = {{"trace", TraceLevel}, {"debug", DebugLevel}, {"info", InfoLevel}, {"warn", WarnLevel},
+                 {"error", ErrorLevel}, {"fatal", FatalLevel}, {"off", OffLevel}};
+    for (const auto &name : names) {
+        if (asked == name.name)
+            return name.level;
+    }
+    return WarnLevel;
+}
+
+} // namespace
+
 DestinationPtr makeDebugOutputDestination()
 {
-    return DestinationPtr(new DebugOutputDestination);
+    return DestinationPtr(new DebugOutputDestination(stderrLevelFromEnvironment()));
 }
 
 DestinationPtr makeFunctorDestination(LogFunction f)

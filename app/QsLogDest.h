@@ -44,6 +44,10 @@ enum LogRotationOption { DisableLogRotation = 0, EnableLogRotation = 1 };
 // at every opening.
 DestinationPtr makeFileDestination(const QString &filePath, int rotation,
                                    const qint64 &maxSizeBytes, const int &oldFiles);
+// Standard error, from the level that the environment variable
+// VEXOCAST_LOG_STDERR names (trace, debug, info, warn, error, fatal or off,
+// any case); unset or any other value: WARN and above.
+extern const char *const kStderrLevelVariable;
 DestinationPtr makeDebugOutputDestination();
 DestinationPtr makeFunctorDestination(LogFunction f);
 DestinationPtr makeFunctorDestination(QObject *receiver, const char *member);

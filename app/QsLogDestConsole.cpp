@@ -4,8 +4,15 @@
 
 namespace QsLogging {
 
-void DebugOutputDestination::write(const QString &message, LogLevel)
+DebugOutputDestination::DebugOutputDestination(LogLevel leastLevel)
+    : m_leastLevel(leastLevel)
 {
+}
+
+void DebugOutputDestination::write(const QString &message, LogLevel level)
+{
+    if (level < m_leastLevel)
+        return;
     const QByteArray bytes = message.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fputc('\n', stderr);

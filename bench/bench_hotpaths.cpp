@@ -2,13 +2,15 @@
 // replaced, side by side in one run (rounds alternate between the two, and
 // the median round is printed): the window capture's opaque fourth byte, the
 // settings file path every per-frame settings ask starts with, a cached
-// settings ask, and the facts of the periodic network check. Figures are
+// settings ask, the facts of the periodic network check, and the log's
+// redaction of a line without a secret. Figures are
 // indicative: the machine's load moves them.
 //
 // Usage: bench_hotpaths [rounds]; the network check reads this PC's
 // adapters, so run it in a network namespace of its own:
 //   tests/support/run-test.sh --net -- build/bench/bench_hotpaths
 #include "app/HardInfoManager.h"
+#include "app/QsLog.h"
 #include "app/SettingsFiles.h"
 #include "connect/NetworkCheck.h"
 #include "platform/linux/XcbPictureReader.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -97,6 +100,17 @@ QString settingsIniPathBefore()
     return cached.settingsIni;
 }
 
+// --- before: the redaction's look for the key words, a case-blind regular
+// expression run on every line.
+QString redactSecretsBefore(const QString &line)
+{
+    static const QRegularExpression worth(QStringLiteral("pin|pass|pwd|token|secret"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!line.contains(worth))
+        return line;
+    return QsLogging::redactSecrets(line);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,5 +162,12 @@ int main(int argc, char **argv)
                 (void)size;
             },
             50, rounds);
+
+    std::printf("log redaction, a line without a secret (per line):\n");
+    const QString plain = QStringLiteral("TRACE 2026-12-18 12:00:00.000 desktop_heartbeat: keep-alive to "
+                                         "192.168.1.20 port 8121 answered in 3 ms ");
+    compare("look for the key words ahead of the rules", "ns", 1.0,
+            [&] { sink = sink + redactSecretsBefore(plain).size(); },
+            [&] { sink = sink + QsLogging::redactSecrets(plain).size(); }, 200000, rounds);
     return 0;
 }

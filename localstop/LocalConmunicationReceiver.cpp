@@ -100,7 +100,7 @@ void LocalConmunicationReceiver::readPending()
                          << sender.toString();
             continue;
         }
-        QLOG_DEBUG() << "LocalConmunicationReceiver::run" << "data:" << datagram.data();
+        QLOG_DEBUG() << "LocalConmunicationReceiver::run" << "data:" << QsLogging::Excerpt(datagram.data());
         for (int i = stopRequestsIn(datagram.data()); i > 0; --i)
             emit signalNotifyStatus(kExitAppStatus);
     }
@@ -134,11 +134,11 @@ int LocalConmunicationReceiver::stopRequestsIn(const QByteArray &datagram)
         QJsonDocument document;
         QString error;
         if (!PeerJson::parse(line.toUtf8(), &document, &error)) {
-            QLOG_ERROR() << "JsonParseError::" << error << line;
+            QLOG_ERROR() << "JsonParseError::" << error << QsLogging::Excerpt(line.toUtf8());
             continue;
         }
         if (!document.isObject()) {
-            QLOG_ERROR() << "Json is Null" << line;
+            QLOG_ERROR() << "Json is Null" << QsLogging::Excerpt(line.toUtf8());
             continue;
         }
         const QJsonObject message = document.object();
@@ -147,7 +147,7 @@ int LocalConmunicationReceiver::stopRequestsIn(const QByteArray &datagram)
             const auto value = message.constFind(key);
             if (value == message.constEnd() || value->isNull())
                 continue;
-            QLOG_INFO() << "LocalConmunicationReceiver::run" << "Message: " << line;
+            QLOG_INFO() << "LocalConmunicationReceiver::run" << "Message: " << QsLogging::Excerpt(line.toUtf8());
             if (key == kStopRunningKey)
                 ++requests;
         }

@@ -168,7 +168,7 @@ void ZelmorClientMain::mirroringStatus(int code)
         break;
     default:
         if (m_dialogs->isReconnecting()) {
-            QLOG_ERROR() << "reconnect +++++++++++";
+            QLOG_WARN() << "reconnect +++++++++++";
             m_dialogs->addReconnectCount();
             if (m_dialogs->isReconnecting())
                 emit signalNotifyStatus(STATUS_RESTART_MIRROR);
@@ -191,13 +191,13 @@ void ZelmorClientMain::finishStreamLostWait(bool stopOrdered)
     if (m_streamLostWait)
         m_streamLostWait->stop();
     if (stopOrdered) {
-        QLOG_ERROR() << " is disconnected by user cutoff";
+        QLOG_INFO() << " is disconnected by user cutoff";
         closeReconnect();
         return;
     }
     if (currentPage() != MainPage::Connected)
         return;
-    QLOG_ERROR() << "isReconnect is true,reset connect count";
+    QLOG_WARN() << "isReconnect is true,reset connect count";
     m_dialogs->startReconnect();
     emit signalNotifyStatus(STATUS_RESTART_MIRROR);
 }

@@ -47,6 +47,15 @@ QByteArray number(int value)
     return line(QByteArray::number(value));
 }
 
+// A queued message for the log: its command word and its size. The rest
+// may be text typed to the receiver (a password in a login form there) or
+// the keys of it.
+QByteArray loggedMessage(const QByteArray &message)
+{
+    const int end = message.indexOf("\r\n");
+    return message.left(end < 0 ? message.size() : end) + ", " + QByteArray::number(message.size()) + " bytes";
+}
+
 } // namespace
 
 desktop_eventhelper::desktop_eventhelper(const QString &ip, quint16 port)
@@ -100,11 +109,11 @@ void desktop_eventhelper::enqueue(const QByteArray &message)
 {
     QMutexLocker lock(&m_queueMutex);
     if (hasEnded()) {
-        QLOG_DEBUG() << "desktop_eventhelper: not connected, dropped" << message;
+        QLOG_DEBUG() << "desktop_eventhelper: not connected, dropped" << loggedMessage(message).constData();
         return;
     }
     m_queue.push_back(message);
-    QLOG_DEBUG() << message;
+    QLOG_DEBUG() << "desktop_eventhelper: queued" << loggedMessage(message).constData();
     m_queueReady.wakeOne();
 }
 
@@ -115,7 +124,8 @@ void desktop_eventhelper::clearDraw()
 
 void desktop_eventhelper::keySendEvent(int code)
 {
-    QLOG_DEBUG() << "desktop_eventhelper::keySendEvent" << code;
+    // The key belongs to what is typed (Delete, Enter): not logged.
+    QLOG_DEBUG() << "desktop_eventhelper::keySendEvent";
     enqueue(line("KEYEVENT") + number(code) + line(QByteArray()));
 }
 
@@ -126,7 +136,7 @@ void desktop_eventhelper::sendNavigationKey(int code)
 
 void desktop_eventhelper::sendInputContentEvent(const QString &text)
 {
-    QLOG_DEBUG() << "desktop_eventhelper::sendInputContentEvent" << text;
+    QLOG_DEBUG() << "desktop_eventhelper::sendInputContentEvent" << text.size() << "characters";
     // The count is in UTF-16 code units, the text goes out as UTF-8. A line
     // end inside the text would end the message early and make the rest of
     // the text a command of its own, so the lines go out one by one with the

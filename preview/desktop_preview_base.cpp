@@ -279,7 +279,8 @@ void desktop_preview_base::checkTouchDisabled()
 
 void desktop_preview_base::inputStringEvent(const QString &string)
 {
-    QLOG_DEBUG() << (QByteArray(m_name) + "::inputStringEvent").constData() << string;
+    // What is typed may be a password on the receiver's screen: only its length is logged.
+    QLOG_DEBUG() << (QByteArray(m_name) + "::inputStringEvent").constData() << string.size() << "characters";
     if (string.isEmpty())
         return;
     if (m_sender)

@@ -534,6 +534,66 @@ private slots:
         QVERIFY2(masked.contains(QStringLiteral("***")), qPrintable(masked));
     }
 
+    // A NUL drops the rest of its read, which may cut a key in two: the
+    // broken line that results must not show the value in clear. Each row's
+    // reads make one broken line.
+    void secretCutByANul_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("reads");
+        const QByteArray nul(1, '\0');
+        QTest::newRow("key cut by the drop")
+            << QList<QByteArray>{"{\"a\":\"b" + nul + "{\"pass", "word\":\"Sekr3t\"}\n"};
+        QTest::newRow("escaped key cut by the drop")
+            << QList<QByteArray>{"{\"x\":\"" + nul + "\"pass\\u00", "77ord\":\"Sekr3t\"}\n"};
+        QTest::newRow("code cut over three reads")
+            << QList<QByteArray>{"{\"a\":\"b" + nul + "{\"pin", nul + "co", "de\": \"Sekr3t\"}\n"};
+        QTest::newRow("NUL inside the key")
+            << QList<QByteArray>{"{\"a\":\"b\",\"pa" + nul + "ssword\":\"Sekr3t\"}\n", "{\"z\":1}\n"};
+        QTest::newRow("line end after the NUL")
+            << QList<QByteArray>{"{\"a\":\"b" + nul + "\n{\"password\":\"", "Sekr3t\"\n"};
+    }
+    void secretCutByANul()
+    {
+        QFETCH(QList<QByteArray>, reads);
+        CapturedLog log(QsLogging::TraceLevel);
+        RecordingTarget target;
+        QTcpSocket unused;
+        ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
+        for (const QByteArray &read : reads)
+            handler.dealMessage(&unused, read);
+        QTRY_COMPARE(log.count(QStringLiteral("JsonParseError")), 1);
+        const QString all = log.lines().join(QLatin1Char('\n'));
+        QVERIFY2(!all.contains(QStringLiteral("Sekr3t")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("***")), qPrintable(all));
+    }
+
+    // A line from a client is logged with at most its first 200 characters
+    // and its length, whether broken or taken.
+    void longLinesAreCutInTheLog_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("logged");
+        const QByteArray filler(100000, 'x');
+        QTest::newRow("broken") << "{\"a\":\"" + filler + "TAILMARK\",\n" << "JsonParseError";
+        QTest::newRow("taken") << "{\"getClientName\":\"" + filler + "TAILMARK\"}\n" << "Message: ";
+    }
+    void longLinesAreCutInTheLog()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, logged);
+        CapturedLog log(QsLogging::TraceLevel);
+        RecordingTarget target;
+        QTcpSocket unused;
+        ApiMessageHandler handler(&unused, QStringLiteral("127.0.0.1"), &target);
+        handler.dealMessage(&unused, line);
+        QTRY_COMPARE(log.count(logged), 1);
+        for (const QString &text : log.lines()) {
+            QVERIFY2(text.size() < 400, qPrintable(text.left(400)));
+            QVERIFY(!text.contains(QStringLiteral("TAILMARK")));
+        }
+        QCOMPARE(log.count(QStringLiteral("(%1 bytes").arg(line.size() - 1)), 1);
+    }
+
     // The password and the code reach no log line, in whole messages and in
     // broken ones alike.
     void noSecretInTheLog()

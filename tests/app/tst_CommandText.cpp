@@ -42,6 +42,16 @@ private slots:
         QTest::newRow("blanks in the password") << "startArg&&pin:my secret pass&&shortcut"
                                                 << "startArg&&pin:***&&shortcut";
         QTest::newRow("argument with blanks") << "pin:a b\tc" << "pin:***";
+        // A later piece of the password may hold "pin:" itself; what comes
+        // ahead of it is no less the password.
+        QTest::newRow("pin: inside a later piece") << "startArg&&pin:ab&&Secret7pin:x"
+                                                    << "startArg&&pin:***";
+        QTest::newRow("pin: inside a later piece, upper case") << "startArg&&pin:ab&&Secret7PIN:x&&tvmirror"
+                                                                << "startArg&&pin:***&&tvmirror";
+        // A mode word is shown; the tokens after it may still be the
+        // password's pieces.
+        QTest::newRow("pieces after a mode word") << "startArg&&pin:ab&&shortcut&&Secret7&&Sec8pin:y"
+                                                  << "startArg&&pin:***&&shortcut";
     }
     void redaction()
     {

@@ -2,6 +2,8 @@
 #include "app/QsLogDest.h"
 #include "app/QsLogDestFile.h"
 
+#include <unistd.h>
+
 #include "tests/support/TestHelpers.h"
 
 #include <QDateTime>
@@ -10,7 +12,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <cstdio>
+#include <functional>
 
 using namespace QsLogging;
 
@@ -19,6 +25,23 @@ Q_LOGGING_CATEGORY(lcSinkTest, "client.sinktest")
 
 QStringList g_lines;
 void collect(const QString &line, LogLevel) { g_lines << line; }
+
+// What the process writes to standard error while work runs.
+QByteArray writtenToStderr(const std::function<void()> &work)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "no capture file";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
+}
 
 // A strategy whose renames fail, as on a file another program holds open.
 class StuckRotation : public SizeRotationStrategy
@@ -86,12 +109,118 @@ private slots:
         QTest::newRow("password check") << "DEBUG t \"CHECKPASSWORD\\r\\nsesame\\r\\n\" "
                                         << "DEBUG t \"CHECKPASSWORD\\r\\n***\\r\\n\" ";
         QTest::newRow("no secret") << "INFO  t spinner token-less" << "INFO  t spinner token-less";
+        // Letter cases the rules match, each also past the quick look for
+        // the key words ahead of them.
+        QTest::newRow("capitals") << "DEBUG t {\"PASSWORD\": \"x\"} PIN:42"
+                                  << "DEBUG t {\"PASSWORD\": \"***\"} PIN:***";
+        QTest::newRow("mixed case") << "DEBUG t TV_Pin_Code=77&Token=ab" << "DEBUG t TV_Pin_Code=***&Token=***";
+        QTest::newRow("long s for s") << "DEBUG t {\"pa\u017Fsword\": \"x\", \"\u017Fecret\": 4}"
+                                      << "DEBUG t {\"pa\u017Fsword\": \"***\", \"\u017Fecret\": ***}";
+        QTest::newRow("Kelvin sign for k") << "DEBUG t to\u212Aen=abc&x=1" << "DEBUG t to\u212Aen=***&x=1";
+        QTest::newRow("word at the end") << "DEBUG t pwd" << "DEBUG t pwd";
+        QTest::newRow("words cut") << "DEBUG t pa ss p-in to ken secre" << "DEBUG t pa ss p-in to ken secre";
+        QTest::newRow("empty") << "" << "";
     }
     void redactSecrets()
     {
         QFETCH(QString, line);
         QFETCH(QString, logged);
         QCOMPARE(QsLogging::redactSecrets(line), logged);
+    }
+
+    // Standard error (a desktop session's journal) gets WARN and above
+    // unless VEXOCAST_LOG_STDERR names another level.
+    void stderrLevel_data()
+    {
+        QTest::addColumn<QByteArray>("asked"); // null: unset
+        QTest::addColumn<QString>("written");
+        QTest::newRow("unset") << QByteArray() << "WARN ERROR FATAL";
+        QTest::newRow("trace: every line") << QByteArray("trace") << "TRACE DEBUG INFO WARN ERROR FATAL";
+        QTest::newRow("any case") << QByteArray(" Debug ") << "DEBUG INFO WARN ERROR FATAL";
+        QTest::newRow("info") << QByteArray("INFO") << "INFO WARN ERROR FATAL";
+        QTest::newRow("error") << QByteArray("error") << "ERROR FATAL";
+        QTest::newRow("off") << QByteArray("off") << "";
+        QTest::newRow("unknown: the default") << QByteArray("verbose") << "WARN ERROR FATAL";
+        QTest::newRow("empty: the default") << QByteArray("") << "WARN ERROR FATAL";
+    }
+    void stderrLevel()
+    {
+        QFETCH(QByteArray, asked);
+        QFETCH(QString, written);
+        const char *variable = "VEXOCAST_LOG_STDERR";
+        const QByteArray before = qgetenv(variable);
+        const bool wasSet = qEnvironmentVariableIsSet(variable);
+        if (asked.isNull())
+            qunsetenv(variable);
+        else
+            qputenv(variable, asked);
+        const DestinationPtr console = makeDebugOutputDestination();
+        if (wasSet)
+            qputenv(variable, before);
+        else
+            qunsetenv(variable);
+        const QByteArray out = writtenToStderr([&] {
+            for (int level = TraceLevel; level <= FatalLevel; ++level)
+                console->write(levelName(level) + QStringLiteral(" line"), LogLevel(level));
+        });
+        QStringList names;
+        for (const QByteArray &line : out.split('\n')) {
+            if (!line.isEmpty())
+                names << QString::fromLatin1(line.left(5)).trimmed();
+        }
+        QCOMPARE(names.join(QLatin1Char(' ')), written);
+    }
+
+    // The quick look ahead of the rules finds every key word wherever the
+    // rules' case-blind match finds it: each letter of each word replaced
+    // by every UTF-16 unit in turn.
+    void quickLookMatchesTheRules()
+    {
+        const QRegularExpression words(QStringLiteral("pin|pass|pwd|token|secret"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        int found = 0;
+        for (const char *word : {"pin", "pass", "pwd", "token", "secret"}) {
+            for (int at = 0; word[at]; ++at) {
+                for (int unit = 1; unit <= 0xffff; ++unit) {
+                    if (unit >= 0xd800 && unit < 0xe000)
+                        continue;
+                    QString line = QStringLiteral("x ") + QLatin1String(word) + QStringLiteral(" y");
+                    line[2 + at] = QChar(ushort(unit));
+                    const bool rules = line.contains(words);
+                    found += rules;
+                    if (mayHoldSecret(line) != rules)
+                        QFAIL(qPrintable(QStringLiteral("%1 with U+%2 at %3").arg(QLatin1String(word)).arg(unit, 4, 16, QLatin1Char('0')).arg(at)));
+                }
+            }
+        }
+        QVERIFY(found > 0);
+    }
+
+    // Outside text in a log line: its first 200 characters and its length;
+    // a secret is masked before the cut, so a cut through one shows no part.
+    void excerpt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("short") << QByteArray("a\"b") << "\"a\\\"b\" (3 bytes) ";
+        QTest::newRow("empty") << QByteArray() << "\"\" (0 bytes) ";
+        QTest::newRow("long") << QByteArray(300, 'x')
+                              << "\"" + QString(200, 'x') + "\" (300 bytes, the first 200 characters shown) ";
+        QTest::newRow("UTF-8 counts bytes") << QByteArray("\xc3\xa9") << "\"\u00E9\" (2 bytes) ";
+        QTest::newRow("NUL escaped") << QByteArray("a\0b", 3) << "\"a\\u0000b\" (3 bytes) ";
+        QTest::newRow("JSON password across the cut")
+            << QByteArray(180, '-') + "{\"password\":\"" + QByteArray(100, 'S') + "\"}"
+            << "\"" + QString(180, '-') + "{\\\"password\\\":\\\"***\\\"}\" (295 bytes) ";
+        QTest::newRow("pin across the cut")
+            << QByteArray(185, '-') + "pin:" + QByteArray(100, 'S') << "\"" + QString(185, '-') + "pin:***\" (289 bytes) ";
+    }
+    void excerpt()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, logged);
+        QString line;
+        QDebug(&line) << Excerpt(text);
+        QCOMPARE(line, logged);
     }
 
     void lineFormat_data()

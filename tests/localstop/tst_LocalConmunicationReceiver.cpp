@@ -1,6 +1,7 @@
 #include "localstop/LocalConmunicationReceiver.h"
 #include "tests/support/CapturedLog.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <QtTest>
@@ -24,6 +25,30 @@ private:
         if (bound.isEmpty() && !bound.wait(10000))
             return 0;
         return quint16(bound.first().first().toUInt());
+    }
+
+    // A fresh listener gets datagram, then a plain stop request: whether it
+    // reports stops + 1 stop requests, each as state 38, once the plain one
+    // has come, and no more by the time it has ended.
+    static bool stopsReported(const QByteArray &datagram, int stops)
+    {
+        LocalConmunicationReceiver listener(0);
+        QSignalSpy status(&listener, &LocalConmunicationReceiver::signalNotifyStatus);
+        const quint16 port = started(listener);
+        QUdpSocket sender;
+        if (port == 0 || sender.writeDatagram(datagram, QHostAddress::LocalHost, port) != datagram.size()
+            || sender.writeDatagram(stop(), QHostAddress::LocalHost, port) != stop().size())
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (status.count() < stops + 1 && clock.elapsed() < 10000)
+            status.wait(100);
+        listener.stopReceiving();
+        for (const QList<QVariant> &signal : status) {
+            if (signal.first().toInt() != LocalConmunicationReceiver::kExitAppStatus)
+                return false;
+        }
+        return status.count() == stops + 1;
     }
 
 private slots:
@@ -100,23 +125,36 @@ private slots:
         QFETCH(int, stops);
         QFETCH(QString, error);
         CapturedLog log(QsLogging::ErrorLevel);
-        LocalConmunicationReceiver listener(0);
-        QSignalSpy status(&listener, &LocalConmunicationReceiver::signalNotifyStatus);
-        const quint16 port = started(listener);
-        QVERIFY(port != 0);
-
-        QUdpSocket sender;
-        QCOMPARE(sender.writeDatagram(datagram, QHostAddress::LocalHost, port), qint64(datagram.size()));
-        QCOMPARE(sender.writeDatagram(stop(), QHostAddress::LocalHost, port), qint64(stop().size()));
-        QTRY_COMPARE_WITH_TIMEOUT(status.count(), stops + 1, 10000);
-        for (const QList<QVariant> &signal : status)
-            QCOMPARE(signal.first().toInt(), 38);
+        QVERIFY(stopsReported(datagram, stops));
         if (!error.isEmpty())
             QTRY_COMPARE(log.count(error), 1);
         else
             QCOMPARE(log.lines(), QStringList());
-        listener.stopReceiving();
-        QCOMPARE(status.count(), stops + 1);
+    }
+
+    // Any program on this PC can write here: what reaches the log of its
+    // lines, at the program's own level, is at most their first 200
+    // characters and their length.
+    void longLinesAreCutInTheLog_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<int>("stops");
+        const QByteArray filler(60000, 'x');
+        QTest::newRow("broken") << "{\"a\":\"" + filler + "TAILMARK\",\n" << 0;
+        QTest::newRow("not an object") << "[\"" + filler + "TAILMARK\"]\n" << 0;
+        QTest::newRow("a stop request") << "{\"stopRunning\":\"" + filler + "TAILMARK\"}" << 1;
+    }
+    void longLinesAreCutInTheLog()
+    {
+        QFETCH(QByteArray, datagram);
+        QFETCH(int, stops);
+        CapturedLog log(QsLogging::TraceLevel);
+        QVERIFY(stopsReported(datagram, stops));
+        QTRY_VERIFY(log.count(QStringLiteral("(%1 bytes").arg(datagram.size())) >= 1);
+        for (const QString &text : log.lines()) {
+            QVERIFY2(text.size() < 400, qPrintable(text.left(400)));
+            QVERIFY(!text.contains(QStringLiteral("TAILMARK")));
+        }
     }
 
     void ipv6Loopback()

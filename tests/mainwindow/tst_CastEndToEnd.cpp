@@ -33,6 +33,17 @@ private:
         return testhelpers::waitForClientLog(needle, count, timeoutMs);
     }
 
+    // The level name that begins the last log line holding needle.
+    static QByteArray levelOfLine(const QByteArray &needle)
+    {
+        const QList<QByteArray> lines = log().split('\n');
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            if (line->contains(needle))
+                return line->left(5);
+        }
+        return QByteArray();
+    }
+
     bool hotKey(quint32 key)
     {
         XTestKeyboard keyboard;
@@ -114,6 +125,8 @@ private slots:
         QTest::qWait(200);
         m_rig.cast()->video()->closeConnection();
         QVERIFY(waitForLog(" is disconnected by user cutoff"));
+        // The receiver's own stop is no fault.
+        QCOMPARE(levelOfLine(" is disconnected by user cutoff"), QByteArray("INFO "));
         const int setupsAfterStop = m_rig.setupCount();
         QVERIFY(setupsAfterStop > setups);
         QTest::qWait(2500);
@@ -131,6 +144,7 @@ private slots:
         const int setups = m_rig.setupCount();
         m_rig.cast()->video()->closeConnection();
         QVERIFY(waitForLog("isReconnect is true,reset connect count"));
+        QCOMPARE(levelOfLine("isReconnect is true,reset connect count"), QByteArray("WARN "));
         QVERIFY(waitForLog("  state: 32 \r\n"));
         QTRY_VERIFY_WITH_TIMEOUT(m_rig.setupCount() > setups, 10000);
         QVERIFY(m_rig.waitForCastFrames(m_rig.videoFrames()));

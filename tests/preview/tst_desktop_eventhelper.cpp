@@ -3,6 +3,7 @@
 // pasted text, the point scaling, the move limit on an injected clock, the
 // drain before exit and a refused connection.
 #include "preview/desktop_eventhelper.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/FakeCommandPort.h"
 #include "tests/support/FakeReceiver.h"
 #include "tests/support/TestHelpers.h"
@@ -170,6 +171,33 @@ private slots:
         sender.stopThread();
         QVERIFY2(!port.commands().contains(QStringLiteral("CHECKPASSWORD")), qPrintable(port.commands().join('|')));
         QVERIFY(port.service()->received().contains("CONTENT\r\n1\r\n13 CHECKPASSWORD\r\n\r\n"));
+    }
+
+    // Typed text may be a password on the receiver's screen: at the
+    // program's own level (TRACE) the log shows its length, never the text
+    // nor the keys, whether it is sent or dropped after the end.
+    void typedTextStaysOutOfTheLog()
+    {
+        CapturedLog log(QsLogging::TraceLevel);
+        const int sentinelKey = 9876543;
+        {
+            FakeCommandPort port;
+            QVERIFY(port.listen());
+            desktop_eventhelper sender(QStringLiteral("127.0.0.1"), port.port());
+            QVERIFY(sender.startThread());
+            sender.sendInputContentEvent(QStringLiteral("Sekr3t\nPa55w0rd"));
+            sender.keySendEvent(sentinelKey);
+            QTRY_VERIFY(port.service()->received().endsWith("KEYEVENT\r\n9876543\r\n\r\n"));
+            sender.stopThread();
+            sender.sendInputContentEvent(QStringLiteral("Dr0pped"));
+            sender.keySendEvent(sentinelKey);
+        }
+        QTRY_VERIFY(log.count(QStringLiteral("not connected, dropped")) == 2);
+        QCOMPARE(log.count(QStringLiteral("sendInputContentEvent 15 characters")), 1);
+        QCOMPARE(log.count(QStringLiteral("sendInputContentEvent 7 characters")), 1);
+        const QString all = log.lines().join(QLatin1Char('\n'));
+        for (const char *secret : {"Sekr3t", "Pa55w0rd", "Dr0pped", "9876543"})
+            QVERIFY2(!all.contains(QLatin1String(secret)), qPrintable(all));
     }
 
     void receiverPoint_data()

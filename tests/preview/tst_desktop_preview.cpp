@@ -13,6 +13,7 @@
 #include "preview/desktop_preview_toolbar.h"
 #include "preview/desktop_preview_v2.h"
 #include "tests/preview/RecordingSender.h"
+#include "tests/support/CapturedLog.h"
 
 #include <QtTest>
 
@@ -206,6 +207,22 @@ private slots:
         viewer->stopPreview();
         QVERIFY(!viewer->isVisible());
         QVERIFY(!viewer->isPreviewing());
+    }
+
+    // Text typed into the viewer's field goes to the receiver; at the
+    // program's own level (TRACE) the log shows only its length.
+    void typedTextStaysOutOfTheLog()
+    {
+        CapturedLog log(QsLogging::TraceLevel);
+        auto viewer = makeViewer(false);
+        viewer->startPreview(kReceiver, kLocal, false);
+        m_log.clear();
+        viewer->textField()->setText(QStringLiteral("Sekr3tPa55"));
+        QCOMPARE(m_log, QList<QByteArray>{QByteArray("CONTENT\r\n1\r\n10 Sekr3tPa55\r\n\r\n")});
+        viewer->stopPreview();
+        QTRY_VERIFY(log.count(QStringLiteral("inputStringEvent 10 characters")) == 1);
+        const QString all = log.lines().join(QLatin1Char('\n'));
+        QVERIFY2(!all.contains(QLatin1String("Sekr3t")), qPrintable(all));
     }
 
     // The menu with touch allowed: navigation keys, draw on and off, clear.
