@@ -52,6 +52,23 @@ std::unique_ptr<H264Check> decodeAll(const QList<FakeCastReceiver::Frame> &frame
     return check;
 }
 
+// Index of the codec configuration of a fresh key-frame cycle, so the
+// decoder starts at a key frame showing the current picture; -1 when none
+// came.
+int freshKeyFrame(FakeCastReceiver &fake, desktop_namager &sender)
+{
+    const int from = fake.frames().size();
+    sender.requestIdr();
+    if (!QTest::qWaitFor([&] { return countType(fake.frames(), 256, from) >= 1
+                                      && countType(fake.frames(), 257, from) >= 3; },
+                         kWaitMs))
+        return -1;
+    int at = fake.frames().size() - 1;
+    while (fake.frames().at(at).type != 256)
+        --at;
+    return at;
+}
+
 // The software encoder behind a switch: while `opens` is clear, Init fails
 // as an encoder that cannot open would.
 class SwitchedEncoder : public FFEncoder
@@ -534,20 +551,7 @@ void tst_desktop_namager::secureDesktopPictures()
         const int from = m_fake->frames().size();
         return QTest::qWaitFor([&] { return countType(m_fake->frames(), 257, from) >= n; }, kWaitMs);
     };
-    // Index of the codec configuration of a fresh key-frame cycle, so the
-    // decoder starts at a key frame showing the current picture.
-    const auto requestKeyFrame = [&] {
-        const int from = m_fake->frames().size();
-        sender.requestIdr();
-        if (!QTest::qWaitFor([&] { return countType(m_fake->frames(), 256, from) >= 1
-                                          && countType(m_fake->frames(), 257, from) >= 3; },
-                             kWaitMs))
-            return -1;
-        int at = m_fake->frames().size() - 1;
-        while (m_fake->frames().at(at).type != 256)
-            --at;
-        return at;
-    };
+    const auto requestKeyFrame = [&] { return freshKeyFrame(*m_fake, sender); };
 
     publish(quint32(frameBytes), 1);
     sender.startMirror();
@@ -629,15 +633,9 @@ void tst_desktop_namager::secureDesktopLookedForRarely()
     }
     // Red from a fresh key frame on.
     const auto redSent = [&] {
-        const int from = m_fake->frames().size();
-        sender.requestIdr();
-        if (!QTest::qWaitFor([&] { return countType(m_fake->frames(), 256, from) >= 1
-                                          && countType(m_fake->frames(), 257, from) >= 3; },
-                             kWaitMs))
+        const int at = freshKeyFrame(*m_fake, sender);
+        if (at < 0)
             return false;
-        int at = m_fake->frames().size() - 1;
-        while (m_fake->frames().at(at).type != 256)
-            --at;
         const auto check = decodeAll(m_fake->frames().mid(at), QPoint(200, 200));
         return check->v > 200 && check->u < 128;
     };
