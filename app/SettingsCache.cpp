@@ -68,15 +68,16 @@ bool SettingsCache::takeNotices(const QString &folderPath, qint64 nowMs)
         // Changes before the watch began are not in its notices.
         for (File &f : m_files)
             if (folder.watch && f.folder == folderPath)
-                f.changed = true;
+                markChanged(f);
     }
     if (!folder.watch)
         return false;
+    ++m_noticePolls;
     const platform::FolderWatch::Changes changes = folder.watch->takeChanges();
     if (changes.everything || !changes.names.isEmpty()) {
         for (File &f : m_files)
             if (f.folder == folderPath && (changes.everything || changes.names.contains(f.name)))
-                f.changed = true;
+                markChanged(f);
     }
     if (!folder.watch->watching()) {
         folder.watch.reset();
@@ -85,23 +86,40 @@ bool SettingsCache::takeNotices(const QString &folderPath, qint64 nowMs)
     return true;
 }
 
-QVariant SettingsCache::value(const QString &iniPath, const QString &key, const QVariant &fallback)
+void SettingsCache::markChanged(File &file)
+{
+    file.changed = true;
+    for (const std::function<void()> &changed : qAsConst(file.listeners))
+        changed();
+}
+
+QVariant SettingsCache::value(const QString &iniPath, const QString &key, const QVariant &fallback,
+                              Freshness freshness)
 {
     QMutexLocker locker(&m_mutex);
     const qint64 now = m_hooks.nowMs();
     File &entry = file(iniPath);
-    const bool notices = takeNotices(entry.folder, now);
+    Folder &folder = m_folders[entry.folder];
+    bool notices = true;
+    if (freshness == Freshness::Latest || now >= folder.nextPollMs) {
+        folder.nextPollMs = now + kNoticePollMs;
+        notices = takeNotices(entry.folder, now);
+    }
     if (!notices || entry.changed || now >= entry.nextLookMs) {
         // Looked at before the read: a write during the read shows as a
         // change the next time.
         const platform::FileVersion version = m_hooks.fileVersion(iniPath);
-        if (entry.changed || !entry.settled || entry.version != version) {
+        const bool newVersion = entry.version != version;
+        if (entry.changed || !entry.settled || newVersion) {
             entry.version = version;
             entry.settled = settled(version);
             entry.values.clear();
         }
         entry.changed = false;
         entry.nextLookMs = now + kLookIntervalMs;
+        if (newVersion)
+            for (const std::function<void()> &changed : qAsConst(entry.listeners))
+                changed();
     }
     auto it = entry.values.constFind(key);
     if (it == entry.values.constEnd()) {
@@ -110,6 +128,27 @@ QVariant SettingsCache::value(const QString &iniPath, const QString &key, const 
         it = entry.values.insert(key, settings.value(key));
     }
     return it->isValid() ? *it : fallback;
+}
+
+int SettingsCache::addListener(const QString &iniPath, std::function<void()> changed)
+{
+    QMutexLocker locker(&m_mutex);
+    const int id = m_nextListenerId++;
+    file(iniPath).listeners.insert(id, std::move(changed));
+    return id;
+}
+
+void SettingsCache::removeListener(int id)
+{
+    QMutexLocker locker(&m_mutex);
+    for (File &f : m_files)
+        f.listeners.remove(id);
+}
+
+int SettingsCache::noticePolls() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_noticePolls;
 }
 
 int SettingsCache::reads() const

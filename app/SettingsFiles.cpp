@@ -102,14 +102,29 @@ SettingsCache &cache()
 
 } // namespace
 
-QVariant cachedValue(const QString &iniPath, const QString &key, const QVariant &fallback)
+QVariant cachedValue(const QString &iniPath, const QString &key, const QVariant &fallback, Freshness freshness)
 {
-    return cache().value(iniPath, key, fallback);
+    return cache().value(iniPath, key, fallback, freshness);
 }
 
 int cachedValueReads()
 {
     return cache().reads();
+}
+
+int cachedValueNoticePolls()
+{
+    return cache().noticePolls();
+}
+
+int addChangeListener(const QString &iniPath, std::function<void()> changed)
+{
+    return cache().addListener(iniPath, std::move(changed));
+}
+
+void removeChangeListener(int id)
+{
+    cache().removeListener(id);
 }
 
 } // namespace settingsfiles
@@ -163,9 +178,9 @@ void saveCastShortcut(const QString &keys) { writeVexocastText(kCastShortcutKey,
 void savePauseCastShortcut(const QString &keys) { writeVexocastText(kPauseCastShortcutKey, keys); }
 void saveMuteShortcut(const QString &keys) { writeVexocastText(kMuteShortcutKey, keys); }
 
-int getVolumeSetting()
+int getVolumeSetting(settingsfiles::Freshness freshness)
 {
     return settingsfiles::cachedValue(settingsfiles::settingsIniPath(), QLatin1String(settingsfiles::kVolumeKey),
-                                      QStringLiteral("100"))
+                                      QStringLiteral("100"), freshness)
         .toInt();
 }

@@ -5,8 +5,12 @@
 // the test mode (a later change of XDG_DATA_HOME is not followed).
 #pragma once
 
+#include "app/SettingsCache.h"
+
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 namespace settingsfiles {
 
@@ -44,10 +48,20 @@ constexpr char kInviteAutoAcceptKey[] = "invate_cast_auto_accept";
 // key is unset), kept in memory until the file changes (SettingsCache: a
 // change is seen at the next ask after a write through QSettings or another
 // program's write, or within half a second where the folder's change notices
-// miss it). Callable from any thread.
-QVariant cachedValue(const QString &iniPath, const QString &key, const QVariant &fallback = QVariant());
+// miss it). An ask of Freshness::Recent, for readers that ask every frame or
+// sound packet, makes no system call between the cache's reads of the
+// notices (at most every SettingsCache::kNoticePollMs) and sees a change
+// within that time. Callable from any thread.
+using Freshness = SettingsCache::Freshness;
+QVariant cachedValue(const QString &iniPath, const QString &key, const QVariant &fallback = QVariant(),
+                     Freshness freshness = Freshness::Latest);
 // How many times cachedValue() read a file since the program started.
 int cachedValueReads();
+// How many times cachedValue() read the folders' change notices.
+int cachedValueNoticePolls();
+// SettingsCache::addListener() / removeListener() of the values above.
+int addChangeListener(const QString &iniPath, std::function<void()> changed);
+void removeChangeListener(int id);
 
 } // namespace settingsfiles
 
@@ -65,7 +79,7 @@ void savePauseCastShortcut(const QString &keys);
 void saveMuteShortcut(const QString &keys);
 
 // The cast volume 0..100 ("/other/volume" of settings.ini), 100 when unset.
-// The sound encoder asks once per frame; the file is read again only once it
-// changed (cachedValue), so a move of the volume control is heard within one
-// frame of its write.
-int getVolumeSetting();
+// The sound encoder asks once per frame (Recent); the file is read again
+// only once it changed (cachedValue), so a move of the volume control is
+// heard within SettingsCache::kNoticePollMs of its write.
+int getVolumeSetting(settingsfiles::Freshness freshness = settingsfiles::Freshness::Latest);

@@ -7,10 +7,10 @@
 
 #include <cstring>
 
-bool isSoundEnabled()
+bool isSoundEnabled(settingsfiles::Freshness freshness)
 {
     return settingsfiles::cachedValue(settingsfiles::vexocastIniPath(), QStringLiteral("sound_enable"),
-                                      QStringLiteral("1"))
+                                      QStringLiteral("1"), freshness)
                .toInt()
            != 0;
 }
@@ -42,6 +42,9 @@ void AudioRecorder::record()
     // cleared when record() returns, not when it starts, so such a stop is
     // never lost.
     if (!m_stop.load()) {
+        // A switch written before the capture counts from its first packet,
+        // which asks without looking for notices.
+        isSoundEnabled();
         prepareDevices();
         if (!m_savedDefault.isNull()) {
             captureLoop();
@@ -101,7 +104,7 @@ bool AudioRecorder::handlePacket(const char *data, int bytes, int rate, int chan
 {
     if (m_stop.load())
         return false;
-    const bool enabled = isSoundEnabled();
+    const bool enabled = isSoundEnabled(settingsfiles::Freshness::Recent);
     if (!m_callback || !enabled)
         return true;
     if (channels <= 2) {

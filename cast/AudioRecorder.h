@@ -8,6 +8,7 @@
 // the sender's encoder thread.
 #pragma once
 
+#include "app/SettingsFiles.h"
 #include "platform/AudioDevices.h"
 #include "platform/SpeakerCapture.h"
 
@@ -17,8 +18,9 @@
 #include <vector>
 
 // "sound_enable" of vexocast.ini, 1 when unset; 0 stops handing packets on.
-// Read for every packet, so a change takes effect during a cast.
-bool isSoundEnabled();
+// Read at the start of a capture and (Recent) for every packet, so a change
+// takes effect during a cast.
+bool isSoundEnabled(settingsfiles::Freshness freshness = settingsfiles::Freshness::Latest);
 
 class AudioRecorder
 {

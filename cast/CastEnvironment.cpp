@@ -12,14 +12,14 @@
 CastEnvironment CastEnvironment::system()
 {
     CastEnvironment env;
-    env.extendScreenEnabled = [] { return isExtendScreenEnabled(); };
+    // Asked on every pass of the senders' loops.
+    constexpr settingsfiles::Freshness kPerPass = settingsfiles::Freshness::Recent;
+    env.extendScreenEnabled = [] { return isExtendScreenEnabled(kPerPass); };
     env.virtualMonitorPrimary = [] { return isVirtualMonitorPrimary(); };
-    env.captureSize = [](quintptr window) {
-        return QSize(captureWidth(WId(window)), captureHeight(WId(window)));
-    };
+    env.captureSize = [](quintptr window) { return ::captureSize(WId(window), kPerPass); };
     env.captureArea = [](quintptr window) {
         if (window == 0 || WId(window) == desktop_dccapture::desktopWindow())
-            return desktopCaptureArea(platform::monitors(), isExtendScreenEnabled());
+            return desktopCaptureArea(platform::monitors(), isExtendScreenEnabled(kPerPass));
         // A window is captured with its frame: the cursor is placed in that.
         const quintptr frame = platform::topLevelFrame(window);
         return platform::windowRect(frame ? frame : window);

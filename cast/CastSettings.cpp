@@ -9,14 +9,17 @@
 
 namespace {
 
-int readSettingsInt(const QString &key, int fallback)
+int readSettingsInt(const QString &key, int fallback,
+                    settingsfiles::Freshness freshness = settingsfiles::Freshness::Latest)
 {
-    return settingsfiles::cachedValue(settingsfiles::settingsIniPath(), key, fallback).toInt();
+    return settingsfiles::cachedValue(settingsfiles::settingsIniPath(), key, fallback, freshness).toInt();
 }
 
-QSize captureSize(WId window)
+} // namespace
+
+QSize captureSize(WId window, settingsfiles::Freshness freshness)
 {
-    if (isExtendScreenEnabled()) {
+    if (isExtendScreenEnabled(freshness)) {
         // The virtual monitor when it is there; a monitor that could not be
         // made leaves the primary screen to be cast, never an empty area.
         const QRect virtualMonitor = virtualMonitorIn(platform::monitors());
@@ -29,11 +32,9 @@ QSize captureSize(WId window)
     return platform::windowFrameSize(window);
 }
 
-} // namespace
-
-bool isExtendScreenEnabled()
+bool isExtendScreenEnabled(settingsfiles::Freshness freshness)
 {
-    return readSettingsInt(QLatin1String(settingsfiles::kExtendScreenEnableKey), 0) != 0;
+    return readSettingsInt(QLatin1String(settingsfiles::kExtendScreenEnableKey), 0, freshness) != 0;
 }
 
 int isHardwareEncodeEnabled()
@@ -92,12 +93,12 @@ bool isVirtualMonitorPrimary()
 
 int captureWidth(WId window)
 {
-    return captureSize(window).width();
+    return captureSize(window, settingsfiles::Freshness::Latest).width();
 }
 
 int captureHeight(WId window)
 {
-    return captureSize(window).height();
+    return captureSize(window, settingsfiles::Freshness::Latest).height();
 }
 
 bool isDxgiAvailable()

@@ -4,6 +4,7 @@
 // pass of the video loop. Callable from any thread.
 #pragma once
 
+#include "app/SettingsFiles.h"
 #include "drivers/VirtualMonitorClient.h"
 #include "platform/DisplayLayout.h"
 
@@ -15,8 +16,9 @@
 // RandR 1.5 monitor of that name, made by the virtual-monitor client or with
 // xrandr --setmonitor.
 
-// "extend_screen_enable" of the per-user settings.ini, default 0.
-bool isExtendScreenEnabled();
+// "extend_screen_enable" of the per-user settings.ini, default 0. The
+// senders' loops ask Recent (settingsfiles::cachedValue).
+bool isExtendScreenEnabled(settingsfiles::Freshness freshness = settingsfiles::Freshness::Latest);
 // "HardwareEncode" of the per-user settings.ini, default 1; non-zero allows
 // the hardware encoder.
 int isHardwareEncodeEnabled();
@@ -36,6 +38,8 @@ bool isVirtualMonitorPrimary();
 // extended casting is on but the virtual monitor is missing.
 int captureWidth(WId window);
 int captureHeight(WId window);
+// Both at once, the setting asked as freshness says.
+QSize captureSize(WId window, settingsfiles::Freshness freshness);
 
 // Whether the desktop-duplication capture (desktop_dxgicapture) can be used:
 // on X11, whether the display offers shared memory pictures, damage reports

@@ -224,6 +224,8 @@ void desktop_namager::doWork()
     m_socket = nullptr;
     m_running = 0;
     m_stopRequest = 0;
+    if (m_news)
+        m_news();
     debugLog("desktop_namager::doWork over");
 }
 
@@ -483,7 +485,8 @@ bool desktop_namager::sendFrame(int size, std::vector<unsigned char> &header)
 void desktop_namager::noteFrameSent(Pacing &pacing, int size)
 {
     pacing.lastSize = size;
-    m_firstFrameSent = true;
+    if (!m_firstFrameSent.exchange(true) && m_news)
+        m_news();
     updateStatistics(size, m_lastGrabMs, m_lastEncodeMs);
 }
 
@@ -552,9 +555,17 @@ const unsigned char *desktop_namager::secureDesktopFrame(int expectedBytes, bool
         visibleName = m_secureVisibleName;
         frameName = m_secureFrameName;
     }
-    platform::SharedMemorySegment visible(visibleName);
-    if (!visible.attach())
+    // Nothing published is the usual case: a flag segment that cannot be
+    // opened is looked for again only after a while.
+    if (nowMs() < m_secureLookAtMs)
         return nullptr;
+    ++m_secureLookups;
+    platform::SharedMemorySegment visible(visibleName);
+    if (!visible.attach()) {
+        m_secureLookAtMs = nowMs() + kSecureLookIntervalMs;
+        return nullptr;
+    }
+    m_secureLookAtMs = 0;
     qint32 flag = 0;
     if (visible.lock()) {
         if (visible.size() >= 4)

@@ -8,7 +8,8 @@
 // pictures another process of this user publishes in shared memory.
 //
 // Outcome: errorCode() (0, or CastStatus::VideoConnectFailed, StreamLost,
-// WindowClosed or NoScreenSize) and firstFrameSent(), polled by the session.
+// WindowClosed or NoScreenSize) and firstFrameSent(), read by the session
+// when the news listener tells it that one of them may have changed.
 //
 // Threads: startMirror()/stopMirror() are called from one controlling
 // thread (the session's); the setters may be called from any thread and
@@ -28,6 +29,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,9 @@ public:
     static constexpr int kLargeFrameBytes = 153600;
     static constexpr const char *kSecureVisibleName = "zelmor_desktop_uac_visible";
     static constexpr const char *kSecureFrameName = "zelmor_desktop_uac";
+    // While no secure-desktop flag segment can be opened, it is looked for
+    // again after this, not on every pass.
+    static constexpr int kSecureLookIntervalMs = 1000;
 
     explicit desktop_namager(const QByteArray &host, CastEnvironment environment = CastEnvironment::system());
     ~desktop_namager() override;
@@ -87,6 +92,13 @@ public:
     int fps() const;
     // The segment names of the secure-desktop pictures (tests use their own).
     void setSecureDesktopNames(const QString &visibleName, const QString &frameName);
+    // How many times the video thread tried to open the secure-desktop flag
+    // segment.
+    int secureDesktopLookups() const { return m_secureLookups.load(); }
+    // Called on the video thread once the first frame was sent and when the
+    // thread ends (a failure, a closed window, a stop). Set before
+    // startMirror().
+    void setNewsListener(std::function<void()> news) { m_news = std::move(news); }
 
     // How the video data port sends a frame; public for tests of the framing.
     static QByteArray frameHeader(int payloadBytes, int type);
@@ -175,6 +187,8 @@ private:
     std::atomic<int> m_idrInterval{0};
     std::atomic<int> m_idrPending{0};
     std::atomic<quintptr> m_captureWindow{0};
+    std::atomic<int> m_secureLookups{0};
+    std::function<void()> m_news;
 
     // Video thread only.
     QTcpSocket *m_socket = nullptr;
@@ -201,4 +215,5 @@ private:
     int m_retryDelayMs = kFirstRetryDelayMs;
     qint64 m_noScreenSizeSinceMs = -1;
     QString m_secureProblem; // the last secure-desktop problem logged
+    qint64 m_secureLookAtMs = 0; // the next try to open the flag segment
 };

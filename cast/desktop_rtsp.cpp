@@ -85,9 +85,10 @@ QByteArray desktop_rtsp::teardownRequest(const QByteArray &host, int cseq, int b
            + "Content-Length: " + QByteArray::number(bodyBytes) + "\r\n\r\n";
 }
 
-int desktop_rtsp::getAspectRatioSetting()
+int desktop_rtsp::getAspectRatioSetting(settingsfiles::Freshness freshness)
 {
-    return settingsfiles::cachedValue(settingsfiles::vexocastIniPath(), QStringLiteral("AspectRatio"), 0).toInt();
+    return settingsfiles::cachedValue(settingsfiles::vexocastIniPath(), QStringLiteral("AspectRatio"), 0, freshness)
+        .toInt();
 }
 
 void desktop_rtsp::startRTSP()
@@ -111,10 +112,15 @@ void desktop_rtsp::stopRTSP()
     debugLog("stopRTSP begin");
     {
         QMutexLocker locker(&m_threadMutex);
+        // The loop's end clears both flags under the same lock: a session
+        // that ends by itself meanwhile leaves no request behind.
+        QMutexLocker wakeLocker(&m_wakeMutex);
         if (m_running.load()) {
             m_stopRequest = 1;
+            m_wakePending = true;
+            m_wakeCondition.wakeAll();
             while (m_stopRequest.load())
-                QThread::msleep(20);
+                m_stopDoneCondition.wait(&m_wakeMutex);
         }
     }
     debugLog("stopRTSP over\n");
@@ -124,12 +130,30 @@ void desktop_rtsp::pauseMirror()
 {
     m_pauseWanted = true;
     applyPauseIfFree();
+    wakeLoop();
 }
 
 void desktop_rtsp::resumeMirror()
 {
     m_pauseWanted = false;
     applyPauseIfFree();
+    wakeLoop();
+}
+
+void desktop_rtsp::wakeLoop()
+{
+    QMutexLocker locker(&m_wakeMutex);
+    m_wakePending = true;
+    m_wakeCondition.wakeAll();
+}
+
+void desktop_rtsp::waitForWake(qint64 timeoutMs)
+{
+    const QDeadlineTimer deadline(qMax<qint64>(timeoutMs, 0), Qt::PreciseTimer);
+    QMutexLocker locker(&m_wakeMutex);
+    while (!m_wakePending && !deadline.hasExpired())
+        m_wakeCondition.wait(&m_wakeMutex, deadline);
+    m_wakePending = false;
 }
 
 bool desktop_rtsp::isPaused()
@@ -212,10 +236,14 @@ void desktop_rtsp::doWork()
             finished(CastStatus::ControlConnectFailed);
         }
     } else {
+        // A new aspect ratio is known from the settings cache's notice of a
+        // change of vexocast.ini, taken by whichever thread asked.
+        const int listener =
+            settingsfiles::addChangeListener(settingsfiles::vexocastIniPath(), [this] { wakeLoop(); });
         startCastSession();
         QElapsedTimer clock;
         clock.start();
-        qint64 lastHeartbeat = -kHeartbeatIntervalMs;
+        qint64 lastHeartbeat = kFirstHeartbeatDelayMs - kHeartbeatIntervalMs;
         qint64 lastFps = 0;
         bool firstFrameReported = false;
         while (m_running.load()) {
@@ -231,12 +259,15 @@ void desktop_rtsp::doWork()
                 debugLog("isConnectSuccess true");
                 finished(CastStatus::FirstFrameSent);
             }
-            QThread::msleep(kLoopMs);
+            const qint64 dueMs = qMin(lastHeartbeat + kHeartbeatIntervalMs, lastFps + kStatisticsIntervalMs + 1);
+            waitForWake(dueMs - clock.elapsed());
+            if (m_stopRequest.load())
+                break;
             {
                 QMutexLocker locker(&m_sessionMutex);
                 syncPauseLocked();
             }
-            const int aspect = getAspectRatioSetting();
+            const int aspect = getAspectRatioSetting(settingsfiles::Freshness::Recent);
             if (aspect != m_aspectRatio) {
                 m_aspectRatio = aspect;
                 sendSetParameter();
@@ -254,12 +285,13 @@ void desktop_rtsp::doWork()
                 QLOG_INFO() << "Rtsp socket exit with socket state: " << m_socket->state();
                 break;
             }
-            if (clock.elapsed() - lastFps > 1000) {
+            if (clock.elapsed() - lastFps > kStatisticsIntervalMs) {
                 lastFps = clock.elapsed();
                 m_statistics = m_video ? m_video->statisticsText() : QString();
                 emit notifyFPS(&m_statistics);
             }
         }
+        settingsfiles::removeChangeListener(listener);
         const int videoError = m_video ? m_video->errorCode() : 0;
         if (m_heartbeatFailures >= kHeartbeatFailureLimit || videoError > 0) {
             QLOG_INFO() << "Rtsp exit and begin reconnecting " << "reconnecting " << "false" << " heartBeatTimeout "
@@ -274,8 +306,12 @@ void desktop_rtsp::doWork()
     platform::setKeepAwake(false);
     delete m_socket;
     m_socket = nullptr;
-    m_running = 0;
-    m_stopRequest = 0;
+    {
+        QMutexLocker locker(&m_wakeMutex);
+        m_running = 0;
+        m_stopRequest = 0;
+        m_stopDoneCondition.wakeAll();
+    }
     debugLog("rtsp thread out");
 }
 
@@ -288,6 +324,7 @@ void desktop_rtsp::startCastSession()
     // The video sender makes the extended screen's monitor; whether it could
     // is known before the receiver is told what this cast shows.
     m_video = std::make_unique<desktop_namager>(m_host, m_env);
+    m_video->setNewsListener([this] { wakeLoop(); });
     const bool extendWanted = m_env.extendScreenEnabled && m_env.extendScreenEnabled();
     m_extendScreen = extendWanted && !m_video->extendedScreenFailed();
     if (extendWanted && !m_extendScreen)

@@ -6,13 +6,17 @@
 // session status through notifyStatus(int).
 //
 // Threads: startRTSP() moves the session onto its own thread and returns
-// once doWork() runs there; every request runs on that thread. startRTSP(),
+// once doWork() runs there; every request runs on that thread. Between
+// exchanges the thread sleeps until the next one is due, or until a stop,
+// a pause or resume, a change of vexocast.ini or news of the video sender
+// (its first frame, its end) wakes it. startRTSP(),
 // stopRTSP(), pauseMirror(), resumeMirror() and isPaused() are called from
 // the owner's thread; notifyStatus reaches the owner queued. One session
 // object serves one cast; destroy it after stopRTSP().
 #pragma once
 
 #include "app/HardInfoManager.h"
+#include "app/SettingsFiles.h"
 #include "cast/CastAudioSender.h"
 #include "cast/CastEnvironment.h"
 #include "cast/CastStatus.h"
@@ -23,6 +27,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
@@ -40,7 +45,10 @@ public:
     static constexpr int kSetupReplyTimeoutMs = 2000;
     static constexpr int kHeartbeatReplyTimeoutMs = 1000;
     static constexpr int kHeartbeatIntervalMs = 1000;
-    static constexpr int kLoopMs = 20;
+    // The first heartbeat follows the set-up after this.
+    static constexpr int kFirstHeartbeatDelayMs = 20;
+    // notifyFPS() at most this often.
+    static constexpr int kStatisticsIntervalMs = 1000;
     static constexpr int kReplyBufferBytes = 4096;
     static constexpr int kHeartbeatFailureLimit = 4;
     // How long pauseMirror()/resumeMirror() wait for the senders to be free.
@@ -86,7 +94,7 @@ public:
     static QByteArray setParameterRequest(const QByteArray &host, int cseq, int aspectRatio);
     static QByteArray teardownRequest(const QByteArray &host, int cseq, int bodyBytes);
     // "AspectRatio" of the per-user vexocast.ini, 0 when absent.
-    static int getAspectRatioSetting();
+    static int getAspectRatioSetting(settingsfiles::Freshness freshness = settingsfiles::Freshness::Latest);
 
 signals:
     void notifyStatus(int status); // a CastStatus::Code
@@ -112,6 +120,10 @@ private:
     void startCastSession();
     void stopMirror();
     void applyPauseIfFree();
+    // Wakes the session loop from its wait (any thread).
+    void wakeLoop();
+    // The session loop's wait: until woken or timeoutMs passed.
+    void waitForWake(qint64 timeoutMs);
     // Brings the senders to the wished pause state; m_sessionMutex held.
     void syncPauseLocked();
     int sendSetupVideo();
@@ -136,6 +148,11 @@ private:
 
     std::unique_ptr<QThread> m_thread;
     QMutex m_threadMutex;  // startRTSP / stopRTSP
+    // The session loop's wake-up, and the end of a stop it was asked for.
+    QMutex m_wakeMutex;
+    QWaitCondition m_wakeCondition;
+    bool m_wakePending = false;         // under m_wakeMutex
+    QWaitCondition m_stopDoneCondition; // m_stopRequest went back to 0
     QMutex m_sessionMutex; // sender creation, stopMirror, applying pause/resume
     std::atomic<bool> m_pauseWanted{false}; // the owner's last pause or resume
     bool m_pauseApplied = false;            // the senders' state; under m_sessionMutex

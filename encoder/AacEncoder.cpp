@@ -167,6 +167,9 @@ AacEncoderContext *openAacEncoder()
         return nullptr;
     }
     context->encoder = encoder;
+    // A volume written before the encoder opens counts from its first frame,
+    // which asks without looking for notices.
+    getVolumeSetting();
     bool ok = setParam(encoder, AACENC_AOT, kAacAudioObjectType, "the object type")
         && setParam(encoder, AACENC_SAMPLERATE, kAacSampleRate, "the sample rate")
         && setParam(encoder, AACENC_CHANNELMODE, MODE_2, "the channel mode")
@@ -248,7 +251,8 @@ int encodeAac(AacEncoderContext *context, const void *input, int inputBytes, int
         void *frameOut[] = {context->sampleBuffer.data()};
         if (av_audio_fifo_read(context->fifo, frameOut, kAacFrameSamples) < kAacFrameSamples)
             break;
-        applyGainDb(volumeToGainDb(getVolumeSetting()), context->sampleBuffer.data(), kAacFrameBytes);
+        applyGainDb(volumeToGainDb(getVolumeSetting(settingsfiles::Freshness::Recent)), context->sampleBuffer.data(),
+                    kAacFrameBytes);
         produced += encodeFrame(context, frames);
     }
     return produced;

@@ -139,6 +139,57 @@ private slots:
         QVERIFY(QFile::remove(path));
         seenAfter(100);
     }
+
+    // The asks of every frame or packet make no system call between the
+    // cache's reads of the notices (or looks at the file), one per interval
+    // for all of them. A write is seen once they are read, at once after a
+    // Latest ask; the file's listeners hear of it then, and no more once
+    // removed.
+    void recentAsks_data()
+    {
+        QTest::addColumn<Notices>("notices");
+        QTest::newRow("notices") << Notices::System;
+        QTest::newRow("no notices") << Notices::None;
+    }
+    void recentAsks()
+    {
+        QFETCH(Notices, notices);
+        const QString path = m_dir.path() + "/data/settings.ini";
+        write(path, "/other/volume", 37);
+        SettingsCache cache(hooks(notices));
+        int heard = 0;
+        const int listener = cache.addListener(path, [&] { ++heard; });
+        const auto recent = [&] {
+            return cache.value(path, QStringLiteral("/other/volume"), 100, SettingsCache::Freshness::Recent).toInt();
+        };
+        const auto systemCalls = [&] { return cache.noticePolls() + m_looks; };
+        QCOMPARE(recent(), 37);
+        int calls = systemCalls();
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(recent(), 37);
+        QCOMPARE(systemCalls(), calls);
+
+        heard = 0;
+        write(path, "/other/volume", 38);
+        m_nowMs += SettingsCache::kNoticePollMs - 1;
+        QCOMPARE(recent(), 37);
+        QCOMPARE(heard, 0);
+        m_nowMs += 1;
+        QCOMPARE(recent(), 38);
+        QVERIFY(heard >= 1);
+        QVERIFY(systemCalls() > calls);
+
+        write(path, "/other/volume", 39);
+        QCOMPARE(cache.value(path, "HardwareEncode", 1).toInt(), 1); // Latest
+        QCOMPARE(recent(), 39);
+
+        cache.removeListener(listener);
+        heard = 0;
+        write(path, "/other/volume", 40);
+        m_nowMs += SettingsCache::kNoticePollMs;
+        QCOMPARE(recent(), 40);
+        QCOMPARE(heard, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SettingsCache)

@@ -106,6 +106,25 @@ private slots:
         QFile::remove(path);
         QCOMPARE(getVolumeSetting(), 100);
     }
+
+    // The sound encoder's ask of every frame reads the folder's notices at
+    // most once an interval, and sees a write.
+    void perFrameAsksPollRarely()
+    {
+        QVERIFY(settingsfiles::ensureDataFolder());
+        const auto perFrame = [] { return getVolumeSetting(settingsfiles::Freshness::Recent); };
+        QElapsedTimer clock;
+        clock.start();
+        const int polls = settingsfiles::cachedValueNoticePolls();
+        for (int i = 0; i < 1000; ++i)
+            perFrame();
+        const int made = settingsfiles::cachedValueNoticePolls() - polls;
+        const qint64 elapsedMs = clock.elapsed();
+        QVERIFY2(made <= elapsedMs / SettingsCache::kNoticePollMs + 1,
+                 qPrintable(QStringLiteral("%1 reads of the notices in %2 ms").arg(made).arg(elapsedMs)));
+        QSettings(settingsfiles::settingsIniPath(), QSettings::IniFormat).setValue("/other/volume", 55);
+        QTRY_COMPARE(perFrame(), 55);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SettingsFiles)

@@ -2,6 +2,7 @@
 // server is captured from the virtual cast device, encoded and sent as RTP
 // to a fake receiver on loopback, which decodes it with FFmpeg's AAC decoder.
 #include "app/SettingsFiles.h"
+#include "cast/AudioRecorder.h"
 #include "cast/AudioUtils.h"
 #include "cast/desktop_audio.h"
 #include "encoder/AacEncoder.h"
@@ -224,7 +225,9 @@ void tst_desktop_audio::silenceAndPause()
     expectFlowing("volume 60 %");
 
     // The sound switch of the settings file, read per packet.
+    // The capture's ask of every packet sees it within the cache's interval.
     setKey(settingsfiles::vexocastIniPath(), QStringLiteral("sound_enable"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!isSoundEnabled(settingsfiles::Freshness::Recent), 10000);
     expectQuiet("sound_enable 0");
     setKey(settingsfiles::vexocastIniPath(), QStringLiteral("sound_enable"), 1);
     expectFlowing("sound_enable 1");

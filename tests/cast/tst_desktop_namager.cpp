@@ -52,6 +52,23 @@ std::unique_ptr<H264Check> decodeAll(const QList<FakeCastReceiver::Frame> &frame
     return check;
 }
 
+// Index of the codec configuration of a fresh key-frame cycle, so the
+// decoder starts at a key frame showing the current picture; -1 when none
+// came.
+int freshKeyFrame(FakeCastReceiver &fake, desktop_namager &sender)
+{
+    const int from = fake.frames().size();
+    sender.requestIdr();
+    if (!QTest::qWaitFor([&] { return countType(fake.frames(), 256, from) >= 1
+                                      && countType(fake.frames(), 257, from) >= 3; },
+                         kWaitMs))
+        return -1;
+    int at = fake.frames().size() - 1;
+    while (fake.frames().at(at).type != 256)
+        --at;
+    return at;
+}
+
 // The software encoder behind a switch: while `opens` is clear, Init fails
 // as an encoder that cannot open would.
 class SwitchedEncoder : public FFEncoder
@@ -95,6 +112,7 @@ private slots:
     void extendedMonitorLifecycle();
     void screenWithoutSizeEndsTheCast();
     void secureDesktopPictures();
+    void secureDesktopLookedForRarely();
     void dataPortNeverOpens();
     void receiverClosesDataConnection();
     void receiverStopsReading();
@@ -533,20 +551,7 @@ void tst_desktop_namager::secureDesktopPictures()
         const int from = m_fake->frames().size();
         return QTest::qWaitFor([&] { return countType(m_fake->frames(), 257, from) >= n; }, kWaitMs);
     };
-    // Index of the codec configuration of a fresh key-frame cycle, so the
-    // decoder starts at a key frame showing the current picture.
-    const auto requestKeyFrame = [&] {
-        const int from = m_fake->frames().size();
-        sender.requestIdr();
-        if (!QTest::qWaitFor([&] { return countType(m_fake->frames(), 256, from) >= 1
-                                          && countType(m_fake->frames(), 257, from) >= 3; },
-                             kWaitMs))
-            return -1;
-        int at = m_fake->frames().size() - 1;
-        while (m_fake->frames().at(at).type != 256)
-            --at;
-        return at;
-    };
+    const auto requestKeyFrame = [&] { return freshKeyFrame(*m_fake, sender); };
 
     publish(quint32(frameBytes), 1);
     sender.startMirror();
@@ -588,6 +593,53 @@ void tst_desktop_namager::secureDesktopPictures()
     at = requestKeyFrame();
     QVERIFY(at >= 0);
     QVERIFY2(lastColour(at).first > 200, "a flag others could write was obeyed");
+    sender.stopMirror();
+    visible.unlink();
+    picture.unlink();
+}
+
+// Nothing published, the usual case: the flag segment is looked for about
+// once a second, not on every pass; a picture published later is sent.
+void tst_desktop_namager::secureDesktopLookedForRarely()
+{
+    const QSize size(320, 240);
+    const int frameBytes = size.width() * size.height() * 4;
+    const QString suffix = QStringLiteral("late_") + QString::number(QCoreApplication::applicationPid());
+    const QString visibleName = QStringLiteral("vexocast_test_uac_visible_") + suffix;
+    const QString frameName = QStringLiteral("vexocast_test_uac_") + suffix;
+    SyntheticScreen screen; // blue
+    screen.set(size);
+    desktop_namager sender("127.0.0.1", screen.environment());
+    sender.setSecureDesktopNames(visibleName, frameName);
+    sender.setCaptureWindow(0);
+    QElapsedTimer clock;
+    clock.start();
+    sender.startMirror();
+    QTRY_VERIFY_WITH_TIMEOUT(countType(m_fake->frames(), 257) >= 30, kWaitMs);
+    const int lookups = sender.secureDesktopLookups();
+    const qint64 elapsedMs = clock.elapsed();
+    QVERIFY2(lookups >= 1 && lookups <= elapsedMs / desktop_namager::kSecureLookIntervalMs + 1,
+             qPrintable(QStringLiteral("%1 look-ups in %2 ms").arg(lookups).arg(elapsedMs)));
+
+    platform::SharedMemorySegment visible(visibleName);
+    platform::SharedMemorySegment picture(frameName);
+    QVERIFY2(visible.create(4), qPrintable(visible.errorString()));
+    QVERIFY2(picture.create(4 + frameBytes), qPrintable(picture.errorString()));
+    qToLittleEndian<quint32>(1, visible.data());
+    qToLittleEndian<quint32>(quint32(frameBytes), picture.data());
+    for (int i = 0; i < frameBytes; i += 4) { // red
+        picture.data()[4 + i + 2] = 255;
+        picture.data()[4 + i + 3] = 255;
+    }
+    // Red from a fresh key frame on.
+    const auto redSent = [&] {
+        const int at = freshKeyFrame(*m_fake, sender);
+        if (at < 0)
+            return false;
+        const auto check = decodeAll(m_fake->frames().mid(at), QPoint(200, 200));
+        return check->v > 200 && check->u < 128;
+    };
+    QVERIFY(QTest::qWaitFor(redSent, kWaitMs));
     sender.stopMirror();
     visible.unlink();
     picture.unlink();

@@ -5,8 +5,10 @@
 // cursor datagrams (also from a cast whose extended screen could not be
 // made), pause, TEARDOWN and the order in which the senders stop; the
 // failure statuses when the receiver refuses, closes or stalls; a shared
-// window that is closed.
+// window that is closed; the session thread's sleep between exchanges and
+// the memory given back at the end.
 #include "H264Check.h"
+#include "SyntheticGrabber.h"
 
 #include "app/SettingsFiles.h"
 #include "app/socketPortTool.h"
@@ -17,6 +19,7 @@
 #include "tests/support/FakeScreenSaver.h"
 #include "tests/support/StalledListener.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/support/ThreadWakeups.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -26,6 +29,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -100,6 +105,8 @@ private slots:
     void initTestCase();
     void init();
     void wholeSession();
+    void sleepsBetweenExchanges();
+    void memoryGivenBackAtStop();
     void displayKeptAwake();
     void failures_data();
     void failures();
@@ -285,6 +292,52 @@ void tst_desktop_rtsp::wholeSession()
              qPrintable(QStringLiteral("%1 %2 %3").arg(videoOver).arg(audioOver).arg(cursorBegin)));
     QVERIFY(!session->isPaused()); // no video sender any more
     session->resumeMirror();       // touches no deleted sender
+}
+
+// Casting and idle between heartbeats, the session thread sleeps until the
+// next exchange: a few wake-ups for each, not one every few milliseconds.
+void tst_desktop_rtsp::sleepsBetweenExchanges()
+{
+    constexpr int kExchanges = 3;
+    constexpr int kMostWakeUpsAnExchange = 10;
+    auto session = makeSession();
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(0), kWaitMs);
+    const auto heartbeats = [&] { return m_fake->methods().count("OPTIONS"); };
+    int from = heartbeats();
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeats() > from, kWaitMs);
+    from = heartbeats();
+    const qint64 before = threadwakeups::voluntarySwitches(QStringLiteral("CastSession"));
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeats() >= from + kExchanges, kWaitMs);
+    const qint64 after = threadwakeups::voluntarySwitches(QStringLiteral("CastSession"));
+    QVERIFY(before >= 0);
+    QVERIFY2(after - before <= kExchanges * kMostWakeUpsAnExchange,
+             qPrintable(QStringLiteral("%1 wake-ups over %2 heartbeats").arg(after - before).arg(kExchanges)));
+
+    session->stopRTSP();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->methods().last(), QByteArray("TEARDOWN"), kWaitMs);
+}
+
+// What the cast's threads freed goes back to the system when it stops.
+void tst_desktop_rtsp::memoryGivenBackAtStop()
+{
+#ifndef __GLIBC__
+    QSKIP("the C library gives freed memory back on its own terms");
+#endif
+    SyntheticScreen screen; // small: its encoder's own memory is no matter
+    screen.set(QSize(320, 240));
+    auto session = makeSession(0, false, screen.environment());
+    session->startRTSP();
+    QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(0), kWaitMs);
+    void *kept = testhelpers::leaveFreedHeap(64);
+    const qint64 beforeKiB = testhelpers::residentKiB();
+    session->stopRTSP();
+    const qint64 afterKiB = testhelpers::residentKiB();
+    std::free(kept);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->methods().last(), QByteArray("TEARDOWN"), kWaitMs);
+    QVERIFY(beforeKiB > 0 && afterKiB > 0);
+    QVERIFY2(beforeKiB - afterKiB >= 48 * 1024,
+             qPrintable(QStringLiteral("resident %1 KiB before the stop, %2 KiB after").arg(beforeKiB).arg(afterKiB)));
 }
 
 void tst_desktop_rtsp::displayKeptAwake()

@@ -4,13 +4,8 @@
 #include <QtTest>
 
 #include <cstdlib>
-#include <cstring>
-#include <thread>
-#include <vector>
 
-// What a cast leaves behind: a thread allocates many small blocks (in its
-// own arena, as the encoder's threads do) and frees all but the last, which
-// keeps the allocator from shrinking that heap by itself.
+// What a cast leaves behind (testhelpers::leaveFreedHeap) goes back.
 class tst_MemoryRelease : public QObject
 {
     Q_OBJECT
@@ -20,20 +15,7 @@ private slots:
 #ifndef __GLIBC__
         QSKIP("the C library gives freed memory back on its own terms");
 #endif
-        constexpr size_t kBlockBytes = 4096;
-        constexpr size_t kBlocks = 16384; // 64 MiB
-        void *kept = nullptr;
-        std::thread worker([&] {
-            std::vector<void *> blocks(kBlocks);
-            for (void *&block : blocks) {
-                block = std::malloc(kBlockBytes);
-                std::memset(block, 1, kBlockBytes);
-            }
-            kept = std::malloc(64);
-            for (void *block : blocks)
-                std::free(block);
-        });
-        worker.join();
+        void *kept = testhelpers::leaveFreedHeap(64);
 
         const qint64 beforeKiB = testhelpers::residentKiB();
         platform::releaseFreedMemory();

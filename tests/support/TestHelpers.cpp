@@ -19,6 +19,10 @@
 #include <QUdpSocket>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -227,6 +231,24 @@ qint64 residentKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+void *leaveFreedHeap(int mebibytes)
+{
+    constexpr size_t kBlockBytes = 4096;
+    void *kept = nullptr;
+    std::thread worker([&] {
+        std::vector<void *> blocks(size_t(mebibytes) * 1024 * 1024 / kBlockBytes);
+        for (void *&block : blocks) {
+            block = std::malloc(kBlockBytes);
+            std::memset(block, 1, kBlockBytes);
+        }
+        kept = std::malloc(64);
+        for (void *block : blocks)
+            std::free(block);
+    });
+    worker.join();
+    return kept;
 }
 
 HttpAnswer httpRequestFrom(const QString &fromAddress, quint16 port, const QByteArray &path,

@@ -115,6 +115,12 @@ void stopClient(QProcess &client);
 // when unknown.
 qint64 residentKiB();
 
+// What a cast leaves behind: a thread allocates mebibytes in 4 KiB blocks
+// (in its own arena, as the encoder's threads do) and frees all but a last
+// small block, which keeps the allocator from shrinking that heap by itself.
+// Returns that block; free it afterwards.
+void *leaveFreedHeap(int mebibytes);
+
 // One HTTP/1.1 request ("Connection: close") sent from a chosen loopback
 // source address to 127.0.0.1:port, read until the server closes. Blocks
 // (the server must answer from another thread); status 0 when no answer.
