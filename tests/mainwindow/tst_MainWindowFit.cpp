@@ -9,16 +9,13 @@
 #include "app/ScreenSize.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
-#include "connect/ConnectServerHelper.h"
 #include "connect/DeviceInfo.h"
 #include "mainwindow/LayoutStateMachine.h"
 #include "mainwindow/MainWindowSettings.h"
-#include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/WindowScale.h"
-#include "mainwindow/ZelmorClientMain.h"
 #include "picker/StartMirror.h"
 #include "picker/WindowMirror.h"
-#include "tests/mainwindow/FakeSleepNotifier.h"
+#include "tests/mainwindow/TestMainWindow.h"
 #include "widgets/DialogAbout.h"
 
 #include <QAbstractButton>
@@ -26,7 +23,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QStyle>
 #include <QTextDocument>
 #include <QtTest>
@@ -231,20 +227,8 @@ QStringList panelEdgeFaults(QWidget *panel)
     return faults;
 }
 
-struct TestWindow
+struct TestWindow : TestMainWindow
 {
-    ConnectServerHelper helper;
-    std::unique_ptr<ZelmorClientMain> window;
-
-    TestWindow()
-    {
-        ZelmorClientMain::Options options;
-        options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
-        options.startDiscovery = false;
-        options.connectHelper = &helper;
-        window = std::make_unique<ZelmorClientMain>(std::move(options));
-    }
-
     // Placed as the program places it, on a receiver's connected page.
     bool showConnected()
     {
@@ -300,13 +284,7 @@ private slots:
         if (page == QLatin1String("source")) {
             // The source menu's one-window entry: the longest source name
             // (the picker it opens is a window of its own, the next rows').
-            QAction *entry = nullptr;
-            for (QMenu *menu : w.window->findChildren<QMenu *>()) {
-                for (QAction *action : menu->actions()) {
-                    if (action->text() == uiText(UiText::ShareApplication))
-                        entry = action;
-                }
-            }
+            QAction *entry = menuEntry(w.window.get(), UiText::ShareApplication);
             QVERIFY(entry);
             entry->trigger();
         } else if (page == QLatin1String("casting")) {
