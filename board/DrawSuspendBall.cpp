@@ -6,12 +6,16 @@
 #include "board/BoardScale.h"
 #include "board/DrawDesktopToolBar.h"
 #include "platform/ScreenOverlay.h"
+#include "platform/WindowShape.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegion>
+#include <QScreen>
+#include <QWindow>
 
 DrawSuspendBall *DrawSuspendBall::instance()
 {
@@ -30,11 +34,11 @@ DrawSuspendBall::DrawSuspendBall(QSharedPointer<GlobalVar> settings, QWidget *pa
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The ball paints its picture itself (paintEvent); this child only
+    // gives the pointing hand.
     auto *picture = new QWidget(this);
     picture->setObjectName(QStringLiteral("widget"));
     picture->setCursor(Qt::PointingHandCursor);
-    picture->setStyleSheet(QStringLiteral("image: url(:/res/icon_slices/btn_desktop_pen.png);"));
-    picture->setAttribute(Qt::WA_StyledBackground);
     layout->addWidget(picture);
 
     setWindowOpacity(1.0);
@@ -51,13 +55,8 @@ DrawSuspendBall::DrawSuspendBall(QSharedPointer<GlobalVar> settings, QWidget *pa
     m_place = boardCornerPosition(size(), 0, kGapY, screen);
     move(m_place);
     resize(boardScaledSize(QSize(kDesignSize, kDesignSize), screen.width()));
-    // Without a compositor the see-through corners would show black: the
-    // ball is cut to its opaque disc instead (the picture's soft shadow lies
-    // inside the ball's square and would show as a jagged black ring).
-    if (!platform::overlayComposited()) {
-        const QRegion disc = opaqueRegion();
-        setMask(disc.isEmpty() ? QRegion(rect(), QRegion::Ellipse) : disc);
-    }
+    updatePicture();
+    applyOutline();
 
     BoardImageExport::Hooks hooks;
     hooks.hide = [this] {
@@ -78,15 +77,69 @@ DrawSuspendBall::~DrawSuspendBall()
     delete m_desktopBar;
 }
 
-QRegion DrawSuspendBall::opaqueRegion()
+qreal DrawSuspendBall::pictureRatio() const
 {
-    // The picture as the style sheet draws it at the ball's size, over
-    // nothing: its alpha tells the disc from the shadow.
-    if (QLayout *form = layout())
-        form->activate();
-    QImage drawn(size(), QImage::Format_ARGB32);
-    drawn.fill(Qt::transparent);
-    render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Before the window exists the screen it will open on tells; the
+    // application's ratio where there is none.
+    if (const QWindow *window = windowHandle())
+        return window->devicePixelRatio();
+    const QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : qApp->devicePixelRatio();
+}
+
+// The picture at the screen's own pixels: at a ratio of 2 the ball's
+// logical size holds twice as many pixels each way, and a picture drawn at
+// the logical size would be stretched to them (a soft pencil).
+void DrawSuspendBall::updatePicture()
+{
+    const qreal ratio = pictureRatio();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!m_picture.isNull() && m_picture.size() == pixels && qFuzzyCompare(m_picture.devicePixelRatio(), ratio))
+        return;
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const QImage source(QStringLiteral(":/res/icon_slices/btn_desktop_pen.png"));
+    if (!source.isNull()) {
+        // Centred and kept in proportion, as a style sheet's image is.
+        const QImage scaled = source.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter painter(&picture);
+        painter.drawImage((pixels.width() - scaled.width()) / 2, (pixels.height() - scaled.height()) / 2, scaled);
+    }
+    m_picture = QPixmap::fromImage(picture);
+    m_picture.setDevicePixelRatio(ratio);
+    update();
+}
+
+// Without a compositor the see-through corners would show black: the ball
+// is cut to its opaque disc instead (the picture's soft shadow lies inside
+// the ball's square and would show as a jagged black ring). The cut follows
+// the screen's pixels where the display allows it; else the toolkit's mask.
+void DrawSuspendBall::applyOutline()
+{
+    const bool created = testAttribute(Qt::WA_WState_Created);
+    if (platform::overlayComposited()) {
+        if (created)
+            platform::setWindowShape(winId(), QRegion());
+        clearMask();
+        return;
+    }
+    const QRegion disc = opaqueRegion();
+    // The device-pixel outline needs the window; showEvent comes back once
+    // it exists. The toolkit's mask would replace it, so it goes first.
+    if (created && !disc.isEmpty()) {
+        if (!mask().isEmpty())
+            clearMask();
+        if (platform::setWindowShape(winId(), disc))
+            return;
+    }
+    setMask(QRegion(rect(), QRegion::Ellipse));
+}
+
+QRegion DrawSuspendBall::opaqueRegion() const
+{
+    const QImage drawn = m_picture.toImage().convertToFormat(QImage::Format_ARGB32);
     QRegion region;
     for (int y = 0; y < drawn.height(); ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
@@ -102,6 +155,12 @@ QRegion DrawSuspendBall::opaqueRegion()
         }
     }
     return region;
+}
+
+void DrawSuspendBall::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), m_picture);
 }
 
 int DrawSuspendBall::annotatorPen() const
@@ -195,6 +254,10 @@ void DrawSuspendBall::mouseReleaseEvent(QMouseEvent *event)
 void DrawSuspendBall::showEvent(QShowEvent *event)
 {
     m_placeChecked = false;
+    // The window exists now (on the screen it opens on): the picture at
+    // that screen's pixels, and the outline that needs the window.
+    updatePicture();
+    applyOutline();
     if (pos() != m_place)
         move(m_place);
     QWidget::showEvent(event);

@@ -11,6 +11,7 @@
 #include "app/GlobalVar.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QPoint>
 #include <QRegion>
 #include <QSharedPointer>
@@ -49,9 +50,13 @@ public:
 
     // The part of the ball that a window without a compositor shows: the
     // pixels its round picture covers (nearly) opaquely, without the soft
-    // shadow around the disc, which would show as a black ring. Ball
-    // coordinates; empty when the picture draws nothing.
-    QRegion opaqueRegion();
+    // shadow around the disc, which would show as a black ring. In the
+    // picture's pixels (the screen's device pixels, from the ball's top-left
+    // corner); empty when the picture draws nothing.
+    QRegion opaqueRegion() const;
+    // The ball's picture, at the device pixels of the screen it is on
+    // (its devicePixelRatio() that screen's).
+    QPixmap picture() const { return m_picture; }
     // Opacity from which a pixel of the picture belongs to the disc.
     static constexpr int kMaskMinAlpha = 224;
 
@@ -76,9 +81,15 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int annotatorPen() const;
+    qreal pictureRatio() const;
+    // Draws the picture again when the ball's size or pixel ratio changed,
+    // and cuts the ball to it.
+    void updatePicture();
+    void applyOutline();
 
     QSharedPointer<GlobalVar> m_settings;
     bool m_ballPressed = false;
@@ -96,4 +107,5 @@ private:
     bool m_placeChecked = false;
     BoardImageExport *m_export = nullptr;
     DrawDesktopToolBar *m_desktopBar = nullptr;
+    QPixmap m_picture;
 };

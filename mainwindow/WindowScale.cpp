@@ -43,7 +43,9 @@ MainWindowMetrics MainWindowMetrics::forArea(const QSize &available)
     const int widest = available.width() - 20;
     const int tallest = (available.height() - kBottomBandHeight - 20) * kDesignWidth / 630;
     const int fitting = std::max(std::min({rule.baseWidth, widest, tallest}), kSmallestBaseWidth);
-    return withBaseWidth(fitting);
+    MainWindowMetrics m = withBaseWidth(fitting);
+    m.shrink = std::min(1.0, double(fitting) / rule.baseWidth);
+    return m;
 }
 
 MainWindowMetrics MainWindowMetrics::current()

@@ -17,6 +17,9 @@ struct MainWindowMetrics
     int baseWidth = kDesignWidth; // d
     double scale = 1.0;           // d / 860
     QSize windowSize{880, 800};
+    // d / the d of the longer side's rule: below 1 where the area was too
+    // small for the rule and the window had to shrink.
+    double shrink = 1.0;
 
     // For a desktop whose available area has this longer side.
     static MainWindowMetrics forLongSide(int longSide);

@@ -26,6 +26,7 @@
 #include "preview/desktop_preview_v2.h"
 #include "platform/SleepNotifier.h"
 #include "widgets/DialogAbout.h"
+#include "widgets/ScreenScale.h"
 #include "ui_ZelmorClientMain.h"
 
 #include <QCloseEvent>
@@ -89,6 +90,9 @@ void ZelmorClientMain::initLayout()
     m_metrics = MainWindowMetrics::current();
     const double scale = m_metrics.scale;
     setFixedSize(m_metrics.windowSize);
+    // A window that had to shrink below its design size takes the kit's
+    // cards, dialogs and connect widgets along (before any of them is made).
+    setWindowShrink(float(m_metrics.shrink));
     // The central widget, not the window: the window's own layout lists no items.
     letStretchFactorsShare(ui->centralwidget);
     m_devices = new DevicesWidget(ui->widget_devices, m_helper);

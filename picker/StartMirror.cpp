@@ -50,20 +50,33 @@ QString toolTileSheet(const char *name, bool checkedByDefault)
         .arg(QLatin1String(name), checkedByDefault ? QStringLiteral("\tdefault-checked:true;\n") : QString());
 }
 
+// Design pixels (for a 1920 x 1080 screen) at the picker's factor.
+int scaledPx(int designPixels, float factor)
+{
+    return qMax(1, qRound(designPixels * factor));
+}
+
 ZWidgetButton *makeToolTile(QWidget *parent, const char *name, const char *logoName, const QString &logo,
-                            const char *captionName, const QString &caption, bool checkedByDefault, bool wrap)
+                            const char *captionName, const QString &caption, bool checkedByDefault, bool wrap,
+                            float factor)
 {
     auto *tile = new ZWidgetButton(parent);
     tile->setObjectName(QLatin1String(name));
     tile->setStyleSheet(toolTileSheet(name, checkedByDefault));
     auto *column = new QVBoxLayout(tile);
-    column->setContentsMargins(6, 12, 6, 12);
+    column->setContentsMargins(scaledPx(6, factor), scaledPx(12, factor), scaledPx(6, factor), scaledPx(12, factor));
     auto *logoLabel = new ZLabel(tile);
     logoLabel->setObjectName(QLatin1String(logoName));
     logoLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     logoLabel->setAlignment(Qt::AlignCenter);
     logoLabel->setStyleSheet(QStringLiteral("background: transparent;"));
-    logoLabel->setPixmap(QPixmap(logo).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // At the screen's device pixels, so the logo stays sharp when scaled.
+    const qreal ratio = parent->devicePixelRatioF();
+    const int logoSide = scaledPx(48, factor);
+    QPixmap logoPicture = QPixmap(logo).scaled(QSize(logoSide, logoSide) * ratio, Qt::KeepAspectRatio,
+                                               Qt::SmoothTransformation);
+    logoPicture.setDevicePixelRatio(ratio);
+    logoLabel->setPixmap(logoPicture);
     column->addWidget(logoLabel, 3);
     auto *captionLabel = new ZLabel(tile);
     captionLabel->setObjectName(QLatin1String(captionName));
@@ -92,6 +105,15 @@ StartMirror::StartMirror(QWidget *parent, Desktop desktop) : QWidget(parent), m_
 {
     KitFonts::installAliases();
     setObjectName(QStringLiteral("StartMirror"));
+    // Every design length of the form follows the screen, as the picker's
+    // own size does: on a 960-pixel-wide desktop (a 1080p screen at scale
+    // 2) the picker is half its design size, and so are its buttons, logos
+    // and gaps, which would otherwise crowd the list and the start button
+    // off the panel.
+    const QRect screen = ScreenScale::primaryGeometry();
+    m_factor = scaleFactorForSize(screen.width(), screen.height());
+    if (m_factor <= 0.0f)
+        m_factor = 1.0f;
     buildForm();
     setWindowTitle(QStringLiteral("Zelmor"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
@@ -110,11 +132,9 @@ StartMirror::StartMirror(QWidget *parent, Desktop desktop) : QWidget(parent), m_
     // user is about to pick.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    const QRect screen = ScreenScale::primaryGeometry();
     setGeometry(pickerGeometry(screen.size()).translated(screen.topLeft()));
-    const float factor = scaleFactorForSize(screen.width(), screen.height());
-    uiScalerInstance()->scaleLabelFonts(this, factor);
-    uiScalerInstance()->scalePushButtonFonts(this, factor);
+    uiScalerInstance()->scaleLabelFonts(this, m_factor);
+    uiScalerInstance()->scalePushButtonFonts(this, m_factor);
 
     m_returnButton->hide();
     m_toolButtons.insert(MirrorWholeScreen, findChild<ZWidgetButton *>(QStringLiteral("widget_screen_mirror_body")));
@@ -210,8 +230,8 @@ void StartMirror::buildForm()
     auto *close = new ZPushButton(titleArea);
     close->setObjectName(QStringLiteral("pushButton_close"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setFixedSize(32, 32);
-    // No padding: the theme's button padding would leave the 32 x 32 button
+    close->setFixedSize(scaledPx(32, m_factor), scaledPx(32, m_factor));
+    // No padding: the theme's button padding would leave the small button
     // no room for its cross.
     close->setStyleSheet(QStringLiteral("QPushButton{border: none; background: transparent; padding: 0px;"
                                         " image: url(\":/res/切图/叉号 (2).png\");}"
@@ -237,16 +257,16 @@ void StartMirror::buildForm()
     m_toolSection = new QWidget(body);
     m_toolSection->setObjectName(QStringLiteral("widget_other_mirror"));
     auto *tools = new QHBoxLayout(m_toolSection);
-    tools->setContentsMargins(0, 8, 0, 0);
-    tools->setSpacing(12);
+    tools->setContentsMargins(0, scaledPx(8, m_factor), 0, 0);
+    tools->setSpacing(scaledPx(12, m_factor));
     tools->addStretch(33);
     tools->addWidget(makeToolTile(m_toolSection, "widget_screen_mirror_body", "label_screen_mirror_logo",
                                   QStringLiteral(":/res/切图/镜像icon.png"), "label_screen_mirror",
-                                  tr("str_screen_mirror"), true, true),
+                                  tr("str_screen_mirror"), true, true, m_factor),
                      144);
     tools->addWidget(makeToolTile(m_toolSection, "widget_expand_screen_body", "label_expand_screen_logo",
                                   QStringLiteral(":/res/切图/扩展屏幕icon.png"), "label_expand_screen",
-                                  tr("str_expand_screen"), false, false),
+                                  tr("str_expand_screen"), false, false, m_factor),
                      144);
     tools->addStretch(519);
     bodyColumn->addWidget(m_toolSection, 162);
@@ -261,7 +281,7 @@ void StartMirror::buildForm()
     // Bottom bar: return (never shown) and start.
     auto *bottom = new QWidget(panel);
     auto *bottomRow = new QHBoxLayout(bottom);
-    bottomRow->setContentsMargins(33, 0, 33, 0);
+    bottomRow->setContentsMargins(scaledPx(33, m_factor), 0, scaledPx(33, m_factor), 0);
     bottomRow->addStretch(1);
     m_returnButton = new ZPushButton(bottom);
     m_returnButton->setObjectName(QStringLiteral("pushButton_start_return"));
@@ -272,16 +292,29 @@ void StartMirror::buildForm()
     m_startButton->setObjectName(QStringLiteral("pushButton_start_mirror"));
     m_startButton->setText(tr("str_mirror_start"));
     m_startButton->setCursor(Qt::PointingHandCursor);
-    m_startButton->setMinimumHeight(40);
+    m_startButton->setMinimumHeight(scaledPx(40, m_factor));
     m_startButton->setStyleSheet(
         QStringLiteral("QPushButton{\nfont-size: 18px;\n%1color: #333333;\n"
                        "border-image: url(:/res/ui/connected_share_button_btn_normal.png);\n"
-                       "border-radius: 8px;\npadding-left: 10px;\npadding-right: 10px;\n}\n"
+                       "border-radius: %2px;\npadding-left: %3px;\npadding-right: %3px;\n}\n"
                        "QPushButton:hover, QPushButton:disabled{\n"
                        "border-image: url(:/res/ui/connected_share_button_btn_pressed.png);\n}")
-            .arg(fontLine()));
+            .arg(fontLine())
+            .arg(scaledPx(8, m_factor))
+            .arg(scaledPx(10, m_factor)));
     bottomRow->addWidget(m_startButton);
     column->addWidget(bottom, 81);
+
+    // The parts share the panel's height by their design proportions alone.
+    // Their size hints (a list's default hint is 192 pixels high) would
+    // otherwise come first wherever the panel is smaller than their sum, as
+    // on a 960 x 540 desktop, and squeeze the start button onto the panel's
+    // edge and the window tiles below the list's end.
+    for (QWidget *part : {titleArea, body, bottom, m_toolSection, m_space, static_cast<QWidget *>(m_windowMirror)}) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Ignored);
+        part->setSizePolicy(policy);
+    }
 }
 
 void StartMirror::setExtendedScreenAvailable(bool available)

@@ -107,6 +107,9 @@ private:
     void closePicker();
 
     Desktop m_desktop;
+    // The screen's scale of the form's design lengths (width / 1920, or
+    // / 1080 on a screen taller than wide).
+    float m_factor = 1.0f;
     QWidget *m_mainWindow = nullptr;
     windowscan::ScanState m_state;
     QMap<int, ZWidgetButton *> m_toolButtons;

@@ -4,6 +4,7 @@
 #include "platform/Compositing.h"
 #include "widgets/KitFonts.h"
 #include "widgets/ModalWhileShown.h"
+#include "widgets/ScreenScale.h"
 #include "widgets/UiScaler.h"
 
 #include <QPainter>
@@ -16,7 +17,8 @@ int g_compositingOverride = -1;
 CardDialog::Geometry CardDialog::geometryFor(int longSide, double factor, int basePixels)
 {
     Geometry g;
-    g.cardPixels = int(qMax(factor * longSide, double(basePixels)));
+    // The least size is the design size, shrunk with a window that had to.
+    g.cardPixels = int(qMax(factor * longSide, double(basePixels) * windowShrink()));
     g.size = QSize(g.cardPixels + 2 * kShadowPx, g.cardPixels * 200 / basePixels + 2 * kShadowPx);
     g.scale = float(g.cardPixels) / float(basePixels);
     return g;

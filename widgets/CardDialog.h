@@ -19,7 +19,7 @@ public:
 
     struct Geometry
     {
-        int cardPixels = 0; // a: the larger of k x long side and the base, truncated
+        int cardPixels = 0; // a: the larger of k x long side and the base x windowShrink(), truncated
         QSize size;         // (a + 20) x (a x 200 / base + 20)
         float scale = 1.0f; // a / base: factor of the design font sizes
     };

@@ -1,6 +1,9 @@
 #include "widgets/ConnectScale.h"
 
 #include "app/ScreenSize.h"
+#include "widgets/ScreenScale.h"
+
+#include <QtGlobal>
 
 namespace {
 int g_longSideOverride = 0;
@@ -22,11 +25,14 @@ void ConnectScale::setDesktopLongSideOverride(int pixels)
 float ConnectScale::factor()
 {
     const int longSide = desktopLongSide();
-    return longSide > kDesignLongSide ? float(longSide) / kDesignLongSide : 1.0f;
+    const float grown = longSide > kDesignLongSide ? float(longSide) / kDesignLongSide : 1.0f;
+    return grown * windowShrink();
 }
 
 int ConnectScale::scaled(int designPixels)
 {
     const int longSide = desktopLongSide();
-    return longSide > kDesignLongSide ? longSide * designPixels / kDesignLongSide : designPixels;
+    const int grown = longSide > kDesignLongSide ? longSide * designPixels / kDesignLongSide : designPixels;
+    const float shrink = windowShrink();
+    return shrink < 1.0f ? qMax(1, int(grown * shrink)) : grown;
 }

@@ -15,9 +15,11 @@ public:
     // tests, whose screens have a fixed size.
     static void setDesktopLongSideOverride(int pixels);
 
-    // 1.0, or longer side / 1920 when the longer side exceeds 1920.
+    // 1.0, or longer side / 1920 when the longer side exceeds 1920; times
+    // windowShrink() (a main window that had to shrink).
     static float factor();
     // designPixels, or longer side * designPixels / 1920 (integer arithmetic)
-    // when the longer side exceeds 1920.
+    // when the longer side exceeds 1920; times windowShrink() where that is
+    // below 1 (truncated, at least 1).
     static int scaled(int designPixels);
 };

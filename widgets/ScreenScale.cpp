@@ -21,6 +21,8 @@ ScreenOverride &screenOverride()
     return value;
 }
 
+float g_windowShrink = 1.0f;
+
 } // namespace
 
 float scaleFactorForSize(int width, int height)
@@ -39,6 +41,16 @@ float screenScaleFactor()
         return 1.0f;
     return scaleFactorForSize(primary.right() - primary.left() + 1,
                               primary.bottom() - primary.top() + 1);
+}
+
+float windowShrink()
+{
+    return g_windowShrink;
+}
+
+void setWindowShrink(float share)
+{
+    g_windowShrink = share > 0.0f && share < 1.0f ? share : 1.0f;
 }
 
 QRect ScreenScale::primaryGeometry()

@@ -15,6 +15,16 @@ float scaleFactorForSize(int width, int height);
 // The factor for the primary screen. Needs a running application object.
 float screenScaleFactor();
 
+// The share of its design size that the main window keeps: 1, or less where
+// the available desktop is too small for the window's design size (a 1080p
+// screen at scale 2 has 960 x 540 logical pixels) and the window had to
+// shrink. The least sizes of the kit's cards and dialogs, and the connect
+// widgets' factor, shrink by the same share, so they stay within the window
+// and their controls keep the window's proportions. Set by the main window
+// as it lays itself out; GUI thread only.
+float windowShrink();
+void setWindowShrink(float share);
+
 class ScreenScale
 {
 public:

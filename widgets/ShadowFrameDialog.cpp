@@ -2,6 +2,7 @@
 
 #include "app/ScreenSize.h"
 #include "platform/Compositing.h"
+#include "widgets/ScreenScale.h"
 #include "widgets/UiScaler.h"
 
 #include <QPainter>
@@ -47,7 +48,8 @@ void ShadowFrameDialog::setVisible(bool visible)
 int ShadowFrameDialog::baseLength(double factor, int floor)
 {
     const int longSide = g_longSideOverride > 0 ? g_longSideOverride : getDesktopLongSide();
-    return int(std::max(longSide * factor, double(floor)));
+    // The least size is a design size: it shrinks with a window that had to.
+    return int(std::max(longSide * factor, double(floor) * windowShrink()));
 }
 
 void ShadowFrameDialog::setDesktopLongSideForTest(int pixels)

@@ -16,8 +16,9 @@ class ShadowFrameDialog : public QDialog
 public:
     explicit ShadowFrameDialog(QWidget *parent = nullptr);
 
-    // The integer part of the larger of L x factor and floor, L being the
-    // longer side of the primary screen's available area.
+    // The integer part of the larger of L x factor and floor x
+    // windowShrink(), L being the longer side of the primary screen's
+    // available area.
     static int baseLength(double factor, int floor);
     // Pretends a desktop of this longer side (0: ask the screen again), for
     // tests whose screens have a fixed size.

@@ -3,6 +3,8 @@
 #include "mainwindow/MainWindowTexts.h"
 #include "platform/DisplayLayout.h"
 #include "platform/MonitorControl.h"
+#include "picker/StartMirror.h"
+#include "widgets/ZWidgetButton.h"
 #include "tests/mainwindow/ConnectedWindow.h"
 #include "tests/support/ProgramSkip.h"
 #include "tests/support/TestHelpers.h"
@@ -18,9 +20,10 @@
 // this process under a private X server of 1920 x 1080 that cannot grow
 // (so the extended screen's monitor cannot be made beside the primary one)
 // with a window manager: a business receiver is never offered the extended
-// screen and gets no cast from the command; any other receiver gets the
-// primary screen's pictures, and the window says that the extended screen
-// could not be made, with one monitor and with two.
+// screen (neither in the source menu nor in the picker) and gets no cast
+// from the command; any other receiver is offered it, gets the primary
+// screen's pictures, and the window says that the extended screen could not
+// be made, with one monitor and with two.
 class tst_MainWindowExtendedScreen : public QObject
 {
     Q_OBJECT
@@ -58,6 +61,21 @@ private:
     {
         const QSettings settings(settingsfiles::settingsIniPath(), QSettings::IniFormat);
         return settings.value(QLatin1String(settingsfiles::kExtendScreenEnableKey));
+    }
+
+    // Opens the cast-source picker in its whole configuration and tells
+    // whether its extended-screen tile shows (1) or not (0); -1 when the
+    // picker or its tile is missing. The picker is closed again.
+    static int pickerOffersExtendedScreen(ZelmorClientMain *window)
+    {
+        window->castWindowSelect(6);
+        StartMirror *picker = window->castSourcePicker();
+        if (!picker || !picker->isVisible())
+            return -1;
+        ZWidgetButton *tile = picker->toolButton(MirrorExtendedScreen);
+        const int shown = tile ? int(tile->isVisibleTo(picker)) : -1;
+        picker->HideIt();
+        return shown;
     }
 
     static bool setupAsksForExtendedScreen(CastingReceiverRig &rig)
@@ -140,6 +158,7 @@ private slots:
         QVERIFY(entry);
         QCOMPARE(entry->isVisible(), casts);
         if (!casts) {
+            QCOMPARE(pickerOffersExtendedScreen(w.window.get()), 0);
             auto *source = w.window->findChild<QPushButton *>(QStringLiteral("btn_mirror_select"));
             QVERIFY(source);
             QVERIFY(!source->isVisibleTo(w.window.get()));
@@ -161,6 +180,8 @@ private slots:
                  uiText(UiText::ShareScreen));
         QCOMPARE(extendSetting().toInt(), 0);
         QCOMPARE(rig.cast()->badFrameHeaders(), 0);
+        // The picker offers the extended screen as the source menu does.
+        QCOMPARE(pickerOffersExtendedScreen(w.window.get()), 1);
     }
 };
 

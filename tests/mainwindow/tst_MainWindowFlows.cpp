@@ -9,7 +9,7 @@
 #include "mainwindow/ZelmorClientMain.h"
 #include "mainwindow/widget_voice.h"
 #include "platform/AudioDevices.h"
-#include "tests/mainwindow/FakeSleepNotifier.h"
+#include "tests/mainwindow/TestMainWindow.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -25,20 +25,8 @@ class tst_MainWindowFlows : public QObject
 {
     Q_OBJECT
 private:
-    struct Window
+    struct Window : TestMainWindow
     {
-        ConnectServerHelper helper;
-        std::unique_ptr<ZelmorClientMain> window;
-
-        Window()
-        {
-            ZelmorClientMain::Options options;
-            options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
-            options.startDiscovery = false;
-            options.connectHelper = &helper;
-            window = std::make_unique<ZelmorClientMain>(std::move(options));
-        }
-
         QMenu *menu(const QString &title) const
         {
             for (QMenu *m : window->findChildren<QMenu *>()) {

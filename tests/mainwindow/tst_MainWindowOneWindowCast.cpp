@@ -5,6 +5,7 @@
 #include "platform/WindowCapture.h"
 #include "platform/WindowState.h"
 #include "tests/mainwindow/ConnectedWindow.h"
+#include "tests/mainwindow/TestMainWindow.h"
 #include "tests/support/ProgramSkip.h"
 #include "tests/support/TestHelpers.h"
 
@@ -142,13 +143,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(above.get()));
         above->raise();
 
-        QAction *entry = nullptr;
-        for (QMenu *menu : w.window->findChildren<QMenu *>()) {
-            for (QAction *action : menu->actions()) {
-                if (action->text() == uiText(UiText::ShareApplication))
-                    entry = action;
-            }
-        }
+        QAction *entry = menuEntry(w.window.get(), UiText::ShareApplication);
         QVERIFY(entry);
         entry->trigger();
         StartMirror *picker = w.window->castSourcePicker();

@@ -6,7 +6,7 @@
 #include "update/UpdateMessageDialog.h"
 #include "update/UpdateProgressDialog.h"
 #include "mainwindow/ZelmorClientMain.h"
-#include "tests/mainwindow/FakeSleepNotifier.h"
+#include "tests/mainwindow/TestMainWindow.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestHelpers.h"
 #include "widgets/DialogAbout.h"
@@ -35,20 +35,9 @@ public slots:
     void openUrl(const QUrl &url) { openedUrls << url; }
 
 private:
-    struct Window
+    struct Window : TestMainWindow
     {
-        ConnectServerHelper helper;
-        std::unique_ptr<ZelmorClientMain> window;
-
-        Window()
-        {
-            ZelmorClientMain::Options options;
-            options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
-            options.startDiscovery = false;
-            options.connectHelper = &helper;
-            window = std::make_unique<ZelmorClientMain>(std::move(options));
-            window->show();
-        }
+        Window() { window->show(); }
         DialogLoading *loading() const { return window->findChild<DialogLoading *>(); }
         bool messageShows(const QString &text) const
         {

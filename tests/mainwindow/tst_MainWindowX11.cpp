@@ -17,7 +17,7 @@
 #include "mainwindow/WindowScale.h"
 #include "mainwindow/ZelmorClientMain.h"
 #include "platform/Compositing.h"
-#include "tests/mainwindow/FakeSleepNotifier.h"
+#include "tests/mainwindow/TestMainWindow.h"
 #include "tests/support/ProgramSkip.h"
 #include "tests/support/TestCompositor.h"
 #include "tests/support/TwoMonitors.h"
@@ -39,20 +39,7 @@ static void registerPictures()
 
 namespace {
 
-struct TestWindow
-{
-    ConnectServerHelper helper;
-    std::unique_ptr<ZelmorClientMain> window;
-
-    TestWindow()
-    {
-        ZelmorClientMain::Options options;
-        options.sleepNotifier = std::make_unique<FakeSleepNotifier>();
-        options.startDiscovery = false;
-        options.connectHelper = &helper;
-        window = std::make_unique<ZelmorClientMain>(std::move(options));
-    }
-};
+using TestWindow = TestMainWindow;
 
 // Whether at least 95 % of the widget's pixels on the screen are what it
 // renders itself (a blinking text cursor may differ).

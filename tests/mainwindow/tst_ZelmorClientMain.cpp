@@ -16,6 +16,7 @@
 #include "mainwindow/ZelmorClientMain.h"
 #include "tests/mainwindow/FakeSleepNotifier.h"
 #include "tests/mainwindow/ReceiverRig.h"
+#include "tests/mainwindow/TestMainWindow.h"
 #include "tests/support/CapturedLog.h"
 #include "widgets/ZWidgetButton.h"
 #include "tests/support/RenderedGlyph.h"
@@ -306,13 +307,7 @@ private slots:
         Window w;
         auto *sourceText = w.window->findChild<QPushButton *>(QStringLiteral("btn_mirror_select_text"));
         QVERIFY(sourceText);
-        QAction *entry = nullptr;
-        for (QMenu *menu : w.window->findChildren<QMenu *>()) {
-            for (QAction *action : menu->actions()) {
-                if (action->text() == uiText(UiText::ShareApplication))
-                    entry = action;
-            }
-        }
+        QAction *entry = menuEntry(w.window.get(), UiText::ShareApplication);
         QVERIFY(entry);
         QVERIFY(!w.window->castSourcePicker());
 
@@ -358,15 +353,7 @@ private slots:
     {
         QFETCH(QString, how);
         Window w;
-        auto *sources = w.window->findChild<QMenu *>(QStringLiteral("MirrorContent"));
-        QVERIFY(sources);
-        const auto entry = [sources](UiText text) {
-            for (QAction *action : sources->actions()) {
-                if (action->text() == uiText(text))
-                    return action;
-            }
-            return static_cast<QAction *>(nullptr);
-        };
+        const auto entry = [&w](UiText text) { return menuEntry(w.window.get(), text); };
         entry(UiText::ShareApplication)->trigger();
         StartMirror *picker = w.window->castSourcePicker();
         QVERIFY(picker && picker->isVisible());

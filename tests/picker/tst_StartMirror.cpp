@@ -6,6 +6,7 @@
 #include "picker/StartMirror.h"
 #include "picker/WindowMirror.h"
 #include "tests/picker/FakeWindowList.h"
+#include "widgets/ScreenScale.h"
 #include "widgets/ZWidgetButton.h"
 
 #include <QListWidget>
@@ -329,6 +330,9 @@ private slots:
     void closeCrossIsDrawn()
     {
         loadStyleSheet(QStringLiteral("blue"));
+        // A 1080p screen: the cross at its design size, one image pixel a pixel.
+        ScreenScale::setScreensForTest({QRect(0, 0, 1920, 1080)});
+        const auto realScreens = qScopeGuard([] { ScreenScale::setScreensForTest({}); });
         Rig rig;
         rig.picker->ShowIt(true);
         QVERIFY(rig.settle());
