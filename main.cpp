@@ -13,6 +13,7 @@
 #include "mainwindow/ZelmorClientMain.h"
 #include "widgets/CursorBlinkTimeout.h"
 #include "widgets/KitFonts.h"
+#include "platform/MemoryRelease.h"
 #include "platform/ProcessPriority.h"
 #include "platform/QuitSignals.h"
 #include "platform/SleepNotifier.h"
@@ -65,6 +66,8 @@ void setUpLogging()
 
 int main(int argc, char *argv[])
 {
+    // Before any thread: what a cast's threads free can then all go back.
+    platform::useOneAllocatorArena();
     registerResources();
     qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(kBearerPollNeverMs));
     installCrashHandler();

@@ -153,7 +153,10 @@ void writeVexocastText(const QString &key, const QString &value)
 
 QString getClientName()
 {
-    return readVexocastText(QLatin1String(settingsfiles::kClientNameKey));
+    // The keep-alive asks at every exchange: read once a change of the file.
+    return settingsfiles::cachedValue(settingsfiles::vexocastIniPath(), QLatin1String(settingsfiles::kClientNameKey),
+                                      QString())
+        .toString();
 }
 
 QString getCastShortcut()

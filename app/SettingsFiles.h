@@ -65,7 +65,9 @@ void removeChangeListener(int id);
 
 } // namespace settingsfiles
 
-// The name this PC shows on receivers ("client_name"), empty when unset.
+// The name this PC shows on receivers ("client_name"), empty when unset; the
+// file is read again only once it changed (cachedValue), so a rename is
+// seen at the next ask.
 QString getClientName();
 // The cast hot key text ("/other/CastShortcut"), "Ctrl+E" when empty or unset.
 QString getCastShortcut();

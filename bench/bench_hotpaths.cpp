@@ -14,6 +14,7 @@
 #include "app/SettingsFiles.h"
 #include "connect/NetworkCheck.h"
 #include "platform/linux/XcbPictureReader.h"
+#include "protocol/HttpRequest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <chrono>
@@ -148,6 +150,28 @@ int main(int argc, char **argv)
         asks.push_back(timeRound([&] { sink = sink + getVolumeSetting(); }, 100000));
     std::printf("  %-44s %10.1f ns (%d file reads)\n", "cached volume ask, path included", median(asks),
                 settingsfiles::cachedValueReads());
+
+
+    std::printf("the keep-alive's exchange, twice a second while connected (per exchange):\n");
+    QSettings(settingsfiles::vexocastIniPath(), QSettings::IniFormat)
+        .setValue(QLatin1String(settingsfiles::kClientNameKey), QStringLiteral("Room 12"));
+    compare("client name: a QSettings / the cached ask", "ns", 1.0,
+            [&] {
+                const QSettings settings(settingsfiles::vexocastIniPath(), QSettings::IniFormat);
+                sink = sink + settings.value(QLatin1String(settingsfiles::kClientNameKey)).toString().size();
+            },
+            [&] { sink = sink + getClientName().size(); }, 20000, rounds);
+    compare("reply parser, with / without its spool file", "ns", 1.0,
+            [&] {
+                HttpRequest parser;
+                QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/vexocast-http-XXXXXX"));
+                sink = sink + parser.getStatus();
+            },
+            [&] {
+                HttpRequest parser;
+                sink = sink + parser.getStatus();
+            },
+            20000, rounds);
 
     std::printf("network check, every 3 s while the window is open (per check):\n");
     compare("network name and local address", "us", 1000.0,

@@ -121,6 +121,8 @@ void desktop_mouse::doWork()
                 picture = currentPicture();
             QPoint pointer;
             const QPoint topLeft = watch && watch->pointer(&pointer) ? pointer - picture.hotSpot : picture.topLeft;
+            if (watch)
+                m_positionQueries = watch->positionQueries();
             CursorDatagram datagram;
             if (picture.visible) {
                 const QPoint at = CursorDatagram::scaleToReceiver(topLeft - area.topLeft(), area.size());

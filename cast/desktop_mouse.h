@@ -1,7 +1,9 @@
 // The cursor sender: every 16 ms one UDP datagram (CursorDatagram) with the
 // cursor's position, visibility and picture goes to the receiver, which
 // draws the cursor over the video itself. The position is taken relative to
-// the captured area and scaled by its size. The picture and its PNG are
+// the captured area and scaled by its size; it comes from the pointer's
+// motion events (platform::CursorWatch), not from a round trip to the display
+// for every datagram. The picture and its PNG are
 // made again only when the cursor picture changed; the captured area is
 // asked for once a second. Nothing is sent while the extended-screen
 // setting is on; while paused the datagrams are built but not sent, so the
@@ -50,6 +52,8 @@ public:
     void setCaptureWindow(quintptr window) { m_captureWindow = window; }
     // Cursor pictures fetched and encoded as PNG so far.
     int picturesMade() const { return m_picturesMade.load(); }
+    // Round trips made so far to ask the display where the pointer is.
+    int positionQueries() const { return m_positionQueries.load(); }
     quint16 port() const { return m_port; }
 
 public slots:
@@ -78,4 +82,5 @@ private:
     std::atomic<bool> m_paused{false};
     std::atomic<quintptr> m_captureWindow{0};
     std::atomic<int> m_picturesMade{0};
+    std::atomic<int> m_positionQueries{0};
 };

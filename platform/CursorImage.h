@@ -35,12 +35,21 @@ CursorImage currentCursor();
 class CursorWatch
 {
 public:
+    // While no event tells of a move, the position is still asked for once
+    // in this long: a program's warp over another client's window brings no
+    // event to the watch.
+    static constexpr int kPositionLookMs = 1000;
+
     virtual ~CursorWatch() = default;
-    // The pointer position in desktop pixels; false when the display cannot
-    // tell.
+    // The pointer position in desktop pixels, as the pointer's motion events
+    // told it; a round trip to the display only where an event told of a
+    // move but not where to, or once in kPositionLookMs. False when the
+    // display cannot tell.
     virtual bool pointer(QPoint *position) = 0;
     // The cursor picture changed since the last call; true on the first call.
     virtual bool pictureChanged() = 0;
+    // Round trips made so far to ask the display for the pointer position.
+    virtual int positionQueries() const = 0;
 
     // Null without a display or without picture-change events.
     static std::unique_ptr<CursorWatch> create();

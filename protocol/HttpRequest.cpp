@@ -40,7 +40,7 @@ QByteArray quotedAfter(const QByteArray &line, const QByteArray &mark)
 
 } // namespace
 
-HttpRequest::HttpRequest() : m_spoolFile(temporaryFileTemplate()) {}
+HttpRequest::HttpRequest() = default;
 
 HttpRequest::~HttpRequest() = default; // uploads and the spool file remove their files
 
@@ -185,15 +185,19 @@ void HttpRequest::readBody(QIODevice *socket)
 
 void HttpRequest::readMultipartBody(QIODevice *socket)
 {
-    if (!m_spoolFile.isOpen() && !m_spoolFile.open()) {
+    // Made for the first body bytes: the replies read on every exchange have
+    // no multipart body and need no temporary folder.
+    if (!m_spoolFile)
+        m_spoolFile = std::make_unique<QTemporaryFile>(temporaryFileTemplate());
+    if (!m_spoolFile->isOpen() && !m_spoolFile->open()) {
         qCritical("HttpRequest: cannot open temp file for multipart body, %s",
-                  qPrintable(m_spoolFile.errorString()));
+                  qPrintable(m_spoolFile->errorString()));
         m_status = aborted;
         return;
     }
-    qint64 size = m_spoolFile.size();
+    qint64 size = m_spoolFile->size();
     const QByteArray taken = socket->read(qMin<qint64>(m_declaredLength - size, kSpoolChunkBytes));
-    const qint64 written = m_spoolFile.write(taken);
+    const qint64 written = m_spoolFile->write(taken);
     if (written != taken.size()) {
         // Nothing more could be stored: waiting for more would never end.
         qCritical("HttpRequest: Error writing temp file for multipart body");
@@ -205,10 +209,10 @@ void HttpRequest::readMultipartBody(QIODevice *socket)
         qWarning("HttpRequest: received too many multipart bytes");
         m_status = aborted;
     } else if (size >= m_declaredLength) {
-        if (!m_spoolFile.flush())
+        if (!m_spoolFile->flush())
             qCritical("HttpRequest: Error writing temp file for multipart body");
         parseMultipartParts();
-        m_spoolFile.close();
+        m_spoolFile->close();
         m_status = complete;
     }
 }
@@ -216,11 +220,11 @@ void HttpRequest::readMultipartBody(QIODevice *socket)
 void HttpRequest::parseMultipartParts()
 {
     qDebug("HttpRequest: parsing multipart temp file");
-    m_spoolFile.seek(0);
+    m_spoolFile->seek(0);
     const QByteArray boundaryLine = "--" + m_boundary;
     const QByteArray closingMark = m_boundary + "--";
     const auto readable = [this] {
-        return !m_spoolFile.atEnd() && m_spoolFile.error() == QFileDevice::NoError;
+        return !m_spoolFile->atEnd() && m_spoolFile->error() == QFileDevice::NoError;
     };
     bool finished = false;
     bool warnedFiles = false;
@@ -234,7 +238,7 @@ void HttpRequest::parseMultipartParts()
         QByteArray fieldName;
         QByteArray fileName;
         while (readable()) {
-            const QByteArray line = m_spoolFile.readLine(kMultipartLineBytes + 1).trimmed();
+            const QByteArray line = m_spoolFile->readLine(kMultipartLineBytes + 1).trimmed();
             if (line.startsWith("Content-Disposition:")) {
                 if (line.contains("form-data")) {
                     fieldName = quotedAfter(line, " name=\"");
@@ -261,7 +265,7 @@ void HttpRequest::parseMultipartParts()
             isFile = false;
         }
         while (readable()) {
-            const QByteArray line = m_spoolFile.readLine(kMultipartLineBytes + 1);
+            const QByteArray line = m_spoolFile->readLine(kMultipartLineBytes + 1);
             if (line.startsWith(boundaryLine)) {
                 if (isField) {
                     fieldValue.chop(2); // the line break before the boundary
@@ -304,8 +308,8 @@ void HttpRequest::parseMultipartParts()
         }
         // A file part the body ended in the middle of is dropped with its file.
     }
-    if (m_spoolFile.error() != QFileDevice::NoError)
-        qCritical("HttpRequest: cannot read temp file, %s", qPrintable(m_spoolFile.errorString()));
+    if (m_spoolFile->error() != QFileDevice::NoError)
+        qCritical("HttpRequest: cannot read temp file, %s", qPrintable(m_spoolFile->errorString()));
 }
 
 void HttpRequest::decodeRequestParams()

@@ -111,7 +111,7 @@ private:
     qint64 m_declaredLength = 0;
     QByteArray m_lastHeaderName;
     QByteArray m_boundary;
-    QTemporaryFile m_spoolFile;
+    std::unique_ptr<QTemporaryFile> m_spoolFile; // made when a multipart body begins
     QByteArray m_partialLine;
     bool m_lineTooLong = false; // a line cannot end within the size limit
 };

@@ -31,6 +31,7 @@ PACKAGES=(
   libx11-dev libx11-xcb-dev libxext-dev libxfixes-dev libxtst-dev libxrandr-dev
   libxcomposite-dev libxdamage-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev
   libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-composite0-dev
+  libxcb-xinput-dev
   libpulse-dev pulseaudio pulseaudio-utils
   # font aliases (fontconfig)
   libfontconfig-dev

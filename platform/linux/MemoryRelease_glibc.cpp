@@ -11,4 +11,10 @@ void releaseFreedMemory()
     malloc_trim(0);
 }
 
+bool useOneAllocatorArena()
+{
+    // Small blocks still come from each thread's own cache without a lock.
+    return mallopt(M_ARENA_MAX, 1) == 1;
+}
+
 } // namespace platform

@@ -1,12 +1,15 @@
 // The cursor sender under Xvfb against the fake receiver's cursor port:
 // datagrams that parse, carry the pointer position less the hot spot and a
 // PNG of the cursor; a hidden (transparent) cursor; pause; the
-// extended-screen setting; the 16 ms rhythm.
+// extended-screen setting; the 16 ms rhythm; the position taken from the
+// pointer's motion, without asking the display for it every datagram.
 #include "app/SettingsFiles.h"
 #include "cast/CursorDatagram.h"
 #include "cast/desktop_mouse.h"
+#include "platform/CursorImage.h"
 #include "tests/support/FakeCastReceiver.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/support/XTestPointer.h"
 
 #include <QImage>
 #include <QSettings>
@@ -45,6 +48,8 @@ private slots:
     void hiddenCursor();
     void pictureOnlyWhenChanged();
     void positionInCaptureArea();
+    void positionFromMotion_data();
+    void positionFromMotion();
     void pauseAndExtendedScreen();
     void strangersDatagramsAreDropped();
 
@@ -56,6 +61,16 @@ private:
         XUndefineCursor(d, DefaultRootWindow(d));
         XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
         XSync(d, False);
+    }
+    // The standard cursor's hot spot.
+    QPoint hotSpot()
+    {
+        XFixesCursorImage *image = XFixesGetCursorImage(m_display.get());
+        if (!image)
+            return QPoint();
+        const QPoint hot(image->xhot, image->yhot);
+        XFree(image);
+        return hot;
     }
     std::unique_ptr<Display, DisplayCloser> m_display;
     std::unique_ptr<FakeCastReceiver> m_fake;
@@ -237,6 +252,70 @@ void tst_desktop_mouse::positionInCaptureArea()
     QVERIFY(got && got->visible);
     // Twice the offset within the monitor: 960 x 540 shown as 1920 x 1080.
     QCOMPARE(QPoint(got->x, got->y), (topLeft - monitor.topLeft()) * 2);
+}
+
+void tst_desktop_mouse::positionFromMotion_data()
+{
+    QTest::addColumn<bool>("byDevice"); // false: a program warps the pointer
+    QTest::addColumn<bool>("overWindow");
+    QTest::newRow("moved over the desktop") << true << false;
+    // The window's own client takes the motion events there.
+    QTest::newRow("moved over a window that takes motion") << true << true;
+    QTest::newRow("warped over the desktop") << false << false;
+    QTest::newRow("warped over a window that takes motion") << false << true;
+}
+
+// The pointer left still: the datagrams keep coming every 16 ms without a
+// round trip each to ask where the pointer is; moved by a mouse (XTest) or
+// by a program, the next datagrams carry the new position.
+void tst_desktop_mouse::positionFromMotion()
+{
+    QFETCH(bool, byDevice);
+    QFETCH(bool, overWindow);
+    XTestPointer device;
+    if (byDevice && !device.isReady())
+        QSKIP("no XTest extension");
+    Display *d = m_display.get();
+    const Window root = DefaultRootWindow(d);
+    Window window = None;
+    if (overWindow) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PointerMotionMask;
+        attributes.override_redirect = True;
+        window = XCreateWindow(d, root, 0, 0, 1920, 1080, 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWEventMask | CWOverrideRedirect, &attributes);
+        XMapRaised(d, window);
+    }
+    standardCursorAt(300, 200);
+    const QPoint hot = hotSpot();
+
+    desktop_mouse sender("127.0.0.1", m_fake->cursor()->port());
+    sender.startSendMouse();
+    QTRY_VERIFY_WITH_TIMEOUT(received() >= 3, kWaitMs);
+    QCOMPARE(QPoint(last()->x, last()->y), QPoint(300, 200) - hot);
+    const int queriesBefore = sender.positionQueries();
+    const int datagramsBefore = received();
+    QElapsedTimer still;
+    still.start();
+    QTRY_VERIFY_WITH_TIMEOUT(received() >= datagramsBefore + 40, kWaitMs);
+    const int queries = sender.positionQueries() - queriesBefore;
+    const int mostQueries = int(still.elapsed() / platform::CursorWatch::kPositionLookMs) + 1;
+    QVERIFY2(queries <= mostQueries, qPrintable(QStringLiteral("%1 queries in %2 datagrams")
+                                                    .arg(queries)
+                                                    .arg(received() - datagramsBefore)));
+
+    const QPoint target(1234, 567);
+    if (byDevice) {
+        device.moveTo(target);
+    } else {
+        XWarpPointer(d, None, root, 0, 0, 0, 0, target.x(), target.y());
+        XSync(d, False);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(last() && QPoint(last()->x, last()->y) == target - hot, kWaitMs);
+    sender.stopSendMouse();
+    if (window != None)
+        XDestroyWindow(d, window);
+    XSync(d, False);
 }
 
 // The sender's socket is connected to the receiver's cursor port: a datagram

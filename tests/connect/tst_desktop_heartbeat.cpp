@@ -113,6 +113,48 @@ private slots:
         QCOMPARE(receiver.service()->connectionCount(), 1);
     }
 
+    void renameGoesOutWithTheNextExchange_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("written through QSettings, as the name dialog does") << false;
+        QTest::newRow("rewritten in place by another program") << true;
+    }
+    // The name is read from vexocast.ini once, not at every exchange; a
+    // rename written between two exchanges goes out with the next one.
+    void renameGoesOutWithTheNextExchange()
+    {
+        QFETCH(bool, inPlace);
+        constexpr int kRenamedAfter = 3;
+        Receiver receiver;
+        receiver.keepAlive.setAnswerPolicy([inPlace](const FakeKeepAlive::Request &request) {
+            if (request.index != kRenamedAfter)
+                return true;
+            if (inPlace) {
+                QFile file(settingsfiles::vexocastIniPath());
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    file.write("[General]\nclient_name=Room 12\n");
+            } else {
+                setClientName(QStringLiteral("Room 12"));
+            }
+            return true; // answered once the file is written
+        });
+        const int readsBefore = settingsfiles::cachedValueReads();
+        desktop_heartbeat keepAlive(QStringLiteral("127.0.0.1"), fastTiming(), receiver.port());
+        keepAlive.startThread();
+        QTRY_VERIFY(receiver.keepAlive.requestCount() >= kRenamedAfter + 10);
+        keepAlive.stopThread();
+
+        const auto requests = receiver.keepAlive.requests();
+        for (int i = 0; i < requests.size(); ++i) {
+            const QByteArray name = i <= kRenamedAfter ? QByteArray("B\xc3\xbcro 3") : QByteArray("Room 12");
+            QCOMPARE(requests.at(i).headers.value("Name"), name);
+        }
+        // Once at the start and once after the rename, each perhaps once more
+        // at the next look while the file was only just written.
+        const int reads = settingsfiles::cachedValueReads() - readsBefore;
+        QVERIFY2(reads >= 2 && reads <= 4, qPrintable(QString::number(reads)));
+    }
+
     void receiverCommands_data()
     {
         QTest::addColumn<QByteArray>("body");

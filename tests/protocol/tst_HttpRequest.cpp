@@ -328,6 +328,36 @@ private slots:
         QCOMPARE(openDescriptors(), descriptors);
     }
 
+    // The temporary folder is looked up when a multipart body begins, not
+    // for every parser (a reply on every exchange makes one): a parser made
+    // while the folder pointed elsewhere spools into the folder of the
+    // moment, and a body of several spool chunks arrives whole.
+    void spoolFolderLookedUpWhenTheBodyBegins()
+    {
+        QByteArray content;
+        for (int i = 0; content.size() < 3 * HttpRequest::kSpoolChunkBytes; ++i)
+            content += "line " + QByteArray::number(i) + ' ' + QByteArray(90, char('a' + i % 26)) + '\n';
+        const QByteArray body =
+            crlf({"--b", "Content-Disposition: form-data; name=\"f\"; filename=\"big.txt\"", "", content, "--b--"});
+        // No folder can be made there, whoever runs the test.
+        const QByteArray elsewhere = "/dev/null";
+        {
+            SocketPair pair;
+            QVERIFY(pair.isReady());
+            qputenv("TMPDIR", elsewhere);
+            HttpRequest parser;
+            qputenv("TMPDIR", QFile::encodeName(m_tempRoot.path()));
+            feed(pair, parser,
+                 crlf({"POST /up HTTP/1.1", "Content-Type: multipart/form-data; boundary=b",
+                       "Content-Length: " + QByteArray::number(body.size()), ""}) + body, 50000);
+            QCOMPARE(parser.getStatus(), HttpRequest::complete);
+            QTemporaryFile *file = parser.getUploadedFile("f");
+            QVERIFY(file);
+            QCOMPARE(file->readAll(), content);
+        }
+        QCOMPARE(QDir(m_tempRoot.path()).entryList(QDir::Files), QStringList());
+    }
+
     void multipartCutShort()
     {
         // The body ends inside a file part: the part's file must not stay behind.
