@@ -106,9 +106,6 @@ StartMirror::StartMirror(QWidget *parent, Desktop desktop) : QWidget(parent), m_
         setPalette(white);
         setAutoFillBackground(true);
     }
-    // Shown above the others without taking the focus from the window the
-    // user is about to pick.
-    setAttribute(Qt::WA_ShowWithoutActivating);
 
     const QRect screen = ScreenScale::primaryGeometry();
     setGeometry(pickerGeometry(screen.size()).translated(screen.topLeft()));
@@ -305,6 +302,9 @@ void StartMirror::ShowIt(bool fullConfig)
     startUpdateListAsync();
     show();
     platform::setWindowKeepAbove(winId(), true);
+    // It takes the keyboard as it opens, so that Escape closes it at once.
+    raise();
+    activateWindow();
 }
 
 void StartMirror::HideIt()
