@@ -16,7 +16,9 @@
 #include "tests/support/TwoMonitors.h"
 #include "update/UpdateMessageDialog.h"
 #include "update/UpdateProgressDialog.h"
+#include "widgets/WindowPlacement.h"
 
+#include <QDialog>
 #include <QtTest>
 
 #include <memory>
@@ -31,7 +33,7 @@ public:
     void setAllowedSenders(const QStringList &) override {}
 };
 
-enum class Window { UpdateOffer, UpdateProgress, Password, PushedViewer, StillsViewer, Picker };
+enum class Window { UpdateOffer, UpdateProgress, Password, PushedViewer, StillsViewer, Picker, Oversized };
 
 QString describe(const QRect &r)
 {
@@ -81,6 +83,13 @@ class tst_TopLevelPlacement : public QObject
             viewer->startPreview(receiver, local, false);
             return viewer;
         }
+        case Window::Oversized: {
+            // Larger than any screen: shrunk, and fitted again once framed.
+            auto dialog = std::make_unique<QDialog>();
+            windowplacement::keepWithinPrimaryArea(dialog.get(), QSize(5000, 3000));
+            dialog->show();
+            return dialog;
+        }
         case Window::Picker: {
             auto picker = std::make_unique<StartMirror>();
             picker->ShowIt(true);
@@ -116,6 +125,7 @@ private slots:
         QTest::newRow("pushed-stream viewer") << Window::PushedViewer;
         QTest::newRow("stills viewer") << Window::StillsViewer;
         QTest::newRow("cast-source picker") << Window::Picker;
+        QTest::newRow("a window larger than the screen") << Window::Oversized;
     }
 
     void withinThePrimaryArea()
