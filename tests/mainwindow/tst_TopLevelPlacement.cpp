@@ -4,7 +4,7 @@
 // the desktop's monitors stand. Registered on two monitors with the primary
 // one on the right (Qt 5 sees one screen across both), and on a 1080p screen
 // that Qt scales by 2 (960 x 540 logical pixels, where the viewer's design
-// size is the whole screen).
+// size is the whole screen), and on the two monitors at scale 2.
 #include "app/ScreenSize.h"
 #include "connect/PassWorddialog.h"
 #include "picker/StartMirror.h"
@@ -19,6 +19,7 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QDialog>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -135,17 +136,26 @@ private slots:
         QVERIFY(!area.isEmpty());
         std::unique_ptr<QWidget> window = open(which);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // The window manager's frame is part of what must fit: known once
+        // the manager has framed the window (the window's own frame
+        // geometry, not the widget's, which is updated late).
+        const QWindow *handle = window->windowHandle();
+        if (!(window->windowFlags() & Qt::FramelessWindowHint))
+            QTRY_VERIFY(!handle->frameMargins().isNull());
         // A viewer sets its size again 100 ms after it opens: the check is
         // made after that step.
         if (which == Window::PushedViewer || which == Window::StillsViewer)
             QTest::qWait(300);
-        QTRY_VERIFY2(area.contains(window->frameGeometry()),
-                     qPrintable(describe(window->frameGeometry()) + QStringLiteral(" not in ") + describe(area)));
-        if (TwoMonitors::inPlace())
-            QVERIFY(TwoMonitors::primary().contains(window->frameGeometry()));
-        // Framed by the window manager, the frame is part of what fits.
-        if (!(window->windowFlags() & Qt::FramelessWindowHint))
-            QTRY_VERIFY(window->frameGeometry().height() > window->height());
+        QTRY_VERIFY2(area.contains(handle->frameGeometry()),
+                     qPrintable(describe(handle->frameGeometry()) + QStringLiteral(" not in ") + describe(area)));
+        if (TwoMonitors::inPlace()) {
+            // The monitor in Qt's logical pixels.
+            const qreal ratio = window->devicePixelRatioF();
+            const QRect primary = TwoMonitors::primary();
+            const QRect logical(QPoint(qRound(primary.x() / ratio), qRound(primary.y() / ratio)),
+                                QSize(qRound(primary.width() / ratio), qRound(primary.height() / ratio)));
+            QVERIFY2(logical.contains(handle->frameGeometry()), qPrintable(describe(handle->frameGeometry())));
+        }
     }
 };
 
