@@ -5,14 +5,14 @@
 #include "connect/ReceiverFeature.h"
 #include "widgets/KitFonts.h"
 #include "widgets/ModalWhileShown.h"
+#include "widgets/ScreenScale.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QBoxLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QSpacerItem>
 #include <QStackedWidget>
 
@@ -149,8 +149,9 @@ PassWorddialog::PassWorddialog(QWidget *parent)
     m_stack->addWidget(pageVerifying);
     m_stack->setCurrentIndex(PageVerifying);
 
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    setFixedSize(sizeForScreenWidth(screen ? screen->geometry().width() : 0));
+    const QRect primary = ScreenScale::primaryGeometry();
+    setFixedSize(sizeForScreenWidth(primary.width()));
+    windowplacement::keepWithinPrimaryArea(this, size());
     m_lineEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kPasswordPattern)), m_lineEdit));
 

@@ -128,9 +128,6 @@ StartMirror::StartMirror(QWidget *parent, Desktop desktop) : QWidget(parent), m_
         setPalette(white);
         setAutoFillBackground(true);
     }
-    // Shown above the others without taking the focus from the window the
-    // user is about to pick.
-    setAttribute(Qt::WA_ShowWithoutActivating);
 
     setGeometry(pickerGeometry(screen.size()).translated(screen.topLeft()));
     uiScalerInstance()->scaleLabelFonts(this, m_factor);
@@ -338,6 +335,9 @@ void StartMirror::ShowIt(bool fullConfig)
     startUpdateListAsync();
     show();
     platform::setWindowKeepAbove(winId(), true);
+    // It takes the keyboard as it opens, so that Escape closes it at once.
+    raise();
+    activateWindow();
 }
 
 void StartMirror::HideIt()

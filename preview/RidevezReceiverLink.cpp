@@ -1,6 +1,7 @@
 #include "preview/RidevezReceiverLink.h"
 
 #include "app/HardInfoManager.h"
+#include "app/QsLog.h"
 #include "preview/StreamReceiverIdentity.h"
 #include "streamreceiver/ridevez_callbacks.h"
 
@@ -33,7 +34,12 @@ RidevezReceiverLink::~RidevezReceiverLink()
 
 int RidevezReceiverLink::start()
 {
-    return m_service ? ridevez_start(m_service) : -1;
+    const int result = m_service ? ridevez_start(m_service) : -1;
+    if (result < 0) {
+        QLOG_WARN() << "Stream receiver not started: control port" << controlPort() << "or data port" << dataPort()
+                    << "cannot be listened on (held by another program?)";
+    }
+    return result;
 }
 
 void RidevezReceiverLink::setAllowedSenders(const QStringList &addresses)

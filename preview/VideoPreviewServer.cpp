@@ -124,7 +124,14 @@ VideoPreviewServer::VideoPreviewServer(QObject *parent)
         return;
     }
     updateAllowList();
-    m_receiver->start();   // the receiver logs the outcome
+    m_receiving = m_receiver->start() >= 0;   // the receiver logs the outcome
+}
+
+bool VideoPreviewServer::ensureReceiving()
+{
+    if (!m_receiving && m_receiver)
+        m_receiving = m_receiver->start() >= 0;
+    return m_receiving;
 }
 
 VideoPreviewServer::~VideoPreviewServer()

@@ -66,6 +66,10 @@ public:
     // A viewer starts (allow) or ends viewing the receiver at address.
     void allowViewerSource(const QString &address, bool allow);
 
+    // GUI thread. Whether the stream receiver listens on its ports; after a
+    // failed start (another program held them) it is started again first.
+    bool ensureReceiving();
+
     // Whether BYOMLogOut in the per-user Zelmor.ini is exactly 1.
     static bool readByomLogOut();
     bool byomLogOut() const { return m_byomLogOut.loadAcquire() != 0; }
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<decoderThread> m_decoder;
     std::unique_ptr<CameraH264Thread> m_camera;
     std::unique_ptr<StreamReceiverLink> m_receiver;
+    bool m_receiving = false;
     StreamReceiverCallbacks m_callbacks{};
 
     mutable QMutex m_allowMutex;

@@ -1,9 +1,11 @@
 #include "preview/desktop_preview_base.h"
 
 #include "app/QsLog.h"
+#include "app/ScreenSize.h"
 #include "widgets/DialogPublic.h"
 #include "widgets/MyLineEdit.h"
 #include "widgets/ScreenScale.h"
+#include "widgets/WindowPlacement.h"
 #include "platform/WindowFront.h"
 #include "preview/PreviewDrawWidget.h"
 #include "preview/desktop_eventhelper.h"
@@ -136,10 +138,22 @@ void desktop_preview_base::showNormalWindow()
         btn_resize->show();
         btn_resize->raise();
     }
-    m_normalWidth = w;
-    m_normalHeight = h;
-    const QPoint corner = screenArea().topLeft();
-    setGeometry(corner.x() + (sw - w) / 2, corner.y() + (sh - h) / 2, w, h);
+    // Within the available part of the screen, the window manager's title
+    // bar included (at Qt scale 2 on a 1080p screen the design size is the
+    // whole screen), shrunk with its shape kept.
+    const QRect area = normalArea();
+    const QRect placed = windowplacement::fitted(area, QSize(w, h), windowplacement::frameMargins(this), true);
+    m_normalWidth = placed.width();
+    m_normalHeight = placed.height();
+    setGeometry(placed);
+}
+
+QRect desktop_preview_base::normalArea() const
+{
+    if (m_screenOverride.isValid())
+        return m_screenOverride;
+    const QRect available = primaryAvailableArea();
+    return available.isEmpty() ? screenArea() : available;
 }
 
 void desktop_preview_base::setRotation(int degrees)

@@ -7,7 +7,9 @@
 // Window size (showNormalWindow): on a primary screen at most 1920 wide,
 // 960 x 540; wider, width = screen width / 1.5 and height = width * 9 / 16;
 // rotated by 90 or 270, height = screen height - 100 and width = height *
-// 9 / 16 (the full-screen button hidden); centred on the screen.
+// 9 / 16 (the full-screen button hidden); then shrunk, its shape kept, until
+// it fits the screen's available area with the window manager's frame, and
+// centred there.
 //
 // GUI thread only.
 #pragma once
@@ -102,6 +104,9 @@ protected:
     // The screen the viewer opens on, in logical coordinates: the primary
     // monitor (or the override at the origin).
     QRect screenArea() const;
+    // Where the normal window goes: the primary monitor's available area
+    // (or the override).
+    QRect normalArea() const;
     void styleResizeButton();
     void showNotice(const QString &text);
     // Creates and starts a sender for ip and gives it to the overlay.

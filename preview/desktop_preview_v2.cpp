@@ -7,6 +7,7 @@
 #include "preview/VideoPreviewServer.h"
 #include "preview/desktop_eventhelper.h"
 #include "preview/desktop_preview_toolbar.h"
+#include "protocol/ReceiverPorts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -107,6 +108,16 @@ void desktop_preview_v2::startPreview(const QString &ip, const QString &localIp,
     m_fullScreen = false;
     styleResizeButton();
     showForSession(ip, localIp);
+    if (!m_video->server()->ensureReceiving()) {
+        // Nothing the receiver pushes can arrive; the session still runs its
+        // course, and the user learns why it shows nothing.
+        QLOG_WARN() << "desktop_preview_v2::startPreview" << "the stream receiver is not listening; ports"
+                    << ReceiverPorts::kStreamReceiverControl << "and" << ReceiverPorts::kStreamReceiverData
+                    << "are in use by another program";
+        showNotice(tr("Cannot receive the screen: ports %1 and %2 are in use by another program.")
+                       .arg(ReceiverPorts::kStreamReceiverControl)
+                       .arg(ReceiverPorts::kStreamReceiverData));
+    }
     if (hideMenu) {
         m_toolbar->hide();
         m_handle->hide();

@@ -143,7 +143,9 @@ int ridevez_start(ridevez_service *service)
     if (!service)
         return 0;
     std::lock_guard<std::mutex> lock(service->mutex);
-    tcpserver_start(service->data);
+    // Both servers must listen for a stream to arrive: a data port held by
+    // another program fails the start as the control port does.
+    const int dataResult = tcpserver_start(service->data);
     int result = -1;
     if (service->raop) {
         raop_server_set_data_port(service->raop, tcpserver_get_port(service->data));
@@ -151,6 +153,8 @@ int ridevez_start(ridevez_service *service)
                                    int(service->hwAddress.size()),
                                    service->password.empty() ? nullptr : service->password.c_str());
     }
+    if (dataResult < 0)
+        result = -1;
     if (result < 0)
         qCDebug(lcStreamReceiver) << "RidEvez start failed.";
     else

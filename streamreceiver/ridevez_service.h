@@ -29,8 +29,10 @@ struct ridevez_config
 ridevez_service *ridevez_init(StreamReceiverOwner *owner, ridevez_loading_callback loading,
                               const ridevez_config &config);
 // Starts the data server and the control server: 0 for a null service,
-// else the control server's start result (1 started, 0 running already,
-// negative on failure, also when the control server is missing).
+// else the control server's start result (1 started, 0 running already),
+// or -1 when either server cannot listen (its port held by another
+// program) or the control server is missing. Calling it again after a
+// failure starts what did not start.
 int ridevez_start(ridevez_service *service);
 void ridevez_stop(ridevez_service *service);
 void ridevez_free(ridevez_service *service);

@@ -3,13 +3,13 @@
 #include "app/QsLog.h"
 #include "update/UpdateDecision.h"
 #include "update/UpdateSettings.h"
+#include "widgets/ScreenScale.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -29,8 +29,10 @@ UpdateMessageDialog::UpdateMessageDialog(QWidget *parent)
     setObjectName(QStringLiteral("UpdateMessageDialog"));
     setWindowTitle(tr("updateTip"));
     setFont(QFont(QStringLiteral("微软雅黑")));
-    const int screenWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size().width() : 1920;
-    resize(screenWidth / 4, screenWidth / 4 * 3 / 4);
+    // A quarter of the primary monitor across, on that monitor.
+    const QRect primary = ScreenScale::primaryGeometry();
+    const int screenWidth = primary.isEmpty() ? 1920 : primary.width();
+    windowplacement::keepWithinPrimaryArea(this, QSize(screenWidth / 4, screenWidth / 4 * 3 / 4));
 
     m_content->setObjectName(QStringLiteral("updateContentLable"));
     m_content->setReadOnly(true);

@@ -1,15 +1,15 @@
 #include "update/UpdateProgressDialog.h"
 
 #include "app/QsLog.h"
+#include "widgets/ScreenScale.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 
 UpdateProgressDialog::UpdateProgressDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -20,8 +20,10 @@ UpdateProgressDialog::UpdateProgressDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("UpdateProgressDialog"));
     setWindowTitle(tr("Dialog"));
-    const int screenWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size().width() : 1920;
-    resize(screenWidth / 4, screenWidth / 12);
+    // A quarter of the primary monitor across, on that monitor.
+    const QRect primary = ScreenScale::primaryGeometry();
+    const int screenWidth = primary.isEmpty() ? 1920 : primary.width();
+    windowplacement::keepWithinPrimaryArea(this, QSize(screenWidth / 4, screenWidth / 12));
     QFont font(QStringLiteral("微软雅黑"));
     setFont(font);
 

@@ -127,8 +127,6 @@ private slots:
         picker.ShowIt(false);
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
         QTRY_COMPARE(picker.windowList()->tiles().size(), 2);
-        // Above the others, without taking the focus.
-        QVERIFY(platform::foregroundWindow() != picker.winId());
         QVERIFY(!picker.windowMap().contains(picker.winId()));
         QVERIFY(!picker.windowMap().contains(m_main->winId()));
         MirrorItem *green = picker.windowList()->tiles().at(0);
@@ -192,23 +190,41 @@ private slots:
         QVERIFY2(near(shown, green), qPrintable(shown.name(QColor::HexArgb)));
     }
 
-    // The user's way out on a real desktop: a click into the picker (which
-    // opened without taking the focus) gives it the keyboard, and Escape
-    // then closes it.
-    void escapeAfterAClickCloses()
+    // The user's way out on a real desktop: Escape closes the picker as it
+    // opened (it takes the keyboard when it opens), opened again after
+    // another window had the focus, and after a click into it.
+    void escapeCloses_data()
     {
+        QTest::addColumn<bool>("fullConfig");
+        QTest::addColumn<bool>("clickFirst");
+        QTest::newRow("just opened") << true << false;
+        QTest::newRow("just opened, windows only") << false << false;
+        QTest::newRow("after a click into it") << true << true;
+    }
+
+    void escapeCloses()
+    {
+        QFETCH(bool, fullConfig);
+        QFETCH(bool, clickFirst);
         XTestPointer pointer;
         XTestKeyboard keyboard;
         if (!pointer.isReady() || !keyboard.isReady())
             QSKIP("no XTest on the test's X server");
+        // Another window has the keyboard, as the main window has when the
+        // user asks for the picker.
+        m_main->activateWindow();
+        QTRY_VERIFY(m_main->isActiveWindow());
         StartMirror picker;
         picker.setMainWindow(m_main.get());
-        picker.ShowIt(true);
+        picker.ShowIt(fullConfig);
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
-        const QWidget *title = picker.findChild<QWidget *>(QStringLiteral("label_title"));
-        QVERIFY(title);
-        pointer.click(title->mapToGlobal(title->rect().center()));
+        if (clickFirst) {
+            const QWidget *title = picker.findChild<QWidget *>(QStringLiteral("label_title"));
+            QVERIFY(title);
+            pointer.click(title->mapToGlobal(title->rect().center()));
+        }
         QTRY_VERIFY(picker.isActiveWindow());
+        QTRY_COMPARE(platform::foregroundWindow(), quintptr(picker.winId()));
         QVERIFY(keyboard.press({XK_Escape}));
         QTRY_VERIFY(!picker.isVisible());
     }

@@ -1,7 +1,8 @@
 // The stream hub behind a stand-in receiver that hands payloads over from
 // any address: routing, decoder reopen and frame drops after configurations,
 // the hub's own allow-list, the loading notice and the decode-log switch;
-// and the program's receiver that a hub runs without a stand-in.
+// and the program's receiver that a hub runs without a stand-in, with the
+// pushed-stream viewer's notice when another program holds its ports.
 #include "app/SettingsFiles.h"
 #include "preview/CameraManager.h"
 #include "preview/PayloadType.h"
@@ -10,18 +11,23 @@
 #include "preview/VideoPreviewServer.h"
 #include "preview/VideoRendererWidget.h"
 #include "preview/decoderThread.h"
+#include "preview/desktop_preview_v2.h"
 #include "preview/StreamReceiverIdentity.h"
+#include "tests/preview/RecordingSender.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeStreamReceiver.h"
 #include "tests/support/FakeVirtualWebcam.h"
 #include "tests/support/H264TestStream.h"
 #include "tests/support/StreamPusher.h"
 #include "tests/support/TestHelpers.h"
+#include "widgets/DialogPublic.h"
 
 #include <QtTest>
 
 #include <QFile>
+#include <QLabel>
 #include <QSettings>
+#include <QTcpServer>
 
 #include <atomic>
 #include <memory>
@@ -275,6 +281,54 @@ private slots:
         late.pushFrame(257, m_stream.frames.first());
         QVERIFY(late.dataClosed());
         QCOMPARE(pictures.load(), 3);
+    }
+
+    // Another program holds the stream receiver's ports on loopback: the
+    // viewer says so in a notice as it opens, and the log says so too. Once
+    // the ports are free, the next opening starts the receiver and says
+    // nothing.
+    void viewerSaysWhenThePortsAreHeld_data()
+    {
+        QTest::addColumn<QList<quint16>>("held");
+        QTest::newRow("both") << QList<quint16>{51040, 51030};
+        QTest::newRow("control port") << QList<quint16>{51040};
+        QTest::newRow("data port") << QList<quint16>{51030};
+    }
+
+    void viewerSaysWhenThePortsAreHeld()
+    {
+        QFETCH(QList<quint16>, held);
+        TAKE_OWN_NETWORK_OR_SKIP();
+        std::vector<std::unique_ptr<QTcpServer>> holders;
+        for (quint16 port : held) {
+            holders.push_back(std::make_unique<QTcpServer>());
+            QVERIFY2(holders.back()->listen(QHostAddress::LocalHost, port), qPrintable(holders.back()->errorString()));
+        }
+        CapturedLog log(QsLogging::InfoLevel);
+        VideoPreviewServer::setStreamReceiverFactory({});
+        VideoPreviewServer hub;
+        QList<QByteArray> sent;
+        desktop_preview_v2 viewer(nullptr, &hub);
+        viewer.setSenderFactory([&sent](const QString &ip) { return new RecordingSender(ip, &sent); });
+        viewer.startPreview(kReceiver, QStringLiteral("10.0.0.5"), false);
+        QVERIFY(viewer.notice());
+        QTRY_VERIFY(viewer.notice()->isVisible());
+        const QString text = viewer.notice()->findChild<QLabel *>(QStringLiteral("label_msg_msg"))->text();
+        QCOMPARE(text, QStringLiteral("Cannot receive the screen: ports 51040 and 51030 are in use by another program."));
+        QTRY_COMPARE(log.count(QStringLiteral("the stream receiver is not listening")), 1);
+        QVERIFY(log.count(QStringLiteral("Stream receiver not started")) >= 1);
+        viewer.stopPreview();
+        viewer.notice()->hide();
+
+        holders.clear();
+        viewer.startPreview(kReceiver, QStringLiteral("10.0.0.5"), false);
+        QVERIFY(!viewer.notice()->isVisible());
+        QCOMPARE(log.count(QStringLiteral("the stream receiver is not listening")), 1);
+        StreamPusher pusher;
+        QVERIFY(pusher.connectControl(51040));
+        QCOMPARE(pusher.setupVideo(), 51030);
+        QVERIFY(pusher.connectData(51030));
+        viewer.stopPreview();
     }
 };
 
