@@ -29,11 +29,6 @@ UpdateMessageDialog::UpdateMessageDialog(QWidget *parent)
     setObjectName(QStringLiteral("UpdateMessageDialog"));
     setWindowTitle(tr("updateTip"));
     setFont(QFont(QStringLiteral("微软雅黑")));
-    // A quarter of the primary monitor across, on that monitor.
-    const QRect primary = ScreenScale::primaryGeometry();
-    const int screenWidth = primary.isEmpty() ? 1920 : primary.width();
-    windowplacement::keepWithinPrimaryArea(this, QSize(screenWidth / 4, screenWidth / 4 * 3 / 4));
-
     m_content->setObjectName(QStringLiteral("updateContentLable"));
     m_content->setReadOnly(true);
     m_ok->setObjectName(QStringLiteral("BtnOk"));
@@ -52,6 +47,13 @@ UpdateMessageDialog::UpdateMessageDialog(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->addWidget(m_content, 5);
     column->addLayout(row, 1);
+
+    // A quarter of the primary monitor across, on that monitor, and never so
+    // small that the buttons' texts are cut (a small logical screen at scale 2).
+    const QRect primary = ScreenScale::primaryGeometry();
+    const int screenWidth = primary.isEmpty() ? 1920 : primary.width();
+    windowplacement::keepWithinPrimaryArea(
+        this, QSize(screenWidth / 4, screenWidth / 4 * 3 / 4).expandedTo(column->minimumSize()));
 }
 
 void UpdateMessageDialog::Slot_EventNewVersion(const QByteArray &data)

@@ -26,7 +26,10 @@ private:
         QVERIFY(seen.size() >= count);
         for (int i = seen.size() - count + 1; i < seen.size(); ++i) {
             const qint64 gap = seen.at(i).atMs - seen.at(i - 1).atMs;
-            QVERIFY2(gap >= intervalMs - 20 && gap <= intervalMs + slackMs,
+            // A probe read late at the receiver (a loaded machine) makes
+            // the next gap short by as much; the sender's own schedule is
+            // what the lower bound checks, so it leaves a quarter for that.
+            QVERIFY2(gap >= intervalMs * 3 / 4 && gap <= intervalMs + slackMs,
                      qPrintable(QStringLiteral("probe gap %1 ms, interval %2 ms").arg(gap).arg(intervalMs)));
         }
     }

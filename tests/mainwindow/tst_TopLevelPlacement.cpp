@@ -12,6 +12,7 @@
 #include "preview/VideoPreviewServer.h"
 #include "preview/desktop_preview.h"
 #include "preview/desktop_preview_v2.h"
+#include "tests/mainwindow/LayoutFaults.h"
 #include "tests/preview/RecordingSender.h"
 #include "tests/support/TwoMonitors.h"
 #include "update/UpdateMessageDialog.h"
@@ -155,6 +156,12 @@ private slots:
             const QRect logical(QPoint(qRound(primary.x() / ratio), qRound(primary.y() / ratio)),
                                 QSize(qRound(primary.width() / ratio), qRound(primary.height() / ratio)));
             QVERIFY2(logical.contains(handle->frameGeometry()), qPrintable(describe(handle->frameGeometry())));
+        }
+        // Fitted in, the window still shows its controls whole (the viewers
+        // are pictures, the picker has a test of its own).
+        if (which == Window::UpdateOffer || which == Window::UpdateProgress || which == Window::Password) {
+            const QStringList faults = layoutcheck::layoutFaults(window.get());
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
         }
     }
 };
