@@ -106,6 +106,7 @@ int SetMonitorResolution(int width, int height)
     auto control = virtualmonitor::makeControl();
     QRect current;
     bool found = false;
+    bool shownOnOutput = false;
     if (control) {
         // Ours only, by its exact name: a monitor the driver client would
         // also answer to is not resized, nor is ours made in its place.
@@ -113,12 +114,18 @@ int SetMonitorResolution(int width, int height)
             if (m.name == QLatin1String(kVirtualMonitorName)) {
                 current = m.geometry;
                 found = true;
+                shownOnOutput = m.outputs > 0;
             }
         }
     }
     if (!found) {
         QLOG_DEBUG() << "SetMonitorResolution failed!";
         return -1;
+    }
+    if (shownOnOutput) {
+        // The output's own mode sets its size; the receiver scales.
+        QLOG_INFO() << "SetMonitorResolution: the monitor shows on an output, it keeps" << current.size();
+        return 0;
     }
     QLOG_DEBUG() << "cur resolution:   " << current.width() << " x " << current.height();
     if (current.size() == QSize(width, height))

@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
+
 const char kVirtualMonitorName[] = "Zelmor Virtual Monitor Assistant V4";
 
 namespace virtualmonitor {
@@ -65,6 +67,7 @@ struct MonitorDevice
     MonitorImage image{0, 0, 0, nullptr};
     bool fresh = false;  // mapped anew: the next wait returns at once
     bool plugged = false;
+    bool borrowed = false;  // a monitor of the name that an output shows was there: used, never changed
     QSize formerDesktop;  // the desktop's size before the plug-in grew it
     QMutex requestLock;
 };
@@ -125,6 +128,12 @@ int plugOut(MonitorDevice *device)
 {
     if (!device->control)
         return 1;
+    if (device->borrowed) {
+        // The user's own monitor on a real output stays as it was.
+        device->borrowed = false;
+        device->plugged = false;
+        return 0;
+    }
     const bool removed = device->control->removeMonitor(QLatin1String(kVirtualMonitorName));
     if (removed && device->formerDesktop.isValid())
         device->control->setDesktopSize(device->formerDesktop);
@@ -169,6 +178,18 @@ int PlugInMonitor(MonitorDevice *device)
         const QList<platform::MonitorInfo> list = control.monitors();
         if (list.isEmpty())
             return 1;
+        // A user may give a real output this name to see the extended
+        // screen on it: that monitor is cast as it stands, neither moved
+        // nor resized, and left in place at the end.
+        const auto shown = std::find_if(list.cbegin(), list.cend(), [](const platform::MonitorInfo &m) {
+            return m.name == QLatin1String(kVirtualMonitorName) && m.outputs > 0;
+        });
+        if (shown != list.cend()) {
+            QLOG_INFO() << "virtual monitor: casting the one an output shows at" << shown->geometry;
+            device->borrowed = true;
+            device->plugged = true;
+            return 0;
+        }
         const QRect primary = list.first().geometry;
         const QRect wanted(primary.x() + primary.width(), primary.y(),
                            virtualmonitor::kDefaultWidth, virtualmonitor::kDefaultHeight);

@@ -18,6 +18,7 @@ private slots:
     void leftoverRemoved_data();
     void leftoverRemoved();
     void ownMonitorIsNoLeftover();
+    void monitorOnAnOutputCastAsItStands();
     void copyWithPitch_data();
     void copyWithPitch();
 };
@@ -67,6 +68,27 @@ void tst_VirtualMonitor::createSetDestroy()
     QCOMPARE(virtualMonitorDevice.load(), nullptr);
     QCOMPARE(virtualMonitorIn(d.monitors), QRect());
     QCOMPARE(destroyVirtualMonitor(), 0);
+}
+
+// A user who gave a real output the monitor's name (to see the extended
+// screen on it) gets that monitor cast as it stands: a cast neither moves
+// nor resizes it, nor grows the desktop, and its end leaves it in place.
+void tst_VirtualMonitor::monitorOnAnOutputCastAsItStands()
+{
+    FakeMonitorBackend fake;
+    FakeDisplay &d = *fake.display();
+    const QRect shown(1920, 0, 1280, 1024);
+    d.monitors.append({QLatin1String(kVirtualMonitorName), shown, false, 1});
+    d.desktop = QSize(3200, 1080);
+    QCOMPARE(createVirtualMonitor(), 0);
+    QCOMPARE(virtualMonitorIn(d.monitors), shown);
+    QCOMPARE(setNearestMonitorResolution(1920, 1080), 0);
+    QCOMPARE(virtualMonitorIn(d.monitors), shown);
+    QCOMPARE(d.desktop, QSize(3200, 1080));
+    QCOMPARE(destroyVirtualMonitor(), 0);
+    QCOMPARE(virtualMonitorIn(d.monitors), shown);
+    QCOMPARE(d.monitors.size(), 2);
+    QCOMPARE(d.desktop, QSize(3200, 1080));
 }
 
 void tst_VirtualMonitor::noMonitor()
