@@ -84,6 +84,7 @@ inline bool runFfmpeg(int seconds, int fps, Result &result)
     unlink(errorPath);
     const std::string duration = std::to_string(seconds + 3);
     const std::string rate = std::to_string(fps);
+    const std::string videoSize = std::to_string(kWidth) + "x" + std::to_string(kHeight);
     const pid_t pid = fork();
     if (pid == 0) {
         // Progress on fd 3, the H.264 stream into /dev/null (its size is in the progress).
@@ -91,7 +92,7 @@ inline bool runFfmpeg(int seconds, int fps, Result &result)
         dup2(errorFd, 2);
         execlp("ffmpeg", "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-nostats",
                "-progress", "pipe:3", "-stats_period", "0.25", "-f", "x11grab", "-framerate",
-               rate.c_str(), "-video_size", "1920x1080", "-i", display, "-t", duration.c_str(),
+               rate.c_str(), "-video_size", videoSize.c_str(), "-i", display, "-t", duration.c_str(),
                "-c:v", "libx264", "-preset", "superfast", "-tune", "zerolatency", "-pix_fmt",
                "yuv420p", "-fps_mode", "passthrough", "-f", "h264", "-y", "/dev/null",
                static_cast<char *>(nullptr));

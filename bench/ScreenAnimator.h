@@ -13,14 +13,36 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
 namespace bench {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+// The screen's size: 1920 x 1080, or what BENCH_SCREEN says ("1280x720"),
+// which scripts/bench.sh gives the X server too.
+struct ScreenSize
+{
+    int width = 1920;
+    int height = 1080;
+};
+
+inline ScreenSize screenSize()
+{
+    ScreenSize size;
+    if (const char *wanted = std::getenv("BENCH_SCREEN")) {
+        int w = 0;
+        int h = 0;
+        char rest = 0;
+        if (std::sscanf(wanted, "%dx%d%c", &w, &h, &rest) == 2 && w >= 640 && h >= 480 && w <= 7680 && h <= 4320)
+            size = ScreenSize{w, h};
+    }
+    return size;
+}
+
+inline const int kWidth = screenSize().width;
+inline const int kHeight = screenSize().height;
 
 inline double nowMs(clockid_t clock = CLOCK_MONOTONIC)
 {
@@ -189,8 +211,8 @@ enum class TimeCodeDrawing { Off = 1, On };
                       kWidth, static_cast<uint16_t>(kHeight - top));
         const uint32_t colour = 0xff0000u >> ((frame / 30) % 3 * 8);
         xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
-        const xcb_rectangle_t box = {static_cast<int16_t>((frame * 9) % (kWidth - 300)), 700, 300,
-                                     200};
+        const xcb_rectangle_t box = {static_cast<int16_t>((frame * 9) % (kWidth - 300)),
+                                     static_cast<int16_t>(kHeight * 700 / 1080), 300, 200};
         xcb_poly_fill_rectangle(c, window, gc, 1, &box);
         if (timeCode == TimeCodeDrawing::On)
             drawTimeCode();

@@ -265,8 +265,8 @@ bool runProgram(int seconds, int askedFps, ProgramResult &result)
         return false;
     bench::letCastWithoutAsking(receiver);
     if (askedFps > 0) {
-        receiver.cast()->setVideoSetupReply({{QStringLiteral("casting_win_width"), QStringLiteral("1920")},
-                                             {QStringLiteral("casting_win_height"), QStringLiteral("1080")},
+        receiver.cast()->setVideoSetupReply({{QStringLiteral("casting_win_width"), QString::number(bench::kWidth)},
+                                             {QStringLiteral("casting_win_height"), QString::number(bench::kHeight)},
                                              {QStringLiteral("Framerate"), QString::number(askedFps)},
                                              {QStringLiteral("feature"), QStringLiteral("1")}});
     }

@@ -14,7 +14,7 @@
 #        bash scripts/bench.sh memory [cycles]
 # With "program" and "memory", BENCH_CLIENT_EXE names another client binary
 # to run (one built before a change, to compare); the default is the build's
-# own.
+# own. BENCH_SCREEN gives the X screen another size (1280x720, say).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -26,12 +26,14 @@ case "${1:-}" in
   memory) bench=bench_memory; shift ;;
 esac
 "$here/scripts/build.sh" --target "$bench"
+screen=${BENCH_SCREEN:-1920x1080}
+export BENCH_SCREEN=$screen
 
 if [ "$bench" = bench_program ] || [ "$bench" = bench_memory ]; then
   # The client talks to the network: never on the host's, so no namespace
   # (the runner's skip code 77) is a failure here.
   status=0
-  VEXOCAST_CLIENT_EXE="${BENCH_CLIENT_EXE:-$build/vexocastClient}" "$here/tests/support/run-test.sh" --x11 --net --pulse -- \
+  VEXOCAST_CLIENT_EXE="${BENCH_CLIENT_EXE:-$build/vexocastClient}" "$here/tests/support/run-test.sh" --x11 --screen "$screen" --net --pulse -- \
     "$build/bench/$bench" "$@" || status=$?
   [ "$status" != 77 ] || echo "bench.sh: no network namespace, X server or sound server for the run" >&2
   exit "$status"
@@ -50,7 +52,7 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT
 
 exec 3>"$tmp/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension XFIXES \
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset +extension XFIXES \
      +extension MIT-SHM >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 exec 3>&-
