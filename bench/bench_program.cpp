@@ -66,9 +66,12 @@ constexpr int kStopTimeoutMs = 5000;
 using bench::nowMs;
 
 // The goals of the summary.
-constexpr double kCpuRatioGoal = 0.7;
+// CPU a frame against FFmpeg's: 0.65 on a 1080p screen; a smaller screen
+// leaves the sound's and the cursor's fixed cost a larger share (0.75).
+const double kCpuRatioGoal = bench::kHeight >= 1080 ? 0.65 : 0.75;
 constexpr double kLatencyGoalMs = 10.0;
 constexpr double kStillRatioGoal = 0.3;
+constexpr double kIdleConnectedPercentGoal = 0.2;
 constexpr double kIdlePercentGoal = 0.3;
 // The idle window settles this long before it is measured: past the start,
 // the first network checks and the text cursor's blinking after the start
@@ -557,7 +560,7 @@ int main(int argc, char **argv)
         if (!f.ok)
             continue;
         const double ratio = f.program.cpuMs / f.program.frames / (f.ffmpeg.cpuMs / f.ffmpeg.frames);
-        std::printf("  %2d fps: CPU a frame, client / ffmpeg %.2f (at most %.1f: %s), load %.1f\n", rates[r].fps,
+        std::printf("  %2d fps: CPU a frame, client / ffmpeg %.2f (at most %.2f: %s), load %.1f\n", rates[r].fps,
                     ratio, kCpuRatioGoal, mark(ratio <= kCpuRatioGoal), f.program.loadStart);
         const double median = bench::percentile(f.program.latencies, 0.5);
         std::printf("  %2d fps: grab to last byte at the receiver, median %.1f ms (at most %.0f ms: %s), "
@@ -577,7 +580,7 @@ int main(int argc, char **argv)
     }
     if (connectedOk)
         std::printf("  window idle, connected, not casting: %.2f%% of one CPU (at most %.1f%%: %s), load %.1f\n",
-                    connected.percent, kIdlePercentGoal, mark(connected.percent <= kIdlePercentGoal),
+                    connected.percent, kIdleConnectedPercentGoal, mark(connected.percent <= kIdleConnectedPercentGoal),
                     connected.loadStart);
     if (aloneOk)
         std::printf("  window idle, not connected: %.2f%% of one CPU (at most %.1f%%: %s), load %.1f\n",
