@@ -48,12 +48,10 @@ UpdateMessageDialog::UpdateMessageDialog(QWidget *parent)
     column->addWidget(m_content, 5);
     column->addLayout(row, 1);
 
-    // A quarter of the primary monitor across, on that monitor, and never so
-    // small that the buttons' texts are cut (a small logical screen at scale 2).
+    // A quarter of the primary monitor across, on that monitor.
     const QRect primary = ScreenScale::primaryGeometry();
     const int screenWidth = primary.isEmpty() ? 1920 : primary.width();
-    windowplacement::keepWithinPrimaryArea(
-        this, QSize(screenWidth / 4, screenWidth / 4 * 3 / 4).expandedTo(column->minimumSize()));
+    windowplacement::keepWithinPrimaryArea(this, QSize(screenWidth / 4, screenWidth / 4 * 3 / 4));
 }
 
 void UpdateMessageDialog::Slot_EventNewVersion(const QByteArray &data)

@@ -38,12 +38,10 @@ UpdateProgressDialog::UpdateProgressDialog(QWidget *parent)
     grid->addWidget(m_bar, 1, 0);
     grid->addWidget(m_buttons, 2, 0);
 
-    // A quarter of the primary monitor across, on that monitor, and never so
-    // small that the label, the bar and the button are squeezed (a small
-    // logical screen at scale 2).
+    // A quarter of the primary monitor across, on that monitor.
     const QRect primary = ScreenScale::primaryGeometry();
     const int screenWidth = primary.isEmpty() ? 1920 : primary.width();
-    windowplacement::keepWithinPrimaryArea(this, QSize(screenWidth / 4, screenWidth / 12).expandedTo(grid->minimumSize()));
+    windowplacement::keepWithinPrimaryArea(this, QSize(screenWidth / 4, screenWidth / 12));
 }
 
 QString UpdateProgressDialog::formatByteSize(qint64 bytes)

@@ -19,6 +19,14 @@ QMargins &lastFrame()
     return frame;
 }
 
+// The size asked for, but never less than the window's layout needs to show
+// its controls whole (a small logical screen at scale 2); only the area can
+// make it smaller than that.
+QSize wantedSize(const QWidget *window, const QSize &wanted)
+{
+    return wanted.expandedTo(window->minimumSizeHint());
+}
+
 void applyGeometry(QWidget *window, const QRect &geometry)
 {
     if (window->minimumSize() == window->maximumSize())
@@ -62,7 +70,7 @@ protected:
 private:
     void place()
     {
-        applyGeometry(m_window, fitted(primaryAvailableArea(), m_wanted, frameMargins(m_window)));
+        applyGeometry(m_window, fitted(primaryAvailableArea(), wantedSize(m_window, m_wanted), frameMargins(m_window)));
     }
 
     QWidget *m_window;
@@ -106,7 +114,7 @@ void keepWithinPrimaryArea(QWidget *window, const QSize &wanted)
         return;
     new PrimaryAreaPlacer(window, wanted);
     if (window->isVisible())
-        applyGeometry(window, fitted(primaryAvailableArea(), wanted, frameMargins(window)));
+        applyGeometry(window, fitted(primaryAvailableArea(), wantedSize(window, wanted), frameMargins(window)));
 }
 
 } // namespace windowplacement

@@ -24,7 +24,8 @@ QRect fitted(const QRect &area, const QSize &wanted, const QMargins &frame, bool
 // framed window of the program (none yet: no margins).
 QMargins frameMargins(const QWidget *window);
 
-// Gives the top-level window its wanted size, shrunk to fit, centred on the
+// Gives the top-level window its wanted size (at least what its layout
+// needs), shrunk to fit, centred on the
 // primary monitor's available area each time it is shown (not when it comes
 // back from minimised), and fits it again once the window manager has framed
 // it, so that the frame fits too. A fixed-size window keeps a fixed size.
