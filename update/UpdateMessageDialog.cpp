@@ -56,7 +56,7 @@ UpdateMessageDialog::UpdateMessageDialog(QWidget *parent)
 
 void UpdateMessageDialog::Slot_EventNewVersion(const QByteArray &data)
 {
-    QLOG_INFO() << "Update Result: " << QString::fromUtf8(data);
+    QLOG_INFO() << "Update Result: " << QsLogging::Excerpt(data);
     const std::optional<int> skipped = readSkippedVersion();
     const updatedecision::Decision d = updatedecision::decide(data, skipped);
     QLOG_INFO() << QStringLiteral("VersionCode: %1  skipVersionCode: %2 forceUpdate:%3")
@@ -66,7 +66,7 @@ void UpdateMessageDialog::Slot_EventNewVersion(const QByteArray &data)
     if (d.outcome != updatedecision::Outcome::Offer)
         return;
     m_offeredVersionCode = d.versionCode;
-    QLOG_INFO() << "updateInfo" << d.updateInfo;
+    QLOG_INFO() << "updateInfo" << QsLogging::Excerpt(d.updateInfo.toUtf8());
     m_content->setPlainText(d.updateInfo);
     m_ignore->hide();
     show();

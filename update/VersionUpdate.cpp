@@ -37,7 +37,7 @@ VersionUpdate::~VersionUpdate()
 
 void VersionUpdate::parseUpdateReply(const QByteArray &body)
 {
-    QLOG_INFO() << "VersionUpdate: reply" << QString::fromUtf8(body);
+    QLOG_INFO() << "VersionUpdate: reply" << QsLogging::Excerpt(body);
     using namespace updatedecision;
     const Decision d = decide(body, readSkippedVersion());
     switch (d.outcome) {

@@ -225,6 +225,26 @@ private slots:
         QCOMPARE(log.count(QString::fromLatin1(kKey)), 0);
     }
 
+    // The service's reply reaches the log as its first characters and its
+    // length, however long it is; the offer still shows it whole.
+    void longReplyIsCutInTheLog()
+    {
+        const QString notes = QString(60000, QLatin1Char('n'));
+        CapturedLog log;
+        LoopbackHttp service;
+        service.setContentType("application/json");
+        service.setReply(200, offer(QStringLiteral("https://update.invalid/p.deb"),
+                                    QStringLiteral("0123456789abcdef0123456789abcdef"), notes));
+        Rig rig;
+        rig.check(service);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.newVersion.count(), 1, 10000);
+        QCOMPARE(rig.manager.messageDialog()->findChild<QTextEdit *>(QStringLiteral("updateContentLable"))->toPlainText(),
+                 notes);
+        QTRY_VERIFY(log.count(QStringLiteral("Update Result")) == 1);
+        for (const QString &line : log.lines())
+            QVERIFY2(line.size() < 1000, qPrintable(line.left(120)));
+    }
+
     // A key with characters a form gives meaning to is still one value.
     void formEncoding()
     {
